@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDateTime>
+#include <QtGlobal>
+
+namespace orvana {
+
+// The program's one source of time. Wall time is what the clock label shows and what bell
+// times are compared with; monotonic time is what timer deadlines are measured in, so that a
+// step of the wall clock never stretches or shrinks an interval.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Current local date and time.
+    virtual QDateTime now() const = 0;
+    // Nanoseconds since the epoch on the wall clock (UTC), as finely as the machine tells.
+    virtual qint64 wallNs() const = 0;
+    // Nanoseconds on a clock that never steps.
+    virtual qint64 monotonicNs() const = 0;
+};
+
+// The machine's clock.
+class SystemClock final : public Clock {
+public:
+    QDateTime now() const override;
+    qint64 wallNs() const override;
+    qint64 monotonicNs() const override;
+};
+
+} // namespace orvana

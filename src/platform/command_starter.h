@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace orvana {
+
+// Starts an operating-system command detached, without a shell and without waiting for it.
+class CommandStarter {
+public:
+    virtual ~CommandStarter() = default;
+    // False when the command could not be started.
+    virtual bool startDetached(const QString& program, const QStringList& arguments) = 0;
+};
+
+class ProcessCommandStarter final : public CommandStarter {
+public:
+    bool startDetached(const QString& program, const QStringList& arguments) override;
+};
+
+// Test double: records every command and never starts anything.
+class RecordingCommandStarter final : public CommandStarter {
+public:
+    struct Call {
+        QString program;
+        QStringList arguments;
+    };
+    bool startDetached(const QString& program, const QStringList& arguments) override
+    {
+        calls.append(Call { program, arguments });
+        return !fail;
+    }
+    bool fail = false;
+    QList<Call> calls;
+};
+
+// The command that switches the computer off at once.
+struct ShutdownCommand {
+    QString program;
+    QStringList arguments;
+};
+ShutdownCommand shutdownCommand();
+
+} // namespace orvana

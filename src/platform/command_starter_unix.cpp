@@ -1,0 +1,23 @@
+#include "platform/command_starter.h"
+
+#include <QProcess>
+
+namespace orvana {
+
+bool ProcessCommandStarter::startDetached(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    return process.startDetached();
+}
+
+ShutdownCommand shutdownCommand()
+{
+    return { QStringLiteral("systemctl"), { QStringLiteral("poweroff") } };
+}
+
+} // namespace orvana

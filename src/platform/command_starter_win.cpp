@@ -1,0 +1,27 @@
+#include "platform/command_starter.h"
+
+#include <QProcess>
+
+#include <windows.h>
+
+namespace orvana {
+
+bool ProcessCommandStarter::startDetached(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    // In a minimised window that takes the focus.
+    process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* args) {
+        args->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
+        args->startupInfo->wShowWindow = SW_SHOWMINIMIZED;
+    });
+    return process.startDetached();
+}
+
+ShutdownCommand shutdownCommand()
+{
+    return { QStringLiteral("Shutdown"), { QStringLiteral("-s"), QStringLiteral("-t"), QStringLiteral("00") } };
+}
+
+} // namespace orvana

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "schedule/settings_store.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace orvana {
+
+// The store as a plain INI file a person can read and edit:
+//
+//     [Time]
+//     h1=8
+//     ...
+//
+// Section and key names match without regard to case; sections, keys, comments and blank lines
+// the program does not know are kept as they are. Every save replaces the file atomically (a
+// new file is written, flushed to disk and renamed over the old one), so a crash or power cut
+// at any moment leaves either the old or the new file, never a broken one. A file that cannot
+// be parsed is copied aside before it is first replaced. A file that exists but cannot be read
+// is never replaced.
+class IniSettingsStore final : public SettingsStore {
+public:
+    explicit IniSettingsStore(QString path);
+
+    QString get(const QString& section, const QString& key) override;
+    bool contains(const QString& section, const QString& key) override;
+    bool save(const QList<Entry>& entries) override;
+
+    const QString& path() const { return m_path; }
+    // Where a damaged file was copied before it was first replaced (empty if never).
+    const QString& damagedCopyPath() const { return m_damagedCopy; }
+    // Whether the file as last read held lines that are not INI (or not UTF-8).
+    bool isDamaged() const { return m_damaged; }
+
+    // $XDG_CONFIG_HOME/kavro programmingqep/settings.ini (~/.config when unset).
+    static QString defaultPath();
+
+    // Parsing and writing, exposed for the fuzzer and tests.
+    struct Line {
+        enum Kind { Blank, Comment, Section, Entry, Garbage } kind;
+        QString raw;   // the line as read (without its end-of-line)
+        QString name;  // section or key name, as spelled
+        QString value; // for entries
+        bool dirty = false;
+    };
+    static QList<Line> parse(const QByteArray& bytes, bool* damaged);
+    static QByteArray serialise(const QList<Line>& lines);
+
+private:
+    void refresh();
+    int findSection(const QString& section) const; // index of the last matching header, -1 for none
+    int findEntry(const QString& section, const QString& key) const;
+    void put(const QString& section, const QString& key, const QString& value);
+    bool writeAtomically(const QByteArray& bytes);
+    bool keepDamagedCopy();
+
+    QString m_path;
+    QList<Line> m_lines;
+    QByteArray m_loadedBytes;
+    bool m_readable = true;  // false: the file exists but could not be read
+    bool m_damaged = false;
+    QString m_damagedCopy;
+    // What the file looked like when last read, to notice edits made by others.
+    struct Stamp {
+        bool exists = false;
+        qint64 size = -1;
+        qint64 mtimeNs = -1;
+        quint64 inode = 0;
+        bool operator==(const Stamp&) const = default;
+    } m_stamp;
+    bool m_loaded = false;
+    Stamp currentStamp() const;
+};
+
+} // namespace orvana

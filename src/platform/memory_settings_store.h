@@ -1,0 +1,39 @@
+#pragma once
+
+#include "schedule/settings_store.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+namespace orvana {
+
+// Test double: keys in memory, every operation logged in order, failures on demand.
+class MemorySettingsStore final : public SettingsStore {
+public:
+    struct Op {
+        QString kind; // "get" or "save"
+        QString section;
+        QString key;
+        QString value;
+    };
+
+    QString get(const QString& section, const QString& key) override;
+    bool contains(const QString& section, const QString& key) override;
+    bool save(const QList<Entry>& entries) override;
+
+    // Sets a value without logging (a store prepared by other means).
+    void set(const QString& section, const QString& key, const QString& value);
+    void remove(const QString& section, const QString& key);
+    int size() const { return int(m_values.size()); }
+
+    bool failReads = false;
+    bool failWrites = false;
+    QList<Op> log;
+
+private:
+    static QString id(const QString& section, const QString& key);
+    QMap<QString, QString> m_values;
+};
+
+} // namespace orvana

@@ -1,0 +1,36 @@
+#include "platform/registry_settings_store_win.h"
+
+#include <QSettings>
+
+namespace orvana {
+
+// HKEY_CURRENT_USER\Software\VB and VBA Program Settings\<application>\<section>, one string
+// value per key: the registry matches names without regard to case by itself.
+static QString registryPath()
+{
+    return QStringLiteral("HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\")
+        + SettingsStore::applicationName();
+}
+
+QString RegistrySettingsStore::get(const QString& section, const QString& key)
+{
+    QSettings settings(registryPath(), QSettings::NativeFormat);
+    return settings.value(section + QLatin1Char('/') + key).toString();
+}
+
+bool RegistrySettingsStore::contains(const QString& section, const QString& key)
+{
+    QSettings settings(registryPath(), QSettings::NativeFormat);
+    return settings.contains(section + QLatin1Char('/') + key);
+}
+
+bool RegistrySettingsStore::save(const QList<Entry>& entries)
+{
+    QSettings settings(registryPath(), QSettings::NativeFormat);
+    for (const Entry& e : entries)
+        settings.setValue(e.section + QLatin1Char('/') + e.key, e.value);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+} // namespace orvana

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "schedule/settings_store.h"
+
+namespace orvana {
+
+// Windows: the per-user registry area of classic per-application settings, so that a schedule
+// kept by an earlier installation is read as it is.
+class RegistrySettingsStore final : public SettingsStore {
+public:
+    QString get(const QString& section, const QString& key) override;
+    bool contains(const QString& section, const QString& key) override;
+    bool save(const QList<Entry>& entries) override;
+};
+
+} // namespace orvana

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+namespace orvana {
+
+// The serial port as the bell uses it: opened, its RTS and DTR control lines switched, closed.
+// No byte is ever sent or read. Every call reports success; callers ignore failures.
+class SerialLine {
+public:
+    virtual ~SerialLine() = default;
+    // Port name and "9600,N,8,1"-style settings; they take effect at the next open.
+    virtual void configure(const QString& portName, qint32 baud, char parity, int dataBits, int stopBits) = 0;
+    virtual bool open() = 0;
+    virtual bool isOpen() const = 0;
+    virtual bool setRts(bool on) = 0;
+    virtual bool setDtr(bool on) = 0;
+    virtual void close() = 0;
+};
+
+// The real port, through QSerialPort.
+class QtSerialLine;
+
+// A test double that records every call with the (virtual) time at which it happened, so a
+// test reads the bell's history like a logic analyser. It can be told to fail.
+class RecordingSerialLine final : public SerialLine {
+public:
+    enum class Op { Open, SetRts, SetDtr, Close };
+    struct Event {
+        qint64 atNs;  // time source's reading when the call was made
+        Op op;
+        bool value;   // requested level for SetRts/SetDtr
+        bool ok;      // what the call reported
+        bool lineOnAfter; // port open with RTS and DTR both asserted, after the call
+    };
+    // An edge of the bell: the moment the line went on or off.
+    struct Edge {
+        qint64 atNs;
+        bool on;
+    };
+
+    // `now` supplies the time stamp of each event (virtual time in tests).
+    explicit RecordingSerialLine(std::function<qint64()> now = {}) : m_now(std::move(now)) {}
+
+    void configure(const QString& portName, qint32 baud, char parity, int dataBits, int stopBits) override;
+    bool open() override;
+    bool isOpen() const override { return m_open; }
+    bool setRts(bool on) override;
+    bool setDtr(bool on) override;
+    void close() override;
+
+    // Fault injection.
+    bool failOpen = false;        // the port is missing or busy
+    bool failControlLines = false; // every RTS/DTR call fails
+
+    QString portName;
+    qint32 baud = 0;
+    char parity = '?';
+    int dataBits = 0;
+    int stopBits = 0;
+    int configureCalls = 0;
+
+    bool rts() const { return m_rts; }
+    bool dtr() const { return m_dtr; }
+    bool lineOn() const { return m_open && m_rts && m_dtr; }
+    const QList<Event>& events() const { return m_events; }
+    // The history reduced to edges of "the bell rings".
+    QList<Edge> edges() const;
+    void clear() { m_events.clear(); }
+
+private:
+    void record(Op op, bool value, bool ok);
+    std::function<qint64()> m_now;
+    bool m_open = false;
+    bool m_rts = false;
+    bool m_dtr = false;
+    QList<Event> m_events;
+};
+
+} // namespace orvana

@@ -1,0 +1,95 @@
+#include "platform/timer.h"
+
+#include "platform/clock.h"
+
+#include <algorithm>
+
+namespace orvana {
+
+namespace {
+constexpr qint64 kNsPerMs = 1'000'000;
+}
+
+Timer::Timer(TimerDriver& driver, QString name, int intervalMs, Pacing pacing)
+    : m_driver(driver), m_name(std::move(name)), m_intervalMs(std::max(1, intervalMs)), m_pacing(pacing)
+{
+}
+
+Timer::~Timer()
+{
+    if (m_enabled)
+        m_driver.disarm(this);
+}
+
+void Timer::setEnabled(bool enabled)
+{
+    if (enabled == m_enabled)
+        return; // a running timer keeps its interval
+    m_enabled = enabled;
+    if (enabled) {
+        m_deadlineNs = firstDeadline(m_driver.clock().monotonicNs());
+        m_driver.arm(this, m_deadlineNs);
+    } else {
+        m_driver.disarm(this);
+    }
+}
+
+void Timer::fire()
+{
+    if (!m_enabled)
+        return;
+    // Arm the next tick before running the handler, so that a handler that disables the timer
+    // (or disables and enables it) has the last word.
+    const qint64 now = m_driver.clock().monotonicNs();
+    m_deadlineNs = nextDeadline(now);
+    m_driver.arm(this, m_deadlineNs);
+    if (onTimeout)
+        onTimeout();
+}
+
+qint64 Timer::firstDeadline(qint64 nowNs) const
+{
+    switch (m_pacing) {
+    case Pacing::Periodic:
+        return nowNs + m_intervalMs * kNsPerMs;
+    case Pacing::Frame:
+        return nowNs + std::max(m_intervalMs, m_driver.framePeriodMs()) * kNsPerMs;
+    case Pacing::WallAligned:
+        return wallAlignedDeadline(nowNs);
+    }
+    return nowNs + m_intervalMs * kNsPerMs;
+}
+
+qint64 Timer::nextDeadline(qint64 nowNs) const
+{
+    switch (m_pacing) {
+    case Pacing::Periodic: {
+        const qint64 period = m_intervalMs * kNsPerMs;
+        qint64 next = m_deadlineNs + period;
+        if (next <= nowNs) // ticks were missed (suspend, a blocked thread): skip them, keep the phase
+            next += ((nowNs - next) / period + 1) * period;
+        return next;
+    }
+    case Pacing::Frame:
+        return nowNs + std::max(m_intervalMs, m_driver.framePeriodMs()) * kNsPerMs;
+    case Pacing::WallAligned:
+        return wallAlignedDeadline(nowNs);
+    }
+    return nowNs + m_intervalMs * kNsPerMs;
+}
+
+qint64 Timer::wallAlignedDeadline(qint64 nowNs) const
+{
+    // Read the wall clock and find the next boundary strictly after it; the monotonic deadline
+    // is the same distance away. A tick that comes a hair early (the wall clock being slewed)
+    // finds the boundary just ahead and simply ticks once more right after it.
+    Q_UNUSED(nowNs);
+    const qint64 period = m_intervalMs * kNsPerMs;
+    const Clock& clock = m_driver.clock();
+    const qint64 wallNs = clock.wallNs();
+    const qint64 monoNow = clock.monotonicNs();
+    const qint64 intoPeriod = ((wallNs % period) + period) % period;
+    return monoNow + (period - intoPeriod) + kAlignmentLagNs;
+}
+
+} // namespace orvana

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QIcon>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace orvana {
+
+// The notification-area icon. Mouse actions on it arrive as the window message numbers the
+// program reacts to (see TrayMouse).
+class TrayIcon {
+public:
+    virtual ~TrayIcon() = default;
+    virtual bool isAvailable() const = 0;
+    // Shows the icon; a second add while it is shown changes nothing.
+    virtual void add(const QIcon& icon, const QString& tip) = 0;
+    virtual void remove() = 0;
+    virtual bool isShown() const = 0;
+    // Called with a TrayMouse value for each mouse action on the icon.
+    std::function<void(int)> onMouse;
+};
+
+// Mouse messages of the icon's callback.
+namespace TrayMouse {
+constexpr int Move = 512;
+constexpr int LeftDown = 513;
+constexpr int LeftUp = 514;
+constexpr int LeftDoubleClick = 515;
+constexpr int RightDown = 516;
+constexpr int RightUp = 517;
+constexpr int MiddleDown = 519;
+constexpr int MiddleUp = 520;
+}
+
+// Test double.
+class FakeTrayIcon final : public TrayIcon {
+public:
+    bool isAvailable() const override { return available; }
+    void add(const QIcon&, const QString& t) override
+    {
+        ++addCalls;
+        if (available && !shown) {
+            shown = true;
+            tip = t;
+        }
+    }
+    void remove() override
+    {
+        ++removeCalls;
+        shown = false;
+    }
+    bool isShown() const override { return shown; }
+    void mouse(int message)
+    {
+        if (onMouse)
+            onMouse(message);
+    }
+
+    bool available = true;
+    bool shown = false;
+    QString tip;
+    int addCalls = 0;
+    int removeCalls = 0;
+};
+
+} // namespace orvana

@@ -1,0 +1,81 @@
+#include "platform/virtual_time.h"
+
+namespace orvana {
+
+VirtualClock::VirtualClock(const QDateTime& start, const QTimeZone& zone)
+    : m_zone(zone)
+{
+    QDateTime inZone = start;
+    if (start.timeSpec() == Qt::LocalTime)
+        inZone = QDateTime(start.date(), start.time(), zone);
+    m_monoNs = 1'000'000'000'000LL; // an arbitrary origin, far from zero
+    m_wallOffsetNs = inZone.toMSecsSinceEpoch() * 1'000'000 - m_monoNs;
+}
+
+QDateTime VirtualClock::now() const
+{
+    const qint64 ms = wallNs() / 1'000'000;
+    return QDateTime::fromMSecsSinceEpoch(ms, m_zone);
+}
+
+void VirtualTimerDriver::arm(Timer* timer, qint64 deadlineNs)
+{
+    disarm(timer);
+    const auto key = std::make_pair(deadlineNs, m_sequence++);
+    m_queue.emplace(key, timer);
+    m_keys.emplace(timer, key);
+}
+
+void VirtualTimerDriver::disarm(Timer* timer)
+{
+    const auto it = m_keys.find(timer);
+    if (it == m_keys.end())
+        return;
+    m_queue.erase(it->second);
+    m_keys.erase(it);
+}
+
+bool VirtualTimerDriver::isArmed(const Timer* timer) const
+{
+    return m_keys.count(timer) != 0;
+}
+
+qint64 VirtualTimerDriver::nextDeadline() const
+{
+    return m_queue.empty() ? -1 : m_queue.begin()->first.first;
+}
+
+bool VirtualTimerDriver::step()
+{
+    if (m_queue.empty())
+        return false;
+    const auto it = m_queue.begin();
+    Timer* timer = it->second;
+    if (it->first.first > m_clock.monotonicNs())
+        m_clock.setMonotonicNs(it->first.first);
+    m_keys.erase(timer);
+    m_queue.erase(it);
+    ++m_fired;
+    timer->fire();
+    return true;
+}
+
+void VirtualTimerDriver::advanceNs(qint64 ns)
+{
+    const qint64 target = m_clock.monotonicNs() + ns;
+    while (!m_queue.empty() && m_queue.begin()->first.first <= target)
+        step();
+    m_clock.setMonotonicNs(target);
+}
+
+void VirtualTimerDriver::advanceToLocal(const QDateTime& local)
+{
+    const QDateTime target = local.timeSpec() == Qt::LocalTime
+        ? QDateTime(local.date(), local.time(), m_clock.zone())
+        : local;
+    const qint64 deltaNs = target.toMSecsSinceEpoch() * 1'000'000 - m_clock.wallNs();
+    if (deltaNs > 0)
+        advanceNs(deltaNs);
+}
+
+} // namespace orvana

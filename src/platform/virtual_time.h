@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/timer.h"
+
+#include <QTimeZone>
+
+#include <map>
+#include <utility>
+
+namespace orvana {
+
+// A clock that only moves when told to. Wall time = monotonic time + an offset that a test may
+// step (a clock set forward or back, a daylight-saving change is just the zone's rules).
+class VirtualClock final : public Clock {
+public:
+    // Starts at the given local date and time of `zone`.
+    explicit VirtualClock(const QDateTime& start, const QTimeZone& zone = QTimeZone::systemTimeZone());
+
+    QDateTime now() const override;
+    qint64 wallNs() const override { return m_monoNs + m_wallOffsetNs; }
+    qint64 monotonicNs() const override { return m_monoNs; }
+
+    // Moves the wall clock without time passing (a clock change).
+    void stepWall(qint64 ms) { m_wallOffsetNs += ms * 1'000'000; }
+    void setMonotonicNs(qint64 ns) { m_monoNs = ns; }
+    const QTimeZone& zone() const { return m_zone; }
+
+private:
+    QTimeZone m_zone;
+    qint64 m_monoNs = 0;
+    qint64 m_wallOffsetNs = 0;
+};
+
+// Fires timers in deadline order while a test advances virtual time. A simulated week of the
+// program's timers runs in a fraction of a second.
+class VirtualTimerDriver final : public TimerDriver {
+public:
+    explicit VirtualTimerDriver(VirtualClock& clock) : m_clock(clock) {}
+
+    const Clock& clock() const override { return m_clock; }
+    void arm(Timer* timer, qint64 deadlineNs) override;
+    void disarm(Timer* timer) override;
+    int framePeriodMs() const override { return m_framePeriodMs; }
+    void setFramePeriodMs(int ms) { m_framePeriodMs = ms; }
+
+    // Runs every tick due up to and including now + ms, in time order, then leaves the clock there.
+    void advanceMs(qint64 ms) { advanceNs(ms * 1'000'000); }
+    void advanceNs(qint64 ns);
+    // Runs until the wall clock reads the given local time (today or a later day), exactly.
+    void advanceToLocal(const QDateTime& local);
+    // Fires the single next due timer; false when none is armed.
+    bool step();
+    // Monotonic deadline of the next tick, or -1.
+    qint64 nextDeadline() const;
+    bool isArmed(const Timer* timer) const;
+    // Number of ticks fired so far, all timers together.
+    qint64 ticksFired() const { return m_fired; }
+
+    VirtualClock& virtualClock() { return m_clock; }
+
+private:
+    VirtualClock& m_clock;
+    int m_framePeriodMs = 16;
+    // (deadline, arming order) -> timer: equal deadlines fire in the order they were armed.
+    std::map<std::pair<qint64, quint64>, Timer*> m_queue;
+    std::map<const Timer*, std::pair<qint64, quint64>> m_keys;
+    quint64 m_sequence = 0;
+    qint64 m_fired = 0;
+};
+
+} // namespace orvana

@@ -1,0 +1,12 @@
+#include "schedule/normalise_field.h"
+
+#include "bell/field_number.h"
+
+namespace orvana {
+
+QString normaliseField(const QString& text)
+{
+    return leadingNumber(text).toText();
+}
+
+} // namespace orvana

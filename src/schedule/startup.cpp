@@ -1,0 +1,118 @@
+// Start-up of the main window: one copy only, then the schedule from the store.
+#include "platform/message_box.h"
+#include "schedule/period_table.h"
+#include "schedule/settings_store.h"
+#include "window/form1.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+
+namespace orvana {
+
+namespace {
+
+// How the first start is recorded: this key, or any of the schedule's own keys, in the store.
+const QString kStartSection = QStringLiteral("Orvana");
+const QString kStartKey = QStringLiteral("FirstStart");
+
+bool startRecorded(SettingsStore& store)
+{
+    if (store.contains(kStartSection, kStartKey))
+        return true;
+    for (int n = 1; n <= kShutdownSlot; ++n) {
+        if (store.contains(Section::timeRead(), Key::hour(n)) || store.contains(Section::timeRead(), Key::minute(n))
+            || store.contains(Section::number(), Key::count(n))
+            || (n <= kPeriods && store.contains(Section::sond(), Key::length(n))))
+            return true;
+    }
+    return false;
+}
+
+// The default schedule and the record of the first start, in one durable write: a crash in
+// the middle can never leave a store that counts as started but lacks part of its schedule.
+QList<SettingsStore::Entry> firstStartEntries()
+{
+    QList<SettingsStore::Entry> entries;
+    entries.append({ kStartSection, kStartKey, QDateTime::currentDateTime().toString(Qt::ISODate) });
+    for (int n = 1; n <= kPeriods; ++n)
+        entries.append({ Section::timeWrite(), Key::hour(n), defaultPeriod(n).hour });
+    entries.append({ Section::timeWrite(), Key::hour(kShutdownSlot), defaultShutdownHour() });
+    for (int n = 1; n <= kPeriods; ++n)
+        entries.append({ Section::timeWrite(), Key::minute(n), defaultPeriod(n).minute });
+    entries.append({ Section::timeWrite(), Key::minute(kShutdownSlot), defaultShutdownMinute() });
+    for (int n = 1; n <= kPeriods; ++n)
+        entries.append({ Section::number(), Key::count(n), defaultPeriod(n).count });
+    entries.append({ Section::number(), Key::count(kShutdownSlot), defaultShutdownSwitch() });
+    for (int n = 1; n <= kPeriods; ++n)
+        entries.append({ Section::sond(), Key::length(n), defaultPeriod(n).length });
+    return entries;
+}
+
+} // namespace
+
+bool Form1::Initialize()
+{
+    if (!m_platform.anotherCopyRunning())
+        return true;
+    // The refused copy leaves no icon behind.
+    if (removeTrayIcon)
+        removeTrayIcon();
+    m_platform.messages.showCritical(Texts::programTitle(), Texts::alreadyRunning());
+    return false;
+}
+
+void Form1::Load()
+{
+    SettingsStore& store = m_platform.store;
+
+    // 1. Where the window and its panels stand.
+    WindowTop = 7500;
+    applyWindowHeight(0);
+    DevicePanelTop = -100;
+    EditorPanelTop = -95;
+
+    // 2. The very first start writes the default schedule.
+    if (!startRecorded(store))
+        store.save(firstStartEntries());
+
+    // 3. Hours.
+    for (int n = 1; n <= kShutdownSlot; ++n)
+        storedHour[size_t(n - 1)] = store.get(Section::timeRead(), Key::hour(n));
+    for (int p = 1; p <= kPeriods; ++p)
+        putText(period(p).hourSelector, storedHour[size_t(p - 1)]);
+    putText(Combo49, storedHour[kShutdownSlot - 1]);
+
+    // 4. Minutes.
+    for (int n = 1; n <= kShutdownSlot; ++n)
+        storedMinute[size_t(n - 1)] = store.get(Section::timeRead(), Key::minute(n));
+    for (int p = 1; p <= kPeriods; ++p)
+        putText(period(p).minuteSelector, storedMinute[size_t(p - 1)]);
+    putText(Combo50, storedMinute[kShutdownSlot - 1]);
+
+    // 5. - 7. The board.
+    RenderBoard();
+
+    // 8. Counts, as stored, and the shutdown switch ("1" ticks it; anything else leaves it off).
+    QString counts[kShutdownSlot];
+    for (int n = 1; n <= kShutdownSlot; ++n)
+        counts[n - 1] = store.get(Section::number(), Key::count(n));
+    for (int p = 1; p <= kPeriods; ++p)
+        period(p).countField->setText(counts[p - 1]);
+    Check26->setChecked(counts[kShutdownSlot - 1] == QStringLiteral("1"));
+
+    // 9. Lengths, as stored.
+    QString lengths[kPeriods];
+    for (int p = 1; p <= kPeriods; ++p)
+        lengths[p - 1] = store.get(Section::sond(), Key::length(p));
+    for (int p = 1; p <= kPeriods; ++p)
+        period(p).lengthField->setText(lengths[p - 1]);
+
+    // 10. The serial line: numbered and set, closed.
+    m_bellLine.setUp();
+
+    // 11. The shutdown selectors follow the check box.
+    applyShutdownCheckRule();
+}
+
+} // namespace orvana

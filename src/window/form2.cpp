@@ -1,0 +1,62 @@
+#include "window/form2.h"
+
+#include "platform/tray_icon.h"
+#include "window/form1.h"
+
+namespace orvana {
+
+Form2::Form2(Platform& platform, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_platform(platform), m_icon(QStringLiteral(":/icon.svg"))
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(Texts::trayTip());
+    setWindowIcon(m_icon);
+    setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+Form2::~Form2()
+{
+    Unload();
+}
+
+bool Form2::Load()
+{
+    // 1. - 2. The icon, with the window's caption as its tip.
+    m_platform.tray.onMouse = [this](int message) { trayCallback(message); };
+    m_platform.tray.add(m_icon, windowTitle());
+
+    // 3. The main window comes into being: one copy only, then its schedule.
+    m_form1 = std::make_unique<Form1>(m_platform);
+    m_form1->requestTrayIcon = [this] { m_platform.tray.add(m_icon, windowTitle()); };
+    m_form1->removeTrayIcon = [this] { m_platform.tray.remove(); };
+    if (!m_form1->Initialize()) {
+        m_platform.tray.remove();
+        return false;
+    }
+    m_form1->Load();
+    m_form1->StartPopUp();
+
+    // 4. Shown at height 0; the pop-up grows it.
+    m_form1->show();
+    return true;
+}
+
+void Form2::trayCallback(int mouseMessage)
+{
+    TrayMessage = mouseMessage;
+    if (TrayBusy == -1)
+        return;
+    TrayBusy = -1;
+    if (TrayMessage == TrayMouse::LeftDoubleClick || TrayMessage == TrayMouse::RightUp) {
+        m_form1->StartPopUp();
+        m_form1->show();
+    }
+    TrayBusy = 0;
+}
+
+void Form2::Unload()
+{
+    m_platform.tray.remove();
+}
+
+} // namespace orvana

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/platform.h"
+
+#include <QIcon>
+#include <QWidget>
+
+#include <memory>
+
+namespace orvana {
+
+class Form1;
+
+// The hidden window that owns the notification-area icon. It is created first, creates the
+// main window, and stays hidden for the whole run.
+class Form2 : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form2(Platform& platform, QWidget* parent = nullptr);
+    ~Form2() override;
+
+    // Adds the icon, creates and loads the main window and pops it up. False when another copy
+    // of the program is running: this copy must end (it leaves no icon behind).
+    bool Load();
+    // The icon's callback, with the mouse message of the action on the icon.
+    void trayCallback(int mouseMessage);
+    // Removes the icon, so that it does not outlive the window.
+    void Unload();
+
+    Form1* form1() const { return m_form1.get(); }
+
+    qint32 TrayMessage = 0;
+    qint16 TrayBusy = 0;
+
+private:
+    Platform& m_platform;
+    std::unique_ptr<Form1> m_form1;
+    QIcon m_icon;
+};
+
+} // namespace orvana

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QRect>
+#include <QtMath>
+
+namespace orvana {
+
+// The design measures in twips: 15 to a pixel at 96 dots per inch.
+constexpr int kTwipsPerPixel = 15;
+
+inline int px(double twips)
+{
+    return qRound(twips / kTwipsPerPixel);
+}
+
+inline QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+// The main window's own scale unit, in which the two panel tops are counted: 75 twips.
+constexpr int kScaleUnitPx = 5;
+
+} // namespace orvana

@@ -1,0 +1,315 @@
+#include "window/widgets.h"
+
+#include "window/twips.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace orvana {
+
+namespace {
+
+// Renders a resource (SVG or bitmap) to exactly `size` pixels, sharp on high-DPI screens.
+QPixmap renderPicture(const QString& resource, const QSize& size, qreal dpr)
+{
+    if (resource.isEmpty() || size.isEmpty())
+        return {};
+    const QSize device = size * dpr;
+    QPixmap pixmap(device);
+    pixmap.fill(Qt::transparent);
+    if (resource.endsWith(QStringLiteral(".svg"))) {
+        QSvgRenderer renderer(resource);
+        if (!renderer.isValid())
+            return {};
+        QPainter painter(&pixmap);
+        renderer.render(&painter);
+    } else {
+        QPixmap source(resource);
+        if (source.isNull())
+            return {};
+        pixmap = source.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    pixmap.setDevicePixelRatio(dpr);
+    return pixmap;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- CaptionLabel
+
+CaptionLabel::CaptionLabel(QWidget* parent, const char* name) : QLabel(parent)
+{
+    setObjectName(QString::fromLatin1(name));
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setTextFormat(Qt::PlainText);
+    setWordWrap(false);
+}
+
+void CaptionLabel::place(int left, int top, int width, int height, bool autoSize, Anchor anchor)
+{
+    setGeometry(twipsRect(left, top, width, height));
+    m_autoSize = autoSize;
+    m_anchor = anchor;
+    const QRect r = geometry();
+    m_anchorX = anchor == Anchor::Left ? r.left() : anchor == Anchor::Right ? r.left() + r.width() : r.center().x();
+    switch (anchor) {
+    case Anchor::Left:
+        setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        break;
+    case Anchor::Centre:
+        setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        break;
+    case Anchor::Right:
+        setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        break;
+    }
+    if (m_autoSize)
+        fit();
+}
+
+void CaptionLabel::setText(const QString& text)
+{
+    if (text == QLabel::text())
+        return;
+    QLabel::setText(text);
+    if (m_autoSize)
+        fit();
+}
+
+void CaptionLabel::fit()
+{
+    const QFontMetrics metrics(font());
+    const QString t = QLabel::text();
+    const int w = qMax(1, metrics.horizontalAdvance(t) + 2);
+    const int h = qMax(metrics.height(), 1);
+    int left = m_anchorX;
+    if (m_anchor == Anchor::Right)
+        left = m_anchorX - w;
+    else if (m_anchor == Anchor::Centre)
+        left = m_anchorX - w / 2;
+    setGeometry(left, y(), w, h);
+}
+
+void CaptionLabel::setTextColour(const QColor& colour)
+{
+    m_colour = colour;
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, colour);
+    setPalette(p);
+}
+
+void CaptionLabel::setBackground(const QColor& colour)
+{
+    setAttribute(Qt::WA_TranslucentBackground, false);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, colour);
+    setPalette(p);
+}
+
+void CaptionLabel::mousePressEvent(QMouseEvent* event)
+{
+    emit mouseDown();
+    event->accept();
+}
+
+void CaptionLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    emit mouseUp();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        emit clicked();
+    event->accept();
+}
+
+// ---------------------------------------------------------------- PictureButton
+
+PictureButton::PictureButton(QWidget* parent, const char* name) : QPushButton(parent)
+{
+    setObjectName(QString::fromLatin1(name));
+    setFlat(false);
+}
+
+void PictureButton::setPicture(const QString& resource)
+{
+    m_picture = resource;
+    setIcon(QIcon(resource));
+    setIconSize(size() - QSize(6, 6));
+}
+
+void PictureButton::setBackground(const QColor& colour)
+{
+    setStyleSheet(QStringLiteral("QPushButton#%1 { background-color: %2; border: 1px solid #404040; border-radius: 2px; }"
+                                 "QPushButton#%1:pressed { background-color: %3; border-style: inset; }")
+                      .arg(objectName(), colour.name(), colour.darker(120).name()));
+}
+
+void PictureButton::mousePressEvent(QMouseEvent* event)
+{
+    emit mouseDown();
+    if (event->button() == Qt::LeftButton)
+        QPushButton::mousePressEvent(event);
+    else
+        event->accept(); // so that the release of this button comes here too
+}
+
+void PictureButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        QPushButton::mouseReleaseEvent(event);
+    else
+        event->accept();
+    emit mouseUp();
+}
+
+void PictureButton::resizeEvent(QResizeEvent* event)
+{
+    QPushButton::resizeEvent(event);
+    if (!m_picture.isEmpty())
+        setIconSize(size() - QSize(6, 6));
+}
+
+// ---------------------------------------------------------------- PictureBox
+
+PictureBox::PictureBox(QWidget* parent, const char* name) : QLabel(parent)
+{
+    setObjectName(QString::fromLatin1(name));
+    setScaledContents(false);
+    setAlignment(Qt::AlignCenter);
+}
+
+void PictureBox::setPicture(const QString& resource)
+{
+    m_picture = resource;
+    setPixmap(renderPicture(resource, size(), devicePixelRatioF()));
+}
+
+void PictureBox::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    if (!m_picture.isEmpty())
+        setPixmap(renderPicture(m_picture, size(), devicePixelRatioF()));
+}
+
+void PictureBox::mousePressEvent(QMouseEvent* event)
+{
+    emit mouseDown();
+    event->accept();
+}
+
+void PictureBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    emit mouseUp();
+    event->accept();
+}
+
+// ---------------------------------------------------------------- CaptionFrame
+
+CaptionFrame::CaptionFrame(QWidget* parent, const char* name) : QFrame(parent)
+{
+    setObjectName(QString::fromLatin1(name));
+    setFrameShape(QFrame::NoFrame);
+}
+
+void CaptionFrame::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_background);
+    if (!m_border)
+        return;
+    const QFontMetrics metrics(m_captionFont);
+    const int lineY = metrics.height() / 2;
+    const QRect box = rect().adjusted(0, lineY, -1, -1);
+    // An etched border: a dark line with a light line inside it.
+    painter.setPen(m_background.darker(160));
+    painter.drawRect(box);
+    painter.setPen(m_background.lighter(160));
+    painter.drawRect(box.adjusted(1, 1, -1, -1));
+    if (m_caption.isEmpty())
+        return;
+    painter.setFont(m_captionFont);
+    const int textWidth = metrics.horizontalAdvance(m_caption);
+    const QRect captionRect(8, 0, textWidth + 2, metrics.height());
+    painter.fillRect(captionRect, m_background);
+    painter.setPen(m_captionColour);
+    painter.drawText(captionRect, Qt::AlignLeft | Qt::AlignVCenter, m_caption);
+}
+
+void CaptionFrame::mousePressEvent(QMouseEvent* event)
+{
+    emit mouseDown();
+    event->accept();
+}
+
+// ---------------------------------------------------------------- ShortField
+
+ShortField::ShortField(QWidget* parent, const char* name) : QLineEdit(parent)
+{
+    setObjectName(QString::fromLatin1(name));
+    setAlignment(Qt::AlignCenter);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setAcceptDrops(false);
+}
+
+int ShortField::room() const
+{
+    const int kept = int(text().size() - selectedText().size());
+    return qMax(0, kMaxTyped - kept);
+}
+
+void ShortField::insertLimited(const QString& text)
+{
+    QString line = text;
+    const qsizetype nl = line.indexOf(QLatin1Char('\n'));
+    if (nl >= 0)
+        line.truncate(nl);
+    line.remove(QLatin1Char('\r'));
+    line.truncate(room());
+    if (!line.isEmpty() || hasSelectedText())
+        insert(line);
+}
+
+void ShortField::keyPressEvent(QKeyEvent* event)
+{
+    if (event == QKeySequence::Paste) {
+        insertLimited(QApplication::clipboard()->text());
+        event->accept();
+        return;
+    }
+    const QString typed = event->text();
+    const bool printable = !typed.isEmpty() && typed.at(0).isPrint();
+    if (printable && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && int(typed.size()) > room()) {
+        event->accept(); // the field is full: the character is refused
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void ShortField::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (!event->commitString().isEmpty() && int(event->commitString().size()) > room()) {
+        QInputMethodEvent limited(event->preeditString(), event->attributes());
+        limited.setCommitString(event->commitString().left(room()), event->replacementStart(), event->replacementLength());
+        QLineEdit::inputMethodEvent(&limited);
+        return;
+    }
+    QLineEdit::inputMethodEvent(event);
+}
+
+void ShortField::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::MiddleButton) {
+        // The X11 selection paste, held to the same limit.
+        insertLimited(QApplication::clipboard()->text(QClipboard::Selection));
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+} // namespace orvana

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <QColor>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QString>
+
+namespace orvana {
+
+// A label as the design has them: transparent unless given a background, optionally sized to
+// its text, clickable. A label sized to its text keeps its left edge, its centre or its right
+// edge (by its alignment) when its text changes.
+class CaptionLabel : public QLabel {
+    Q_OBJECT
+public:
+    enum class Anchor { Left, Centre, Right };
+
+    CaptionLabel(QWidget* parent, const char* name);
+
+    // Design geometry in twips; `autoSize` makes it follow its text from now on.
+    void place(int left, int top, int width, int height, bool autoSize, Anchor anchor = Anchor::Left);
+    // Sets the caption (and fits the label to it when sized to text). Use this, not QLabel::setText.
+    void setText(const QString& text);
+    QString caption() const { return QLabel::text(); }
+    void setTextColour(const QColor& colour);
+    QColor textColour() const { return m_colour; }
+    void setBackground(const QColor& colour);
+    bool isAutoSize() const { return m_autoSize; }
+
+signals:
+    void clicked();   // left button pressed and released on the label
+    void mouseDown(); // any button
+    void mouseUp();   // any button
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void fit();
+    bool m_autoSize = false;
+    Anchor m_anchor = Anchor::Left;
+    int m_anchorX = 0; // pixels: the left edge, centre or right edge that stays put
+    QColor m_colour;
+};
+
+// A picture-only button. Reports the mouse going down and up with any button (the emergency
+// bell rings while it is held), and a click of the primary button.
+class PictureButton : public QPushButton {
+    Q_OBJECT
+public:
+    PictureButton(QWidget* parent, const char* name);
+    void setPicture(const QString& resource);
+    void setBackground(const QColor& colour);
+
+signals:
+    void mouseDown();
+    void mouseUp();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QString m_picture;
+};
+
+// A picture (the design's image controls): scaled to its box, with mouse down and up events.
+class PictureBox : public QLabel {
+    Q_OBJECT
+public:
+    PictureBox(QWidget* parent, const char* name);
+    void setPicture(const QString& resource);
+    QString picture() const { return m_picture; }
+
+signals:
+    void mouseDown();
+    void mouseUp();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QString m_picture;
+};
+
+// A panel with a background colour and, when it has a border, its caption drawn into the
+// border's top edge.
+class CaptionFrame : public QFrame {
+    Q_OBJECT
+public:
+    CaptionFrame(QWidget* parent, const char* name);
+    void setCaption(const QString& caption) { m_caption = caption; update(); }
+    QString caption() const { return m_caption; }
+    void setCaptionColour(const QColor& colour) { m_captionColour = colour; update(); }
+    void setCaptionFont(const QFont& font) { m_captionFont = font; update(); }
+    void setBackground(const QColor& colour) { m_background = colour; update(); }
+    QColor background() const { return m_background; }
+    void setBorder(bool border) { m_border = border; update(); }
+
+signals:
+    void mouseDown();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QString m_caption;
+    QColor m_captionColour = Qt::black;
+    QColor m_background = Qt::lightGray;
+    QFont m_captionFont;
+    bool m_border = true;
+};
+
+// A one-line field that takes at most two typed or pasted characters. Text put in by the
+// program (a value from the store) is kept whole, however long.
+class ShortField : public QLineEdit {
+    Q_OBJECT
+public:
+    static constexpr int kMaxTyped = 2;
+    ShortField(QWidget* parent, const char* name);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    // Room left for typing, counting the selection as replaced.
+    int room() const;
+    void insertLimited(const QString& text);
+};
+
+} // namespace orvana
