@@ -115,7 +115,7 @@ QList<IniSettingsStore::Line> IniSettingsStore::parse(const QByteArray& bytes, b
     lines.reserve(raw.size());
     for (qsizetype i = 0; i < raw.size(); ++i) {
         QString r = raw[i];
-        if (r.endsWith(QLatin1Char('\r')))
+        while (r.endsWith(QLatin1Char('\r'))) // CR LF, and stray CRs before the end of the line
             r.chop(1);
         if (i == raw.size() - 1 && r.isEmpty())
             break; // the end-of-line of the last line
