@@ -17,8 +17,8 @@ const QHash<QString, StandIn>& standIns()
 {
     static const QHash<QString, StandIn> table {
         { QStringLiteral("MS Sans Serif"), { "Loma", 0.95 } },
-        { QStringLiteral("LilyUPC"), { "Sawasdee", 0.62 } },
-        { QStringLiteral("AngsanaUPC"), { "Laksaman", 0.78 } },
+        { QStringLiteral("LilyUPC"), { "Sawasdee", 0.70 } },
+        { QStringLiteral("AngsanaUPC"), { "Laksaman", 0.60 } },
         { QStringLiteral("Desdemona"), { "Umpush", 0.72 } },
     };
     return table;

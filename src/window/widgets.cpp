@@ -106,7 +106,10 @@ void CaptionLabel::setTextColour(const QColor& colour)
 
 void CaptionLabel::setBackground(const QColor& colour)
 {
+    // Turning translucency off leaves WA_NoSystemBackground set, and the label would show
+    // whatever lay behind it instead of its colour.
     setAttribute(Qt::WA_TranslucentBackground, false);
+    setAttribute(Qt::WA_NoSystemBackground, false);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, colour);
