@@ -390,6 +390,29 @@ private slots:
         QCOMPARE(e.f->period(2).countField->text(), QStringLiteral("7"));
     }
 
+    // A cancel on a store that cannot be read completes and shows what it read; the program
+    // goes on, and a later cancel on a readable store brings everything back.
+    void cancelWithFailingReads()
+    {
+        Editor e;
+        const QStringList atStart = e.shown();
+        e.h.store.failReads = true;
+        e.cancel();
+        for (int p = 1; p <= kPeriods; ++p) {
+            QCOMPARE(e.f->period(p).boardSlot->caption(), kNotInUse);
+            QCOMPARE(e.f->period(p).lengthField->text(), QString());
+        }
+        QVERIFY(!e.f->Check26->isChecked());
+        QCOMPARE(e.h.store.log.last().key, QStringLiteral("sond24"));
+        e.h.advanceTo(QTime(8, 0, 30));
+        QVERIFY(e.f->Timer1->isEnabled());
+
+        e.h.store.failReads = false;
+        e.cancel();
+        QCOMPARE(e.shown(), atStart);
+        QVERIFY(!e.anySaveLogged());
+    }
+
     // Unsaved edits are thrown away; nothing is written; the board never moved.
     void cancelRestoresTheStoredSchedule()
     {
