@@ -24,6 +24,7 @@ bool MemorySettingsStore::save(const QList<Entry>& entries)
 {
     for (const Entry& e : entries)
         log.append({ QStringLiteral("save"), e.section, e.key, e.value });
+    batches.append(entries.size());
     if (failWrites)
         return false;
     for (const Entry& e : entries)

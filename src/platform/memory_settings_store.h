@@ -30,6 +30,8 @@ public:
     bool failReads = false;
     bool failWrites = false;
     QList<Op> log;
+    // The number of entries of each save call, in order (one call is one durable step).
+    QList<qsizetype> batches;
 
 private:
     static QString id(const QString& section, const QString& key);

@@ -1,30 +1,38 @@
 #include "platform/qt_tray_icon.h"
 
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMouseEvent>
+
 namespace orvana {
 
 QtTrayIcon::QtTrayIcon()
 {
     connect(&m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        int message = 0;
         switch (reason) {
         case QSystemTrayIcon::DoubleClick:
-            message = TrayMouse::LeftDoubleClick;
+            report(TrayMouse::LeftDoubleClick);
             break;
         case QSystemTrayIcon::Context: // the secondary button
-            message = TrayMouse::RightUp;
+            if (!m_iconWindow)
+                report(TrayMouse::RightUp);
             break;
         case QSystemTrayIcon::Trigger:
-            message = TrayMouse::LeftUp;
+            report(TrayMouse::LeftUp);
             break;
         case QSystemTrayIcon::MiddleClick:
-            message = TrayMouse::MiddleUp;
+            report(TrayMouse::MiddleUp);
             break;
         default:
-            return;
+            break;
         }
-        if (onMouse)
-            onMouse(message);
     });
+}
+
+void QtTrayIcon::report(int message)
+{
+    if (onMouse)
+        onMouse(message);
 }
 
 bool QtTrayIcon::isAvailable() const
@@ -34,11 +42,19 @@ bool QtTrayIcon::isAvailable() const
 
 void QtTrayIcon::add(const QIcon& icon, const QString& tip)
 {
-    if (m_icon.isVisible())
+    // Shown only where there is a notification area: otherwise Qt would take the icon as shown
+    // and a later request, once the area is there, would change nothing.
+    if (m_icon.isVisible() || !isAvailable())
         return;
     m_icon.setIcon(icon);
     m_icon.setToolTip(tip);
     m_icon.show();
+    // Under X11 without a status-notifier host, Qt embeds the icon as a window of its own.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->inherits("QSystemTrayIconSys"))
+                watchSecondaryRelease(window);
+    }
 }
 
 void QtTrayIcon::remove()
@@ -49,6 +65,35 @@ void QtTrayIcon::remove()
 bool QtTrayIcon::isShown() const
 {
     return m_icon.isVisible();
+}
+
+void QtTrayIcon::watchSecondaryRelease(QWidget* window)
+{
+    if (m_iconWindow == window)
+        return;
+    if (m_iconWindow)
+        m_iconWindow->removeEventFilter(this);
+    m_iconWindow = window;
+    window->installEventFilter(this);
+}
+
+bool QtTrayIcon::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_iconWindow)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // Qt would report the press as Context; the release is what counts.
+        return static_cast<QMouseEvent*>(event)->button() == Qt::RightButton;
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::RightButton)
+            return false;
+        report(TrayMouse::RightUp);
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace orvana

@@ -29,14 +29,13 @@ void Form1::CancelEdit()
     // 3. The board.
     RenderBoard();
 
-    // 4. Counts as stored, then the switch: a change of the box runs its rule right here.
-    //    Anything but "1" (empty, "0", text no one should have written) leaves it unticked.
+    // 4. Counts as stored, then the switch, with the selectors following it.
     QString counts[kShutdownSlot];
     for (int n = 1; n <= kShutdownSlot; ++n)
         counts[n - 1] = store.get(Section::number(), Key::count(n));
     for (int p = 1; p <= kPeriods; ++p)
         period(p).countField->setText(counts[p - 1]);
-    Check26->setChecked(counts[kShutdownSlot - 1] == QStringLiteral("1"));
+    putShutdownSwitch(counts[kShutdownSlot - 1]);
 
     // 5. Lengths as stored.
     QString lengths[kPeriods];

@@ -80,8 +80,9 @@ void Form1::SaveSchedule()
         readCounts[n - 1] = store.get(Section::number(), Key::count(n));
     for (int p = 1; p <= kPeriods; ++p)
         period(p).countField->setText(readCounts[p - 1]);
-    // Normally the state it already has; if the store disagrees, the check-box rule follows it.
-    Check26->setChecked(readCounts[kShutdownSlot - 1] == QStringLiteral("1"));
+    // Normally the state it already has; if the store disagrees, the box and its selectors
+    // follow the store.
+    putShutdownSwitch(readCounts[kShutdownSlot - 1]);
 
     // 7. Lengths: periods 1 to 10 keep their text (a fraction stays), 11 to 24 are whole numbers.
     QList<SettingsStore::Entry> lengths;

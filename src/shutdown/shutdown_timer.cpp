@@ -32,6 +32,19 @@ void Form1::applyShutdownCheckRule()
     }
 }
 
+void Form1::putShutdownSwitch(const QString& stored)
+{
+    const bool ticked = stored == QStringLiteral("1");
+    if (Check26->isChecked() != ticked) {
+        Check26->setChecked(ticked); // the box's change runs the rule
+        return;
+    }
+    // No change of the box, but the selectors have just been filled from the store: an unticked
+    // box must not leave a shutdown time behind them (a store changed by other means can hold
+    // a time with the switch off, or a switch that is neither "0" nor "1").
+    applyShutdownCheckRule();
+}
+
 void Form1::shutdownCountdownTick()
 {
     ShutdownCountdown = qint16(ShutdownCountdown - 1);

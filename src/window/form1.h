@@ -93,6 +93,9 @@ public:
 
     // ---- shutdown
     void applyShutdownCheckRule(); // Check26 changed, and once at start-up
+    // Puts the stored shutdown switch ("1" ticks it, anything else leaves it unticked) into
+    // Check26, and makes the selectors follow it.
+    void putShutdownSwitch(const QString& stored);
     void shutdownCountdownTick();  // Timer23
     void shutDownNow();            // Command3xx2a Click
     void cancelShutdown();         // Command3xxa Click

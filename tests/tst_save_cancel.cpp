@@ -1,0 +1,553 @@
+// The schedule editor's save and cancel: what ends up in the store, in the editor's controls
+// and on the board, in which order the store is used, and what a failing or odd store does.
+#include "harness.h"
+
+#include "schedule/period_table.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QtTest>
+
+using namespace orvana;
+using namespace orvana::test;
+
+namespace {
+
+const QString kNotInUse = QStringLiteral(" ไม่ใช้งาน ");
+const QColor kYellow(255, 255, 0);
+const QColor kRed(255, 0, 0);
+
+// The program started on the default schedule, with the store's log emptied.
+struct Editor {
+    Harness h;
+    Form1* f = nullptr;
+
+    explicit Editor(const std::function<void(MemorySettingsStore&)>& prepare = {})
+    {
+        writeDefaultSchedule(h.store);
+        if (prepare)
+            prepare(h.store);
+        f = &h.startShown();
+        h.store.log.clear();
+        h.store.batches.clear();
+    }
+
+    // The mouse goes down and up on a picture, as the user presses it.
+    void press(PictureBox* picture, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mousePress(picture, button);
+        QTest::mouseRelease(picture, button);
+    }
+    void save() { press(f->Image9); }
+    void cancel() { press(f->Image10); }
+
+    // All 99 keys as the store holds them now (reading them leaves no trace in the log).
+    QMap<QString, QString> stored()
+    {
+        const qsizetype logged = h.store.log.size();
+        QMap<QString, QString> all;
+        for (int n = 1; n <= kShutdownSlot; ++n) {
+            all[Key::hour(n)] = h.store.get(QStringLiteral("TIME"), Key::hour(n));
+            all[Key::minute(n)] = h.store.get(QStringLiteral("TIME"), Key::minute(n));
+            all[Key::count(n)] = h.store.get(QStringLiteral("Number"), Key::count(n));
+            if (n <= kPeriods)
+                all[Key::length(n)] = h.store.get(QStringLiteral("sond"), Key::length(n));
+        }
+        h.store.log.resize(logged);
+        return all;
+    }
+
+    // Every control the editor and the board show, one line each.
+    QStringList shown() const
+    {
+        QStringList lines;
+        for (int p = 1; p <= kPeriods; ++p) {
+            Form1::Period& row = f->period(p);
+            lines << QStringLiteral("%1: %2 %3 [%4] [%5] slot [%6] %7")
+                         .arg(p)
+                         .arg(row.hourSelector->currentText(), row.minuteSelector->currentText(),
+                              row.countField->text(), row.lengthField->text(), row.boardSlot->caption(),
+                              row.boardSlot->textColour().name());
+        }
+        lines << QStringLiteral("shutdown: %1 %2 %3 %4 %5")
+                     .arg(f->Check26->isChecked())
+                     .arg(f->Combo49->currentText(), f->Combo50->currentText())
+                     .arg(f->Combo49->isEnabled())
+                     .arg(f->Combo50->isEnabled());
+        return lines;
+    }
+
+    QStringList board() const
+    {
+        QStringList slotTexts;
+        for (int p = 1; p <= kPeriods; ++p)
+            slotTexts << f->period(p).boardSlot->caption() + QLatin1Char(' ') + f->period(p).boardSlot->textColour().name();
+        return slotTexts;
+    }
+
+    bool anySaveLogged() const
+    {
+        for (const MemorySettingsStore::Op& op : h.store.log)
+            if (op.kind == QStringLiteral("save"))
+                return true;
+        return false;
+    }
+};
+
+// The default schedule as stored (the store before every test).
+QMap<QString, QString> defaultStore()
+{
+    QMap<QString, QString> all;
+    for (int n = 1; n <= kPeriods; ++n) {
+        const DefaultPeriod d = defaultPeriod(n);
+        all[Key::hour(n)] = d.hour;
+        all[Key::minute(n)] = d.minute;
+        all[Key::count(n)] = d.count;
+        all[Key::length(n)] = d.length;
+    }
+    all[Key::hour(kShutdownSlot)] = QStringLiteral("no");
+    all[Key::minute(kShutdownSlot)] = QStringLiteral("no");
+    all[Key::count(kShutdownSlot)] = QStringLiteral("0");
+    return all;
+}
+
+} // namespace
+
+class SaveCancelTest : public QObject {
+    Q_OBJECT
+private slots:
+    // One period edited, then saved: the store, the period's controls and its board slot.
+    void saveOnePeriod_data()
+    {
+        QTest::addColumn<int>("period");
+        QTest::addColumn<QString>("hour");
+        QTest::addColumn<QString>("minute");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("length");
+        QTest::addColumn<QString>("storedHour");
+        QTest::addColumn<QString>("storedCount");
+        QTest::addColumn<QString>("storedLength");
+        QTest::addColumn<QString>("slot");
+
+        QTest::newRow("in use") << 3 << "8" << "00" << "3" << "5" << "8" << "3" << "5" << "8:00:00";
+        QTest::newRow("count empty switches off") << 3 << "8" << "00" << "" << "4" << "no" << "0" << "4" << kNotInUse;
+        QTest::newRow("count 0 switches off") << 3 << "8" << "00" << "0" << "4" << "no" << "0" << "4" << kNotInUse;
+        QTest::newRow("count x switches off") << 3 << "8" << "20" << "x" << "4" << "no" << "0" << "4" << kNotInUse;
+        QTest::newRow("length 0 switches off") << 3 << "8" << "00" << "5" << "0" << "no" << "5" << "0" << kNotInUse;
+        QTest::newRow("length x switches off, late period") << 24 << "23" << "59" << "2" << "x" << "no" << "2" << "0" << kNotInUse;
+        QTest::newRow("count .4 stays in use, stored 0") << 3 << "8" << "15" << ".4" << "4" << "8" << "0" << "4" << "8:15:00";
+        QTest::newRow("count .5 to even 0") << 3 << "8" << "00" << ".5" << "4" << "8" << "0" << "4" << "8:00:00";
+        QTest::newRow("count .6 up to 1") << 3 << "8" << "00" << ".6" << "4" << "8" << "1" << "4" << "8:00:00";
+        QTest::newRow("count -3 stays in use") << 3 << "8" << "00" << "-3" << "4" << "8" << "-3" << "4" << "8:00:00";
+        QTest::newRow("count 05") << 3 << "8" << "00" << "05" << "4" << "8" << "5" << "4" << "8:00:00";
+        QTest::newRow("count 5x") << 7 << "13" << "05" << "5x" << "4" << "13" << "5" << "4" << "13:05:00";
+        QTest::newRow("length .5 kept in period 3") << 3 << "8" << "00" << "3" << ".5" << "8" << "3" << "0.5" << "8:00:00";
+        QTest::newRow("length 2.5 kept in period 10") << 10 << "8" << "00" << "3" << "2.5" << "8" << "3" << "2.5" << "8:00:00";
+        QTest::newRow("length 05 in period 10") << 10 << "8" << "00" << "3" << "05" << "8" << "3" << "5" << "8:00:00";
+        QTest::newRow("length .5 in period 12 to 0") << 12 << "8" << "00" << "3" << ".5" << "8" << "3" << "0" << "8:00:00";
+        QTest::newRow("length 2.5 in period 11 to even 2") << 11 << "8" << "00" << "3" << "2.5" << "8" << "3" << "2" << "8:00:00";
+        QTest::newRow("length 3.5 in period 13 to even 4") << 13 << "8" << "00" << "3" << "3.5" << "8" << "3" << "4" << "8:00:00";
+        QTest::newRow("length 5x in period 24") << 24 << "8" << "00" << "3" << "5x" << "8" << "3" << "5" << "8:00:00";
+        QTest::newRow("hour no keeps the rest") << 5 << "no" << "30" << "5" << "4" << "no" << "5" << "4" << kNotInUse;
+        QTest::newRow("hour 0") << 17 << "0" << "30" << "5" << "4" << "0" << "5" << "4" << "0:30:00";
+    }
+    void saveOnePeriod()
+    {
+        QFETCH(int, period);
+        QFETCH(QString, hour);
+        QFETCH(QString, minute);
+        QFETCH(QString, count);
+        QFETCH(QString, length);
+        QFETCH(QString, storedHour);
+        QFETCH(QString, storedCount);
+        QFETCH(QString, storedLength);
+        QFETCH(QString, slot);
+
+        Editor e;
+        QMap<QString, QString> expected = defaultStore();
+        QCOMPARE(e.stored(), expected);
+        const QStringList before = e.shown();
+
+        Form1::Period& row = e.f->period(period);
+        Form1::putText(row.hourSelector, hour);
+        Form1::putText(row.minuteSelector, minute);
+        row.countField->setText(count);
+        row.lengthField->setText(length);
+        e.save();
+
+        expected[Key::hour(period)] = storedHour;
+        expected[Key::minute(period)] = minute; // the minute is kept, also when switched off
+        expected[Key::count(period)] = storedCount;
+        expected[Key::length(period)] = storedLength;
+        QCOMPARE(e.stored(), expected);
+
+        // This period shows what was stored, and nothing else changed.
+        QCOMPARE(row.hourSelector->currentText(), storedHour);
+        QCOMPARE(row.minuteSelector->currentText(), minute);
+        QCOMPARE(row.countField->text(), storedCount);
+        QCOMPARE(row.lengthField->text(), storedLength);
+        QCOMPARE(row.boardSlot->caption(), slot);
+        QCOMPARE(row.boardSlot->textColour(), slot == kNotInUse ? kRed : kYellow);
+        const QStringList after = e.shown();
+        for (int i = 0; i < after.size(); ++i)
+            if (i != period - 1)
+                QCOMPARE(after[i], before[i]);
+    }
+
+    // A save through the save picture with any button, then a second save: the same store,
+    // controls and board as after the first.
+    void saveTwiceGivesTheSame_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::newRow("left button") << int(Qt::LeftButton);
+        QTest::newRow("right button") << int(Qt::RightButton);
+    }
+    void saveTwiceGivesTheSame()
+    {
+        QFETCH(int, button);
+        Editor e;
+        Form1::putText(e.f->period(2).hourSelector, QStringLiteral("9"));
+        Form1::putText(e.f->period(2).minuteSelector, QStringLiteral("45"));
+        e.f->period(2).countField->setText(QStringLiteral("7"));
+        e.f->period(4).countField->setText(QStringLiteral("0"));
+        e.f->period(15).lengthField->setText(QStringLiteral("12"));
+        e.f->Check26->click();
+        Form1::putText(e.f->Combo49, QStringLiteral("16"));
+        Form1::putText(e.f->Combo50, QStringLiteral("30"));
+
+        e.press(e.f->Image9, Qt::MouseButton(button));
+        const QMap<QString, QString> once = e.stored();
+        const QStringList shownOnce = e.shown();
+        QCOMPARE(once[Key::hour(2)], QStringLiteral("9"));
+        QCOMPARE(once[Key::hour(4)], QStringLiteral("no"));
+        QCOMPARE(once[Key::hour(kShutdownSlot)], QStringLiteral("16"));
+        QCOMPARE(once[Key::minute(kShutdownSlot)], QStringLiteral("30"));
+        QCOMPARE(once[Key::count(kShutdownSlot)], QStringLiteral("1"));
+        QCOMPARE(e.f->period(2).boardSlot->caption(), QStringLiteral("9:45:00"));
+
+        e.press(e.f->Image9, Qt::MouseButton(button));
+        QCOMPARE(e.stored(), once);
+        QCOMPARE(e.shown(), shownOnce);
+    }
+
+    // The check box as it stands in the editor is saved and stays as it is.
+    void saveShutdownSwitch_data()
+    {
+        QTest::addColumn<bool>("tick");
+        QTest::addColumn<QString>("hour");
+        QTest::addColumn<QString>("minute");
+        QTest::addColumn<QString>("storedHour");
+        QTest::addColumn<QString>("storedMinute");
+        QTest::addColumn<QString>("storedSwitch");
+        QTest::newRow("ticked 16:30") << true << "16" << "30" << "16" << "30" << "1";
+        QTest::newRow("ticked, minute no") << true << "17" << "no" << "17" << "no" << "1";
+        QTest::newRow("not ticked") << false << "" << "" << "no" << "no" << "0";
+    }
+    void saveShutdownSwitch()
+    {
+        QFETCH(bool, tick);
+        QFETCH(QString, hour);
+        QFETCH(QString, minute);
+        QFETCH(QString, storedHour);
+        QFETCH(QString, storedMinute);
+        QFETCH(QString, storedSwitch);
+        Editor e;
+        if (tick) {
+            QTest::mouseClick(e.f->Check26, Qt::LeftButton);
+            QVERIFY(e.f->Combo49->isEnabled());
+            Form1::putText(e.f->Combo49, hour);
+            Form1::putText(e.f->Combo50, minute);
+        }
+        e.save();
+        const QMap<QString, QString> s = e.stored();
+        QCOMPARE(s[Key::hour(kShutdownSlot)], storedHour);
+        QCOMPARE(s[Key::minute(kShutdownSlot)], storedMinute);
+        QCOMPARE(s[Key::count(kShutdownSlot)], storedSwitch);
+        QCOMPARE(e.f->Check26->isChecked(), tick);
+        QCOMPARE(e.f->Combo49->isEnabled(), tick);
+        QCOMPARE(e.f->Combo50->isEnabled(), tick);
+        QCOMPARE(e.f->Combo49->currentText(), storedHour);
+        QCOMPARE(e.f->Combo50->currentText(), storedMinute);
+    }
+
+    // Groups in the order hours, minutes, counts, lengths; each group one write of all its
+    // keys, then all its reads.
+    void saveUsesTheStoreGroupByGroup()
+    {
+        Editor e;
+        e.save();
+        struct Group {
+            QString written, read;
+            QString (*key)(int);
+            int last;
+        };
+        const Group groups[] = {
+            { QStringLiteral("Time"), QStringLiteral("TIME"), &Key::hour, kShutdownSlot },
+            { QStringLiteral("Time"), QStringLiteral("TIME"), &Key::minute, kShutdownSlot },
+            { QStringLiteral("Number"), QStringLiteral("Number"), &Key::count, kShutdownSlot },
+            { QStringLiteral("sond"), QStringLiteral("sond"), &Key::length, kPeriods },
+        };
+        QStringList expected;
+        for (const Group& g : groups) {
+            for (int n = 1; n <= g.last; ++n)
+                expected << QStringLiteral("save ") + g.written + QLatin1Char(' ') + g.key(n);
+            for (int n = 1; n <= g.last; ++n)
+                expected << QStringLiteral("get ") + g.read + QLatin1Char(' ') + g.key(n);
+        }
+        QStringList actual;
+        for (const MemorySettingsStore::Op& op : e.h.store.log)
+            actual << op.kind + QLatin1Char(' ') + op.section + QLatin1Char(' ') + op.key;
+        QCOMPARE(actual, expected);
+        QCOMPARE(e.h.store.batches, (QList<qsizetype> { 25, 25, 25, 24 }));
+    }
+
+    // Values that only a store changed by other means can hold: they go into the fields whole;
+    // a count or length that does not fit 16 bits is stored as 0 and the save completes.
+    void saveOversizedStoredValues()
+    {
+        Editor e([](MemorySettingsStore& s) {
+            s.set(QStringLiteral("Number"), QStringLiteral("number3"), QStringLiteral("99999"));
+            s.set(QStringLiteral("Number"), QStringLiteral("number5"), QStringLiteral("-32769"));
+            s.set(QStringLiteral("Number"), QStringLiteral("number6"), QStringLiteral("32767"));
+            s.set(QStringLiteral("sond"), QStringLiteral("sond3"), QStringLiteral("123456"));
+            s.set(QStringLiteral("sond"), QStringLiteral("sond12"), QStringLiteral("40000"));
+            s.set(QStringLiteral("sond"), QStringLiteral("sond13"), QStringLiteral("32767.5"));
+        });
+        QCOMPARE(e.f->period(3).countField->text(), QStringLiteral("99999"));
+        QCOMPARE(e.f->period(3).lengthField->text(), QStringLiteral("123456"));
+
+        e.save();
+        QMap<QString, QString> s = e.stored();
+        QCOMPARE(s[QStringLiteral("number3")], QStringLiteral("0"));
+        QCOMPARE(s[QStringLiteral("number5")], QStringLiteral("0"));
+        QCOMPARE(s[QStringLiteral("number6")], QStringLiteral("32767"));
+        QCOMPARE(s[QStringLiteral("sond3")], QStringLiteral("123456")); // the first ten keep their text
+        QCOMPARE(s[QStringLiteral("sond12")], QStringLiteral("0"));
+        QCOMPARE(s[QStringLiteral("sond13")], QStringLiteral("0"));
+        // The save went through to its end: the lengths were read back into the fields.
+        QCOMPARE(e.f->period(12).lengthField->text(), QStringLiteral("0"));
+        QCOMPARE(e.h.store.batches.size(), 4);
+        // Not zero when this save cleaned them up, so still in use; the next save switches them off.
+        QCOMPARE(s[QStringLiteral("h3")], QStringLiteral("10"));
+        QCOMPARE(s[QStringLiteral("h12")], QStringLiteral("19"));
+        e.save();
+        s = e.stored();
+        for (const char* key : { "h3", "h5", "h12", "h13" })
+            QCOMPARE(s[QString::fromLatin1(key)], QStringLiteral("no"));
+        QCOMPARE(s[QStringLiteral("h6")], QStringLiteral("13"));
+    }
+
+    // A store that refuses writes: the save completes, the editor and the board show what the
+    // store still holds, and the program goes on ringing.
+    void saveWithFailingWrites()
+    {
+        Editor e;
+        const QStringList before = e.shown();
+        e.h.store.failWrites = true;
+        Form1::putText(e.f->period(1).hourSelector, QStringLiteral("no"));
+        e.f->period(3).countField->setText(QStringLiteral("9"));
+        e.f->Check26->click();
+        Form1::putText(e.f->Combo49, QStringLiteral("7"));
+        Form1::putText(e.f->Combo50, QStringLiteral("59"));
+        e.save();
+
+        QCOMPARE(e.stored(), defaultStore());
+        QCOMPARE(e.shown(), before);
+        QCOMPARE(e.h.store.batches.size(), 4);
+
+        e.h.advanceTo(QTime(8, 0, 30));
+        QCOMPARE(e.h.edges().size(), 10); // period 1, as stored, rang 5 times
+        QCOMPARE(e.h.commands.calls.size(), 0);
+    }
+
+    // A store that cannot be read: the save writes and completes, the editor shows what it read
+    // (nothing); once the store reads again a cancel brings the saved schedule back.
+    void saveWithFailingReads()
+    {
+        Editor e;
+        e.f->period(2).countField->setText(QStringLiteral("7"));
+        Form1::putText(e.f->period(2).minuteSelector, QStringLiteral("10"));
+        e.h.store.failReads = true;
+        e.save();
+
+        for (int p = 1; p <= kPeriods; ++p) {
+            QCOMPARE(e.f->period(p).boardSlot->caption(), kNotInUse);
+            QCOMPARE(e.f->period(p).boardSlot->textColour(), kRed);
+            QCOMPARE(e.f->period(p).countField->text(), QString());
+        }
+        QVERIFY(!e.f->Check26->isChecked());
+        QCOMPARE(e.h.store.batches.size(), 4);
+        e.h.advanceTo(QTime(9, 10, 30));
+        QCOMPARE(e.h.edges().size(), 0);
+
+        e.h.store.failReads = false;
+        QMap<QString, QString> expected = defaultStore();
+        expected[QStringLiteral("number2")] = QStringLiteral("7");
+        expected[QStringLiteral("m2")] = QStringLiteral("10");
+        QCOMPARE(e.stored(), expected);
+        e.cancel();
+        QCOMPARE(e.f->period(2).boardSlot->caption(), QStringLiteral("9:10:00"));
+        QCOMPARE(e.f->period(2).countField->text(), QStringLiteral("7"));
+    }
+
+    // A cancel on a store that cannot be read completes and shows what it read; the program
+    // goes on, and a later cancel on a readable store brings everything back.
+    void cancelWithFailingReads()
+    {
+        Editor e;
+        const QStringList atStart = e.shown();
+        e.h.store.failReads = true;
+        e.cancel();
+        for (int p = 1; p <= kPeriods; ++p) {
+            QCOMPARE(e.f->period(p).boardSlot->caption(), kNotInUse);
+            QCOMPARE(e.f->period(p).lengthField->text(), QString());
+        }
+        QVERIFY(!e.f->Check26->isChecked());
+        QCOMPARE(e.h.store.log.last().key, QStringLiteral("sond24"));
+        e.h.advanceTo(QTime(8, 0, 30));
+        QVERIFY(e.f->Timer1->isEnabled());
+
+        e.h.store.failReads = false;
+        e.cancel();
+        QCOMPARE(e.shown(), atStart);
+        QVERIFY(!e.anySaveLogged());
+    }
+
+    // Unsaved edits are thrown away; nothing is written; the board never moved.
+    void cancelRestoresTheStoredSchedule()
+    {
+        Editor e;
+        const QStringList atStart = e.shown();
+        const QStringList board = e.board();
+        e.f->period(2).countField->setText(QStringLiteral("9"));
+        Form1::putText(e.f->period(5).hourSelector, QStringLiteral("no"));
+        Form1::putText(e.f->period(3).minuteSelector, QStringLiteral("45"));
+        e.f->period(12).lengthField->setText(QStringLiteral("7"));
+        QCOMPARE(e.board(), board);
+
+        e.cancel();
+        QCOMPARE(e.f->period(2).countField->text(), QStringLiteral("3"));
+        QCOMPARE(e.f->period(5).hourSelector->currentText(), QStringLiteral("12"));
+        QCOMPARE(e.shown(), atStart);
+        QCOMPARE(e.board(), board);
+        QVERIFY(!e.anySaveLogged());
+        QCOMPARE(e.stored(), defaultStore());
+    }
+
+    // Reads in the same groups and order as the save.
+    void cancelReadsGroupByGroup()
+    {
+        Editor e;
+        e.cancel();
+        QStringList keys;
+        for (const MemorySettingsStore::Op& op : e.h.store.log)
+            keys << op.section + QLatin1Char(' ') + op.key;
+        QStringList expected;
+        for (int n = 1; n <= kShutdownSlot; ++n)
+            expected << QStringLiteral("TIME ") + Key::hour(n);
+        for (int n = 1; n <= kShutdownSlot; ++n)
+            expected << QStringLiteral("TIME ") + Key::minute(n);
+        for (int n = 1; n <= kShutdownSlot; ++n)
+            expected << QStringLiteral("Number ") + Key::count(n);
+        for (int n = 1; n <= kPeriods; ++n)
+            expected << QStringLiteral("sond ") + Key::length(n);
+        QCOMPARE(keys, expected);
+    }
+
+    void cancelAfterSaveChangesNothing()
+    {
+        Editor e;
+        e.f->period(6).countField->setText(QStringLiteral("2"));
+        e.f->period(20).lengthField->setText(QStringLiteral(".6"));
+        e.save();
+        const QStringList saved = e.shown();
+        const QMap<QString, QString> stored = e.stored();
+        e.cancel();
+        QCOMPARE(e.shown(), saved);
+        QCOMPARE(e.stored(), stored);
+    }
+
+    // Stored texts go into the controls as they are; only a save cleans them up.
+    void cancelShowsStoredTextsAsTheyAre()
+    {
+        Editor e;
+        e.h.store.set(QStringLiteral("Number"), QStringLiteral("number2"), QStringLiteral("05"));
+        e.h.store.set(QStringLiteral("sond"), QStringLiteral("sond14"), QStringLiteral("2.5"));
+        e.h.store.remove(QStringLiteral("Time"), QStringLiteral("h4"));
+        e.h.store.set(QStringLiteral("Time"), QStringLiteral("h6"), QStringLiteral("9"));
+        e.h.store.remove(QStringLiteral("Time"), QStringLiteral("m6"));
+        e.cancel();
+        QCOMPARE(e.f->period(2).countField->text(), QStringLiteral("05"));
+        QCOMPARE(e.f->period(14).lengthField->text(), QStringLiteral("2.5"));
+        QCOMPARE(e.f->period(4).hourSelector->currentIndex(), -1);
+        QCOMPARE(e.f->period(4).boardSlot->caption(), kNotInUse);
+        QCOMPARE(e.f->period(4).boardSlot->textColour(), kRed);
+        // Only the hour decides: an hour without a minute is in use but can never match.
+        QCOMPARE(e.f->period(6).boardSlot->caption(), QStringLiteral("9::00"));
+        QCOMPARE(e.f->period(6).boardSlot->textColour(), kYellow);
+
+        e.save();
+        QCOMPARE(e.f->period(2).countField->text(), QStringLiteral("5"));
+        QCOMPARE(e.f->period(14).lengthField->text(), QStringLiteral("2"));
+        QCOMPARE(e.stored()[QStringLiteral("h4")], QString());
+    }
+
+    // The check box after a cancel follows the stored switch, and the selectors follow the box.
+    void cancelShutdownSwitch_data()
+    {
+        QTest::addColumn<QString>("storedSwitch");
+        QTest::addColumn<QString>("storedHour");
+        QTest::addColumn<QString>("storedMinute");
+        QTest::addColumn<bool>("tickInEdit");
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<QString>("hour");
+        QTest::addColumn<QString>("minute");
+        QTest::newRow("ticked in edit, stored 0") << "0" << "no" << "no" << true << false << "no" << "no";
+        QTest::newRow("unticked in edit, stored 1") << "1" << "16" << "30" << false << true << "16" << "30";
+        QTest::newRow("other time in edit, stored 1") << "1" << "16" << "30" << true << true << "16" << "30";
+        QTest::newRow("unticked in edit, stored 0") << "0" << "no" << "no" << false << false << "no" << "no";
+        QTest::newRow("stored empty") << "" << "16" << "30" << false << false << "no" << "no";
+        QTest::newRow("stored 2") << "2" << "16" << "30" << true << false << "no" << "no";
+        QTest::newRow("stored 01") << "01" << "16" << "30" << false << false << "no" << "no";
+        QTest::newRow("stored x") << "x" << "16" << "30" << false << false << "no" << "no";
+    }
+    void cancelShutdownSwitch()
+    {
+        QFETCH(QString, storedSwitch);
+        QFETCH(QString, storedHour);
+        QFETCH(QString, storedMinute);
+        QFETCH(bool, tickInEdit);
+        QFETCH(bool, ticked);
+        QFETCH(QString, hour);
+        QFETCH(QString, minute);
+
+        Editor e([&](MemorySettingsStore& s) {
+            s.set(QStringLiteral("Time"), QStringLiteral("h25"), storedHour);
+            s.set(QStringLiteral("Time"), QStringLiteral("m25"), storedMinute);
+            s.set(QStringLiteral("Number"), QStringLiteral("number25"), storedSwitch);
+        });
+        if (e.f->Check26->isChecked() != tickInEdit)
+            QTest::mouseClick(e.f->Check26, Qt::LeftButton);
+        QCOMPARE(e.f->Check26->isChecked(), tickInEdit);
+        if (tickInEdit) {
+            Form1::putText(e.f->Combo49, QStringLiteral("8"));
+            Form1::putText(e.f->Combo50, QStringLiteral("45"));
+        }
+
+        e.cancel();
+        QCOMPARE(e.f->Check26->isChecked(), ticked);
+        QCOMPARE(e.f->Combo49->isEnabled(), ticked);
+        QCOMPARE(e.f->Combo50->isEnabled(), ticked);
+        QCOMPARE(e.f->Combo49->currentText(), hour);
+        QCOMPARE(e.f->Combo50->currentText(), minute);
+        // The cancel went on to the lengths after the switch.
+        QCOMPARE(e.h.store.log.last().key, QStringLiteral("sond24"));
+
+        // What the box shows is what happens: no countdown unless it is ticked.
+        e.h.advanceTo(QTime(16, 30, 5));
+        QCOMPARE(e.f->Timer23->isEnabled(), ticked && hour == QStringLiteral("16"));
+    }
+};
+
+QTEST_MAIN(SaveCancelTest)
+#include "tst_save_cancel.moc"

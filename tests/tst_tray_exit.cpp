@@ -1,0 +1,346 @@
+// The notification-area icon, hiding into it, and leaving the program.
+#include "harness.h"
+
+#include "platform/qt_tray_icon.h"
+
+#include <QtTest>
+
+using namespace orvana;
+using namespace orvana::test;
+
+namespace {
+
+// Runs a function when a widget is shown (to reach back into the icon's callback from inside it).
+class OnShow : public QObject {
+public:
+    explicit OnShow(std::function<void()> f) : m_f(std::move(f)) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            m_f();
+        return false;
+    }
+
+private:
+    std::function<void()> m_f;
+};
+
+// Started, shown, then hidden into the icon.
+void hideAndWait(Harness& h)
+{
+    h.form().hideToTray();
+    h.advanceMs(2000);
+    QVERIFY(!h.form().isVisible());
+    QCOMPARE(h.form().WindowHeight, qint16(0));
+}
+
+QMouseEvent mouse(QEvent::Type type, Qt::MouseButton button)
+{
+    const QPointF at(5, 5);
+    return QMouseEvent(type, at, at, at, button, type == QEvent::MouseButtonRelease ? Qt::NoButton : button,
+                       Qt::NoModifier);
+}
+
+} // namespace
+
+class TrayExitTest : public QObject {
+    Q_OBJECT
+private slots:
+    void iconCarriesTheTip()
+    {
+        Harness h;
+        h.startShown();
+        QVERIFY(h.tray.shown);
+        QCOMPARE(h.tray.tip, QStringLiteral(" Orvana "));
+    }
+
+    void onlyDoubleClickAndSecondaryReleaseBringTheWindowBack_data()
+    {
+        QTest::addColumn<int>("message");
+        QTest::addColumn<bool>("popsUp");
+        QTest::newRow("move") << TrayMouse::Move << false;
+        QTest::newRow("primary down") << TrayMouse::LeftDown << false;
+        QTest::newRow("primary up") << TrayMouse::LeftUp << false;
+        QTest::newRow("primary double click") << TrayMouse::LeftDoubleClick << true;
+        QTest::newRow("secondary down") << TrayMouse::RightDown << false;
+        QTest::newRow("secondary up") << TrayMouse::RightUp << true;
+        QTest::newRow("middle down") << TrayMouse::MiddleDown << false;
+        QTest::newRow("middle up") << TrayMouse::MiddleUp << false;
+        QTest::newRow("nothing") << 0 << false;
+    }
+    void onlyDoubleClickAndSecondaryReleaseBringTheWindowBack()
+    {
+        QFETCH(int, message);
+        QFETCH(bool, popsUp);
+        Harness h;
+        Form1& f = h.startShown();
+        hideAndWait(h);
+
+        h.tray.mouse(message);
+        QCOMPARE(h.form2->TrayMessage, message);
+        QCOMPARE(h.form2->TrayBusy, qint16(0));
+        QCOMPARE(f.Timer8->isEnabled(), popsUp);
+        QCOMPARE(f.isVisible(), popsUp);
+        h.advanceMs(2000);
+        QCOMPARE(f.WindowHeight, qint16(popsUp ? 6165 : 0));
+        QCOMPARE(f.isVisible(), popsUp);
+    }
+
+    // On a window already up, the pop-up runs one growth tick and stops at full height.
+    void popUpWhileShownTwitches()
+    {
+        Harness h;
+        Form1& f = h.startShown();
+        QCOMPARE(f.WindowHeight, qint16(6165));
+        h.tray.mouse(TrayMouse::RightUp);
+        QVERIFY(f.Timer8->isEnabled());
+        h.advanceMs(100);
+        QVERIFY(!f.Timer8->isEnabled());
+        QCOMPARE(f.WindowHeight, qint16(6165));
+    }
+
+    // A callback that arrives while one is being handled is dropped.
+    void busyCallbackIsDropped()
+    {
+        Harness h;
+        Form1& f = h.startShown();
+        hideAndWait(h);
+
+        qint16 busyAfterNested = 0;
+        int nested = 0;
+        OnShow reenter([&] {
+            ++nested;
+            h.tray.mouse(TrayMouse::RightUp);
+            busyAfterNested = h.form2->TrayBusy;
+        });
+        f.installEventFilter(&reenter);
+        h.tray.mouse(TrayMouse::LeftDoubleClick);
+        f.removeEventFilter(&reenter);
+        QCOMPARE(nested, 1);
+        QCOMPARE(busyAfterNested, qint16(-1)); // the nested call did not run (it would end with 0)
+        QCOMPARE(h.form2->TrayMessage, TrayMouse::RightUp);
+        QCOMPARE(h.form2->TrayBusy, qint16(0));
+        QVERIFY(f.isVisible());
+
+        // Still busy: the callback has no effect at all.
+        hideAndWait(h);
+        h.form2->TrayBusy = -1;
+        h.tray.mouse(TrayMouse::LeftDoubleClick);
+        QVERIFY(!f.Timer8->isEnabled());
+        QVERIFY(!f.isVisible());
+        QCOMPARE(h.form2->TrayBusy, qint16(-1));
+    }
+
+    void hideAsksForTheIconAgain_data()
+    {
+        QTest::addColumn<bool>("iconLost");
+        QTest::newRow("icon present") << false;
+        QTest::newRow("icon lost") << true;
+    }
+    void hideAsksForTheIconAgain()
+    {
+        QFETCH(bool, iconLost);
+        Harness h;
+        Form1& f = h.startShown();
+        if (iconLost)
+            h.tray.shown = false; // the notification area went away and came back
+        const int adds = h.tray.addCalls;
+        QTest::mouseClick(f.Command1, Qt::LeftButton);
+        QCOMPARE(h.tray.addCalls, adds + 1);
+        QVERIFY(h.tray.shown);
+        QCOMPARE(h.tray.tip, QStringLiteral(" Orvana "));
+        QCOMPARE(f.WindowHeight, qint16(5895));
+        h.advanceMs(2000);
+        QVERIFY(!f.isVisible());
+        QCOMPARE(f.WindowTop, qint16(7500));
+        // Back by the icon: the window grows again from nothing.
+        h.tray.mouse(TrayMouse::LeftDoubleClick);
+        h.advanceMs(2000);
+        QCOMPARE(f.WindowHeight, qint16(6165));
+        QCOMPARE(f.WindowTop, qint16(1200));
+    }
+
+    void exitAnsweredNoChangesNothing()
+    {
+        Harness h;
+        Form1& f = h.startShown();
+        h.messages.answerYes = false;
+        QTest::mouseClick(f.Command8, Qt::LeftButton);
+        QCOMPARE(h.messages.shown.size(), 1);
+        QCOMPARE(h.messages.shown[0].kind, QStringLiteral("yesno"));
+        QCOMPARE(h.messages.shown[0].title, QStringLiteral("ยืนยัน"));
+        QCOMPARE(h.messages.shown[0].text, QStringLiteral("คุณแน่ใจว่าต้องการออกจากโปรแกรม"));
+        QVERIFY(h.tray.shown);
+        QVERIFY(!f.Timer17->isEnabled());
+        QVERIFY(!f.Timer9->isEnabled());
+        h.advanceMs(3000);
+        QVERIFY(f.isVisible());
+        QCOMPARE(f.WindowHeight, qint16(6165));
+        QCOMPARE(h.endProgramCalls, 0);
+    }
+
+    // Yes: the icon goes at once, the window shrinks in 59 ticks, and the program ends in the
+    // watch's tick after the height has reached 0.
+    void exitAnsweredYesEndsAfterTheFoldAway()
+    {
+        Harness h;
+        Form1& f = h.startShown();
+        h.messages.answerYes = true;
+        QTest::mouseClick(f.Command8, Qt::LeftButton);
+        QVERIFY(!h.tray.shown);
+        QVERIFY(f.Timer17->isEnabled());
+        QCOMPARE(f.WindowHeight, qint16(5895));
+
+        int shrinks = 0;
+        int stepAtZero = -1;
+        int stepAtEnd = -1;
+        qint64 nsAtZero = 0;
+        for (int i = 0; i < 100000 && h.endProgramCalls == 0; ++i) {
+            const qint16 height = f.WindowHeight;
+            QVERIFY(h.timers.step());
+            if (f.WindowHeight < height) {
+                ++shrinks;
+                if (f.WindowHeight <= 0) {
+                    stepAtZero = i;
+                    nsAtZero = h.clock.monotonicNs();
+                }
+            }
+            if (h.endProgramCalls != 0)
+                stepAtEnd = i;
+        }
+        QCOMPARE(shrinks, 59);
+        QVERIFY(stepAtZero >= 0);
+        QVERIFY(stepAtEnd > stepAtZero);
+        QVERIFY(h.clock.monotonicNs() - nsAtZero <= 20'000'000); // the next watch tick, not later
+        QVERIFY(!f.isVisible());
+        QVERIFY(!h.tray.shown);
+        h.advanceMs(1000);
+        QCOMPARE(h.endProgramCalls, 1);
+    }
+
+    // Leaving in the middle of a ring: the program ends with the bell off.
+    void exitDuringARingEndsWithTheLineOff()
+    {
+        Harness h(QDateTime(QDate(2026, 3, 2), QTime(7, 59, 50)));
+        bool lineOnAtEnd = true;
+        h.platform.endProgram = [&] {
+            ++h.endProgramCalls;
+            lineOnAtEnd = h.serial.lineOn();
+        };
+        Form1& f = h.startShown();
+        h.advanceTo(QTime(8, 0, 2));
+        QVERIFY(h.serial.lineOn());
+        QVERIFY(f.Timer2->isEnabled());
+
+        h.messages.answerYes = true;
+        QTest::mouseClick(f.Command8, Qt::LeftButton);
+        h.advanceMs(1500);
+        QCOMPARE(h.endProgramCalls, 1);
+        QVERIFY(!lineOnAtEnd);
+        QVERIFY(!h.edges().last().on);
+    }
+
+    // The question does not hold the bell up.
+    void bellsRingWhileTheQuestionIsOpen()
+    {
+        Harness h(QDateTime(QDate(2026, 3, 2), QTime(7, 59, 50)));
+        Form1& f = h.startShown();
+        h.advanceTo(QTime(7, 59, 55));
+        h.messages.answerYes = false;
+        h.messages.whileAsking = [&] { h.advanceTo(QTime(8, 0, 30)); };
+        QTest::mouseClick(f.Command8, Qt::LeftButton);
+        QCOMPARE(h.edges().size(), 10);
+        QVERIFY(!h.serial.lineOn());
+        QCOMPARE(h.endProgramCalls, 0);
+    }
+
+    void refusedSecondCopyLeavesNoIcon()
+    {
+        Harness h;
+        h.anotherCopy = true;
+        QVERIFY(!h.start());
+        QVERIFY(!h.tray.shown);
+        QCOMPARE(h.messages.shown.size(), 1);
+        QCOMPARE(h.messages.shown[0].kind, QStringLiteral("critical"));
+    }
+
+    // No notification area: the program runs, hides, and comes back at the next bell time.
+    void withoutNotificationArea()
+    {
+        Harness h(QDateTime(QDate(2026, 3, 2), QTime(7, 59, 0)));
+        h.tray.available = false;
+        Form1& f = h.startShown();
+        QVERIFY(!h.tray.shown);
+        QVERIFY(f.isVisible());
+        hideAndWait(h);
+        QVERIFY(!h.tray.shown);
+        h.advanceTo(QTime(8, 0, 0, 500));
+        QVERIFY(f.isVisible());
+        h.advanceTo(QTime(8, 0, 30));
+        QCOMPARE(h.edges().size(), 10);
+    }
+
+    // The Qt icon: which of Qt's activations reach the program as which mouse message.
+    void qtIconActivations_data()
+    {
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<int>("message");
+        QTest::newRow("double click") << int(QSystemTrayIcon::DoubleClick) << TrayMouse::LeftDoubleClick;
+        QTest::newRow("context") << int(QSystemTrayIcon::Context) << TrayMouse::RightUp;
+        QTest::newRow("trigger") << int(QSystemTrayIcon::Trigger) << TrayMouse::LeftUp;
+        QTest::newRow("middle") << int(QSystemTrayIcon::MiddleClick) << TrayMouse::MiddleUp;
+        QTest::newRow("unknown") << int(QSystemTrayIcon::Unknown) << 0;
+    }
+    void qtIconActivations()
+    {
+        QFETCH(int, reason);
+        QFETCH(int, message);
+        QtTrayIcon tray;
+        QList<int> received;
+        tray.onMouse = [&](int m) { received.append(m); };
+        emit tray.systemTrayIcon().activated(QSystemTrayIcon::ActivationReason(reason));
+        QCOMPARE(received, message ? QList<int> { message } : QList<int> {});
+    }
+
+    // Where the icon has a window of its own (X11), the secondary button counts on its release.
+    void qtIconSecondaryButtonCountsOnRelease()
+    {
+        QtTrayIcon tray;
+        QList<int> received;
+        tray.onMouse = [&](int m) { received.append(m); };
+        auto* iconWindow = new QWidget;
+        tray.watchSecondaryRelease(iconWindow);
+
+        QMouseEvent press = mouse(QEvent::MouseButtonPress, Qt::RightButton);
+        QApplication::sendEvent(iconWindow, &press);
+        emit tray.systemTrayIcon().activated(QSystemTrayIcon::Context); // what Qt makes of the press
+        QCOMPARE(received, QList<int> {});
+        QMouseEvent release = mouse(QEvent::MouseButtonRelease, Qt::RightButton);
+        QApplication::sendEvent(iconWindow, &release);
+        QCOMPARE(received, QList<int> { TrayMouse::RightUp });
+
+        QMouseEvent leftRelease = mouse(QEvent::MouseButtonRelease, Qt::LeftButton);
+        QApplication::sendEvent(iconWindow, &leftRelease);
+        QCOMPARE(received.size(), 1);
+
+        // Once that window is gone, Qt's own report counts again.
+        delete iconWindow;
+        emit tray.systemTrayIcon().activated(QSystemTrayIcon::Context);
+        QCOMPARE(received, (QList<int> { TrayMouse::RightUp, TrayMouse::RightUp }));
+    }
+
+    // Without a notification area the icon is not taken as shown, so that a later request can
+    // still put it up.
+    void qtIconWithoutNotificationArea()
+    {
+        if (QSystemTrayIcon::isSystemTrayAvailable())
+            QSKIP("this display has a notification area");
+        QtTrayIcon tray;
+        QVERIFY(!tray.isAvailable());
+        tray.add(QIcon(QStringLiteral(":/icon.svg")), QStringLiteral(" Orvana "));
+        QVERIFY(!tray.isShown());
+    }
+};
+
+QTEST_MAIN(TrayExitTest)
+#include "tst_tray_exit.moc"
