@@ -33,7 +33,7 @@ desktop-file-validate packaging/orvana-autostart.desktop
 echo "ok"
 
 echo "== lintian"
-lintian --fail-on error --no-tag-display-limit "$deb" || { echo "lintian reported errors" >&2; exit 1; }
+lintian --fail-on error --tag-display-limit 0 "$deb" || { echo "lintian reported errors" >&2; exit 1; }
 echo "ok (no errors)"
 
 root=$(mktemp -d /var/tmp/orvana-debian12.XXXXXX)
