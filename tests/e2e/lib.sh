@@ -170,13 +170,26 @@ e2e_start_display
 # ---------------------------------------------------------------- the program
 
 # Starts a copy of the program in the background with the port stand-in preloaded; its id is
-# left in E2E_PID (and remembered for the clean-up).
+# left in E2E_PID (and remembered for the clean-up). With E2E_GATE naming a FIFO, the copy
+# waits until the FIFO is opened for writing (see e2e_open_gate), so that several copies can be
+# let go at the same instant; the process id stays the program's.
 e2e_start() {
     e2e_port_guarded || e2e_die "$E2E_PORT is not covered by the stand-in; refusing to run the program"
     local out=$E2E_TMP/orvana.${#E2E_PIDS[@]}.out
-    LD_PRELOAD=$ORVANA_FAKE_TTY FAKE_TTY_LOG=$E2E_LINE_LOG "$ORVANA_BIN" >"$out" 2>&1 &
+    (
+        if [[ -n "${E2E_GATE:-}" ]]; then
+            exec 3<"$E2E_GATE"
+            exec 3<&-
+        fi
+        LD_PRELOAD=$ORVANA_FAKE_TTY FAKE_TTY_LOG=$E2E_LINE_LOG exec "$ORVANA_BIN"
+    ) >"$out" 2>&1 &
     E2E_PID=$!
     E2E_PIDS+=("$E2E_PID")
+}
+
+# Lets go every copy waiting at the FIFO $1 at once.
+e2e_open_gate() {
+    timeout 5 bash -c ': >"$1"' _ "$1"
 }
 
 e2e_running() { kill -0 "$1" 2>/dev/null && [[ $(ps -o stat= -p "$1" 2>/dev/null) != Z* ]]; }
@@ -188,14 +201,14 @@ e2e_wait_exit() {
         ((SECONDS < deadline)) || return 1
         sleep 0.05
     done
-    wait "$pid" 2>/dev/null
+    { wait "$pid"; } 2>/dev/null
     E2E_STATUS=$?
     return 0
 }
 
 # Visible top-level windows of process $1 whose name matches the extended regex $2.
 e2e_windows() {
-    xdotool search --onlyvisible --pid "$1" --name "$2" 2>/dev/null
+    xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null
 }
 
 # Waits (at most $3 seconds) for a visible window of process $1 named by $2; prints its id.
