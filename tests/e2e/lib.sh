@@ -238,13 +238,15 @@ e2e_geometry() {
         END { print x, y, w, h }'
 }
 
-# Waits (at most $2 seconds) until window $1 has stood still at its full size of 673 x 411.
+# Waits (at most $2 seconds) until window $1 has stood still at its full size of 673 x 411
+# (the growth and the rise of the pop-up end a tick apart).
 e2e_wait_popped_up() {
-    local deadline=$((SECONDS + $2)) g
+    local deadline=$((SECONDS + $2)) g last=""
     while ((SECONDS < deadline)); do
         g=$(e2e_geometry "$1")
-        [[ "$g" == *" 673 411" ]] && return 0
-        sleep 0.05
+        [[ "$g" == *" 673 411" && "$g" == "$last" ]] && return 0
+        last=$g
+        sleep 0.15
     done
     return 1
 }
