@@ -181,6 +181,8 @@ e2e_start() {
             exec 3<"$E2E_GATE"
             exec 3<&-
         fi
+        # A sanitizer build would object to a preloaded library ahead of its runtime.
+        export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
         LD_PRELOAD=$ORVANA_FAKE_TTY FAKE_TTY_LOG=$E2E_LINE_LOG exec "$ORVANA_BIN"
     ) >"$out" 2>&1 &
     E2E_PID=$!
@@ -227,6 +229,24 @@ e2e_wait_window() {
 }
 
 E2E_MAIN_WINDOW='^โปรแกรมOrvana$'
+
+# The default schedule rings on every full hour, and the window pops up and folds away with it.
+# A test that starts on the default schedule first waits, if need be, so that the next $1
+# seconds hold no such ring (a default cycle lasts 25 s; 40 s are left for it).
+e2e_clear_of_full_hour() {
+    local need=$1 mm ss past wait=0
+    read -r mm ss < <(date '+%M %S')
+    past=$((10#$mm * 60 + 10#$ss))
+    if ((past < 40)); then
+        wait=$((40 - past))
+    elif ((3600 - past <= need)); then
+        wait=$((3600 - past + 40))
+    fi
+    if ((wait > 0)); then
+        e2e_log "waiting ${wait} s for the full hour's default ring to pass"
+        sleep "$wait"
+    fi
+}
 
 # Geometry of window $1 as "x y width height" (root coordinates).
 e2e_geometry() {

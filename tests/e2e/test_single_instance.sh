@@ -2,8 +2,10 @@
 # Ten copies started at the same instant leave one running; a copy that died does not block.
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib.sh"
 
-# A store of the user's own: any write by any copy would show in its bytes.
-e2e_write_store "3 10 30 2 3" "7 14 05 4 2"
+# A store of the user's own (bell times far from now): any write by any copy would show in its
+# bytes.
+far=$(((10#$(date +%H) + 12) % 24))
+e2e_write_store "3 $far 30 2 3" "7 $far 05 4 2"
 store_bytes=$(sha256sum <"$E2E_STORE")
 store_stat=$(stat -c '%i %s %Y' "$E2E_STORE")
 store_unchanged() { [[ $(sha256sum <"$E2E_STORE") == "$store_bytes" && $(stat -c '%i %s %Y' "$E2E_STORE") == "$store_stat" ]]; }

@@ -3,6 +3,7 @@
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib.sh"
 
 [[ ! -e "$E2E_STORE" ]] || e2e_die "the store exists before the first start"
+e2e_clear_of_full_hour 45
 
 e2e_start
 first=$E2E_PID

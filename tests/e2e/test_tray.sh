@@ -58,6 +58,8 @@ click_icon() { # button repeat
     click_at $((x + w / 2)) $((y + h / 2)) "$1" "$2"
 }
 
+# No bell time that could pop the window up in the middle of the test.
+e2e_write_store
 e2e_start
 prog=$E2E_PID
 win=$(e2e_wait_window "$prog" "$E2E_MAIN_WINDOW" 20) || e2e_die "no main window"
