@@ -10,7 +10,9 @@
 #     $E2E_COMMAND_LOG;
 #   - a fresh XDG_CONFIG_HOME, XDG_RUNTIME_DIR and HOME under a temporary directory;
 #   - its own Xvfb display;
-#   - on exit, every process it started is ended by its id and the temporary directory removed.
+#   - on exit, every process it started is ended by its id and the temporary directory removed;
+#     the test fails if the program started any command (unless E2E_COMMANDS_EXPECTED is set by
+#     a test that means it to).
 #
 # Environment from CTest: ORVANA_BIN (the program), ORVANA_FAKE_TTY (the port stand-in),
 # ORVANA_SOURCE_DIR, ORVANA_BUILD_DIR.
@@ -53,6 +55,8 @@ for tool in Xvfb xdpyinfo xdotool xwininfo xprop findmnt mountpoint timeout; do
 done
 
 E2E_TMP=$(mktemp -d /tmp/orvana-e2e.XXXXXX) || e2e_die "no temporary directory"
+E2E_COMMAND_LOG=$E2E_TMP/commands.log
+: >"$E2E_COMMAND_LOG"
 E2E_PIDS=()
 E2E_XVFB_PID=""
 
@@ -121,8 +125,6 @@ done
 
 mkdir -p "$E2E_TMP/bin" "$E2E_TMP/config" "$E2E_TMP/home" "$E2E_TMP/cache" "$E2E_TMP/run"
 chmod 0700 "$E2E_TMP/run"
-E2E_COMMAND_LOG=$E2E_TMP/commands.log
-: >"$E2E_COMMAND_LOG"
 E2E_LINE_LOG=$E2E_TMP/line.log
 for cmd in systemctl shutdown poweroff halt reboot; do
     cat >"$E2E_TMP/bin/$cmd" <<EOF
@@ -175,6 +177,7 @@ e2e_start_display
 # let go at the same instant; the process id stays the program's.
 e2e_start() {
     e2e_port_guarded || e2e_die "$E2E_PORT is not covered by the stand-in; refusing to run the program"
+    [[ $(command -v systemctl) == "$E2E_TMP/bin/systemctl" ]] || e2e_die "systemctl is not the stand-in; refusing to run the program"
     local out=$E2E_TMP/orvana.${#E2E_PIDS[@]}.out
     (
         if [[ -n "${E2E_GATE:-}" ]]; then
