@@ -307,9 +307,9 @@ e2e_default_entries() {
 e2e_write_store() {
     mkdir -p "$(dirname "$E2E_STORE")"
     local -A hour minute count length
-    local spec n h m c l
-    for spec in "$@"; do
-        read -r n h m c l <<<"$spec"
+    local period n h m c l
+    for period in "$@"; do
+        read -r n h m c l <<<"$period"
         hour[$n]=$h minute[$n]=$m count[$n]=$c length[$n]=$l
     done
     {
