@@ -1,0 +1,339 @@
+# Shared set-up of the tests of the built program. Sourced by every tests/e2e/test_*.sh (and by
+# bench/startup_to_window.sh); not a test itself.
+#
+# What a test gets by sourcing it:
+#   - its own mount namespace (the script re-runs itself under `unshare -m`), in which a plain
+#     file is bound over /dev/ttyS0 and private lock directories hide the machine's own;
+#   - the port stand-in preloaded into every copy of the program it starts: serial port 1 is a
+#     pseudo-terminal whose RTS and DTR changes are logged to $E2E_LINE_LOG;
+#   - a recording `systemctl` (and `shutdown`, `poweroff`) first on PATH, logging to
+#     $E2E_COMMAND_LOG;
+#   - a fresh XDG_CONFIG_HOME, XDG_RUNTIME_DIR and HOME under a temporary directory;
+#   - its own Xvfb display;
+#   - on exit, every process it started is ended by its id and the temporary directory removed;
+#     the test fails if the program started any command (unless E2E_COMMANDS_EXPECTED is set by
+#     a test that means it to).
+#
+# Environment from CTest: ORVANA_BIN (the program), ORVANA_FAKE_TTY (the port stand-in),
+# ORVANA_SOURCE_DIR, ORVANA_BUILD_DIR.
+
+set -uo pipefail
+
+E2E_SCRIPT=$(readlink -f "${BASH_SOURCE[-1]}")
+E2E_NAME=$(basename "$E2E_SCRIPT" .sh)
+
+e2e_log() { printf '[%s %s] %s\n' "$E2E_NAME" "$(date +%T.%3N)" "$*" >&2; }
+e2e_die() {
+    e2e_log "FAIL: $*"
+    exit 1
+}
+e2e_check() { # description, then a command that must succeed
+    local what=$1
+    shift
+    if "$@"; then
+        e2e_log "ok: $what"
+    else
+        e2e_die "$what"
+    fi
+}
+
+# ---------------------------------------------------------------- the private mount namespace
+
+if [[ "${E2E_IN_SANDBOX:-}" != "$$" ]]; then
+    [[ $(id -u) -eq 0 ]] || e2e_die "the tests of the built program need root (for a private mount namespace)"
+    command -v unshare >/dev/null || e2e_die "unshare is missing (util-linux)"
+    # exec keeps the process id, which tells the re-run script that it is inside.
+    export E2E_IN_SANDBOX=$$
+    exec unshare -m --propagation private -- bash "$E2E_SCRIPT" "$@"
+    e2e_die "could not enter a private mount namespace"
+fi
+
+[[ -n "${ORVANA_BIN:-}" && -x "$ORVANA_BIN" ]] || e2e_die "ORVANA_BIN does not name the built program"
+[[ -n "${ORVANA_FAKE_TTY:-}" && -f "$ORVANA_FAKE_TTY" ]] || e2e_die "ORVANA_FAKE_TTY does not name the port stand-in"
+for tool in Xvfb xdpyinfo xdotool xwininfo xprop findmnt mountpoint timeout; do
+    command -v "$tool" >/dev/null || e2e_die "$tool is missing (scripts/setup.sh --tests installs it)"
+done
+
+E2E_TMP=$(mktemp -d /tmp/orvana-e2e.XXXXXX) || e2e_die "no temporary directory"
+E2E_COMMAND_LOG=$E2E_TMP/commands.log
+: >"$E2E_COMMAND_LOG"
+E2E_PIDS=()
+E2E_XVFB_PID=""
+
+e2e_cleanup() {
+    local pid
+    for pid in "${E2E_PIDS[@]}"; do
+        kill -TERM "$pid" 2>/dev/null
+    done
+    local deadline=$((SECONDS + 5))
+    for pid in "${E2E_PIDS[@]}"; do
+        while kill -0 "$pid" 2>/dev/null && ((SECONDS < deadline)); do sleep 0.1; done
+        kill -KILL "$pid" 2>/dev/null
+    done
+    if [[ -n "$E2E_XVFB_PID" ]]; then
+        kill -TERM "$E2E_XVFB_PID" 2>/dev/null
+        sleep 0.2
+        kill -KILL "$E2E_XVFB_PID" 2>/dev/null
+    fi
+    wait 2>/dev/null
+    if [[ -s "$E2E_COMMAND_LOG" && -z "${E2E_COMMANDS_EXPECTED:-}" ]]; then
+        e2e_log "FAIL: the program started a command: $(cat "$E2E_COMMAND_LOG")"
+        rm -rf "$E2E_TMP"
+        exit 1
+    fi
+    if [[ -n "${E2E_KEEP:-}" ]]; then
+        e2e_log "kept $E2E_TMP"
+    else
+        rm -rf "$E2E_TMP"
+    fi
+}
+trap e2e_cleanup EXIT
+trap 'exit 1' INT TERM HUP
+
+# Serial port 1 in this namespace is a plain file. The program never sees even that (the
+# preloaded stand-in answers for the port), but should the stand-in ever fail to load, the
+# program opens a file that is not a terminal instead of the machine's console.
+E2E_PORT=/dev/ttyS0
+E2E_PORT_STANDIN=$E2E_TMP/ttyS0-standin
+printf 'stand-in for serial port 1\n' >"$E2E_PORT_STANDIN"
+
+e2e_port_guarded() {
+    if [[ ! -e "$E2E_PORT" ]]; then
+        # No such device on this machine: there is nothing behind the name to protect. The
+        # directory entry cannot be made in this namespace alone, so it is left absent.
+        return 0
+    fi
+    mountpoint -q "$E2E_PORT" || return 1
+    [[ $(stat -L -c '%d:%i' "$E2E_PORT") == $(stat -c '%d:%i' "$E2E_PORT_STANDIN") ]] || return 1
+    [[ ! -c "$E2E_PORT" ]] || return 1
+}
+
+if [[ -e "$E2E_PORT" ]]; then
+    mount --bind "$E2E_PORT_STANDIN" "$E2E_PORT" || e2e_die "could not bind the stand-in over $E2E_PORT"
+fi
+e2e_port_guarded || e2e_die "$E2E_PORT is not covered by the stand-in; refusing to run the program"
+
+# The serial library takes a lock file named after the port; give it private lock directories
+# so that this test neither sees nor leaves one outside.
+for dir in /run/lock /var/lock; do
+    if [[ -d "$dir" && ! -L "$dir" ]]; then
+        mount -t tmpfs -o mode=1777,size=1m tmpfs "$dir" || e2e_die "could not hide $dir"
+    fi
+done
+
+# ---------------------------------------------------------------- per-test environment
+
+mkdir -p "$E2E_TMP/bin" "$E2E_TMP/config" "$E2E_TMP/home" "$E2E_TMP/cache" "$E2E_TMP/run"
+chmod 0700 "$E2E_TMP/run"
+E2E_LINE_LOG=$E2E_TMP/line.log
+for cmd in systemctl shutdown poweroff halt reboot; do
+    cat >"$E2E_TMP/bin/$cmd" <<EOF
+#!/bin/sh
+# Recording stand-in: the tests never switch the machine off.
+printf '%s\n' "\$(basename "\$0") \$*" >>"$E2E_COMMAND_LOG"
+exit 0
+EOF
+    chmod +x "$E2E_TMP/bin/$cmd"
+done
+export PATH="$E2E_TMP/bin:$PATH"
+export XDG_CONFIG_HOME=$E2E_TMP/config
+export XDG_RUNTIME_DIR=$E2E_TMP/run
+export XDG_CACHE_HOME=$E2E_TMP/cache
+export HOME=$E2E_TMP/home
+export QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER QT_QPA_PLATFORMTHEME
+
+E2E_STORE="$XDG_CONFIG_HOME/kavro programmingqep/settings.ini"
+
+# ---------------------------------------------------------------- the display
+
+e2e_start_display() {
+    local fdfile=$E2E_TMP/display
+    : >"$fdfile"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fdfile" >"$E2E_TMP/xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    local deadline=$((SECONDS + 15)) n=""
+    while ((SECONDS < deadline)); do
+        n=$(tr -dc '0-9' <"$fdfile")
+        [[ -n "$n" ]] && break
+        kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
+        sleep 0.05
+    done
+    [[ -n "$n" ]] || e2e_die "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
+    export DISPLAY=:$n
+    while ((SECONDS < deadline)); do
+        xdpyinfo >/dev/null 2>&1 && return 0
+        sleep 0.05
+    done
+    e2e_die "Xvfb on $DISPLAY does not answer"
+}
+e2e_start_display
+
+# ---------------------------------------------------------------- the program
+
+# Starts a copy of the program in the background with the port stand-in preloaded; its id is
+# left in E2E_PID (and remembered for the clean-up). With E2E_GATE naming a FIFO, the copy
+# waits until the FIFO is opened for writing (see e2e_open_gate), so that several copies can be
+# let go at the same instant; the process id stays the program's.
+e2e_start() {
+    e2e_port_guarded || e2e_die "$E2E_PORT is not covered by the stand-in; refusing to run the program"
+    [[ $(command -v systemctl) == "$E2E_TMP/bin/systemctl" ]] || e2e_die "systemctl is not the stand-in; refusing to run the program"
+    local out=$E2E_TMP/orvana.${#E2E_PIDS[@]}.out
+    (
+        if [[ -n "${E2E_GATE:-}" ]]; then
+            exec 3<"$E2E_GATE"
+            exec 3<&-
+        fi
+        # A sanitizer build would object to a preloaded library ahead of its runtime.
+        export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
+        LD_PRELOAD=$ORVANA_FAKE_TTY FAKE_TTY_LOG=$E2E_LINE_LOG exec "$ORVANA_BIN"
+    ) >"$out" 2>&1 &
+    E2E_PID=$!
+    E2E_PIDS+=("$E2E_PID")
+}
+
+# Lets go every copy waiting at the FIFO $1 at once.
+e2e_open_gate() {
+    timeout 5 bash -c ': >"$1"' _ "$1"
+}
+
+e2e_running() { kill -0 "$1" 2>/dev/null && [[ $(ps -o stat= -p "$1" 2>/dev/null) != Z* ]]; }
+
+# Waits (at most $2 seconds) for process $1 to end; leaves its exit status in E2E_STATUS.
+e2e_wait_exit() {
+    local pid=$1 deadline=$((SECONDS + $2))
+    while e2e_running "$pid"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.05
+    done
+    { wait "$pid"; } 2>/dev/null
+    E2E_STATUS=$?
+    return 0
+}
+
+# Visible top-level windows of process $1 whose name matches the extended regex $2.
+e2e_windows() {
+    xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null
+}
+
+# Waits (at most $3 seconds) for a visible window of process $1 named by $2; prints its id.
+e2e_wait_window() {
+    local pid=$1 name=$2 deadline=$((SECONDS + $3)) ids
+    while ((SECONDS < deadline)); do
+        ids=$(e2e_windows "$pid" "$name")
+        if [[ -n "$ids" ]]; then
+            head -n1 <<<"$ids"
+            return 0
+        fi
+        e2e_running "$pid" || return 1
+        sleep 0.05
+    done
+    return 1
+}
+
+E2E_MAIN_WINDOW='^โปรแกรมOrvana$'
+
+# The default schedule rings on every full hour, and the window pops up and folds away with it.
+# A test that starts on the default schedule first waits, if need be, so that the next $1
+# seconds hold no such ring (a default cycle lasts 25 s; 40 s are left for it).
+e2e_clear_of_full_hour() {
+    local need=$1 mm ss past wait=0
+    read -r mm ss < <(date '+%M %S')
+    past=$((10#$mm * 60 + 10#$ss))
+    if ((past < 40)); then
+        wait=$((40 - past))
+    elif ((3600 - past <= need)); then
+        wait=$((3600 - past + 40))
+    fi
+    if ((wait > 0)); then
+        e2e_log "waiting ${wait} s for the full hour's default ring to pass"
+        sleep "$wait"
+    fi
+}
+
+# Geometry of window $1 as "x y width height" (root coordinates).
+e2e_geometry() {
+    xwininfo -id "$1" | awk '
+        /Absolute upper-left X:/ { x = $NF }
+        /Absolute upper-left Y:/ { y = $NF }
+        /^ *Width:/ { w = $NF }
+        /^ *Height:/ { h = $NF }
+        END { print x, y, w, h }'
+}
+
+# Waits (at most $2 seconds) until window $1 has stood still at its full size of 673 x 411
+# (the growth and the rise of the pop-up end a tick apart).
+e2e_wait_popped_up() {
+    local deadline=$((SECONDS + $2)) g last=""
+    while ((SECONDS < deadline)); do
+        g=$(e2e_geometry "$1")
+        [[ "$g" == *" 673 411" && "$g" == "$last" ]] && return 0
+        last=$g
+        sleep 0.15
+    done
+    return 1
+}
+
+# ---------------------------------------------------------------- the store
+
+# Prints the store as "section/key=value" lines, names in lower case, the last entry of a key
+# winning, sorted.
+e2e_store_entries() {
+    awk '
+        { sub(/\r$/, "") }
+        /^[ \t]*[;#]/ || /^[ \t]*$/ { next }
+        /^[ \t]*\[.*\][ \t]*$/ { s = $0; gsub(/^[ \t]*\[[ \t]*|[ \t]*\][ \t]*$/, "", s); s = tolower(s); next }
+        index($0, "=") > 1 {
+            k = substr($0, 1, index($0, "=") - 1); v = substr($0, index($0, "=") + 1)
+            gsub(/^[ \t]+|[ \t]+$/, "", k); gsub(/^[ \t]+|[ \t]+$/, "", v)
+            e[s "/" tolower(k)] = v
+        }
+        END { for (x in e) print x "=" e[x] }' "${1:-$E2E_STORE}" | LC_ALL=C sort
+}
+
+# The 99 schedule entries a first start writes, in the same form (without the start record).
+e2e_default_entries() {
+    local n h c
+    for n in $(seq 1 24); do
+        h=$(((n + 7) % 24))
+        case $n in 2 | 3 | 4 | 5 | 8 | 9) c=3 ;; *) c=5 ;; esac
+        printf 'time/h%d=%d\ntime/m%d=00\nnumber/number%d=%d\nsond/sond%d=4\n' "$n" "$h" "$n" "$n" "$c" "$n"
+    done
+    printf 'time/h25=no\ntime/m25=no\nnumber/number25=0\n'
+}
+
+# Writes a store before the program starts. Arguments: "N HOUR MINUTE COUNT LENGTH" for each
+# period in use; every other period is "no". The first start counts as recorded.
+e2e_write_store() {
+    mkdir -p "$(dirname "$E2E_STORE")"
+    local -A hour minute count length
+    local period n h m c l
+    for period in "$@"; do
+        read -r n h m c l <<<"$period"
+        hour[$n]=$h minute[$n]=$m count[$n]=$c length[$n]=$l
+    done
+    {
+        printf '[Orvana]\nFirstStart=written by the test\n\n[Time]\n'
+        for n in $(seq 1 24); do printf 'h%d=%s\n' "$n" "${hour[$n]:-no}"; done
+        printf 'h25=no\n'
+        for n in $(seq 1 24); do printf 'm%d=%s\n' "$n" "${minute[$n]:-00}"; done
+        printf 'm25=no\n\n[Number]\n'
+        for n in $(seq 1 24); do printf 'number%d=%s\n' "$n" "${count[$n]:-1}"; done
+        printf 'number25=0\n\n[sond]\n'
+        for n in $(seq 1 24); do printf 'sond%d=%s\n' "$n" "${length[$n]:-1}"; done
+    } >"$E2E_STORE"
+}
+
+# ---------------------------------------------------------------- the line log
+
+# The line log as "time event" lines with the event in a fixed form:
+#   open | on | off | rts-only | dtr-only | close-off | close-on (closed with a line still asserted)
+e2e_line_events() {
+    [[ -f "$E2E_LINE_LOG" ]] || return 0
+    awk '
+        $2 == "open" { print $1, "open"; next }
+        $2 == "lines" { r = ($3 == "rts=1"); d = ($4 == "dtr=1")
+            print $1, (r && d) ? "on" : (!r && !d) ? "off" : r ? "rts-only" : "dtr-only"; next }
+        $2 == "close" { print $1, ($4 == "rts=0" && $5 == "dtr=0") ? "close-off" : "close-on"; next }
+        { print $1, "unknown" }' "$E2E_LINE_LOG"
+}

@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# A bell time reached on the real clock rings through serial port 1; the program asked to stop
+# in the middle of a ring leaves the bell off.
+source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib.sh"
+
+# Prints the line log's events, one word each, on one line.
+events() { e2e_line_events | awk '{ printf "%s%s", sep, $2; sep = " " } END { print "" }'; }
+# Prints the times of the events named $1 (on, off, open, ...), one per line.
+times_of() { e2e_line_events | awk -v kind="$1" '$2 == kind { print $1 }'; }
+# Succeeds when $2 - $1 lies within [$3, $4] seconds.
+gap_within() { awk -v a="$1" -v b="$2" -v lo="$3" -v hi="$4" 'BEGIN { d = b - a; exit !(d >= lo && d <= hi) }'; }
+gap() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
+
+# ---------------------------------------------------------------- a bell time on the clock
+
+# Period 3 at the next full minute (or the one after, so that the program has time to start),
+# two rings of one second; every other period is not in use.
+now=$(date +%s)
+bell=$(((now / 60 + 1) * 60))
+((bell - now >= 8)) || bell=$((bell + 60))
+hour=$(date -d "@$bell" +%-H)
+minute=$(date -d "@$bell" +%M)
+e2e_write_store "3 $hour $minute 2 1"
+e2e_log "bell time $hour:$minute:00, in $((bell - now)) s"
+
+e2e_start
+prog=$E2E_PID
+e2e_wait_window "$prog" "$E2E_MAIN_WINDOW" 20 >/dev/null || e2e_die "no main window"
+e2e_check "the port stays closed before the bell time" test -z "$(events)"
+
+# The cycle ends 4 s after the bell time; wait for its last close, at most 80 s in all.
+deadline=$((SECONDS + 80))
+until [[ $(times_of close-off | wc -l) -ge 2 ]]; do
+    ((SECONDS < deadline)) || e2e_die "no two complete rings within 80 s; line log: $(events)"
+    e2e_running "$prog" || e2e_die "the program ended while waiting for the bell"
+    sleep 0.2
+done
+sleep 2.5 # anything more would come within a second or two
+e2e_log "line log: $(events)"
+cycle="open rts-only on dtr-only off close-off"
+e2e_check "two rings, each opening the port, asserting RTS and DTR, clearing both and closing it" \
+    test "$(events)" == "$cycle $cycle"
+
+mapfile -t on < <(times_of on)
+mapfile -t off < <(times_of off)
+mapfile -t opened < <(times_of open)
+mapfile -t closed < <(times_of close-off)
+e2e_log "bell $bell; on ${on[0]} off ${off[0]} on ${on[1]} off ${off[1]}"
+e2e_check "the first ring starts 1 s after the bell second ($(gap "$bell" "${on[0]}") s)" gap_within "$bell" "${on[0]}" 0.8 1.6
+e2e_check "the first ring lasts 1 s ($(gap "${on[0]}" "${off[0]}") s)" gap_within "${on[0]}" "${off[0]}" 0.8 1.2
+e2e_check "1 s of silence between the rings ($(gap "${off[0]}" "${on[1]}") s)" gap_within "${off[0]}" "${on[1]}" 0.8 1.2
+e2e_check "the second ring lasts 1 s ($(gap "${on[1]}" "${off[1]}") s)" gap_within "${on[1]}" "${off[1]}" 0.8 1.2
+for i in 0 1; do
+    e2e_check "ring $((i + 1)): the port is open only around the ring" \
+        bash -c 'awk -v o="$1" -v a="$2" -v b="$3" -v c="$4" "BEGIN { exit !(a - o < 0.1 && c - b < 0.1) }"' _ \
+        "${opened[$i]}" "${on[$i]}" "${off[$i]}" "${closed[$i]}"
+done
+
+kill -TERM "$prog"
+e2e_wait_exit "$prog" 10 || e2e_die "the program did not end within 10 s of SIGTERM"
+e2e_check "SIGTERM after the cycle: status 0 (is $E2E_STATUS)" test "$E2E_STATUS" -eq 0
+e2e_check "and the port was not touched again" test "$(events)" == "$cycle $cycle"
+
+# ---------------------------------------------------------------- stopped while ringing
+
+: >"$E2E_LINE_LOG"
+e2e_start
+prog=$E2E_PID
+win=$(e2e_wait_window "$prog" "$E2E_MAIN_WINDOW" 20) || e2e_die "no main window on the second start"
+e2e_wait_popped_up "$win" 10 || e2e_die "the window did not pop up"
+read -r x y _ _ < <(e2e_geometry "$win")
+# The emergency bell, Command3: 4800, 5280 twips, 735 x 615; held down by the mouse.
+bx=$((x + 4800 / 15 + 735 / 30))
+by=$((y + 5280 / 15 + 615 / 30))
+timeout 5 xdotool mousemove --sync "$bx" "$by" || e2e_die "could not move the mouse"
+timeout 5 xdotool mousedown 1 || e2e_die "could not press the mouse button"
+deadline=$((SECONDS + 5))
+until [[ -n $(times_of on) ]]; do
+    ((SECONDS < deadline)) || e2e_die "holding the emergency bell asserts no line: $(events)"
+    sleep 0.05
+done
+sleep 1.5
+e2e_check "the bell stays on while the button is held" test "$(events)" == "open rts-only on"
+
+kill -TERM "$prog"
+e2e_wait_exit "$prog" 10 || e2e_die "the program did not end within 10 s of SIGTERM while ringing"
+timeout 5 xdotool mouseup 1
+e2e_log "line log: $(events)"
+e2e_check "SIGTERM while ringing: status 0 (is $E2E_STATUS)" test "$E2E_STATUS" -eq 0
+e2e_check "SIGTERM while ringing: both lines cleared, then the port closed" \
+    test "$(events)" == "open rts-only on dtr-only off close-off"
+e2e_log "passed"
