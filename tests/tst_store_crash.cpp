@@ -91,19 +91,31 @@ bool saveSchedule(IniSettingsStore& store, bool b)
     return ok;
 }
 
-// The writer: says it has started, then saves A and B in turn until it is killed. A save that
-// fails or reads back wrong is reported on its output.
+// The writer: says it has started, then saves A and B in turn until it is killed, with a line
+// after each whole save ("failed" when a save failed or read back wrong).
 int runWriter(const QString& path, int seed)
 {
     IniSettingsStore store(path);
     std::fputs("started\n", stdout);
     std::fflush(stdout);
     for (bool b = seed % 2;; b = !b) {
-        if (!saveSchedule(store, b)) {
-            std::fputs("failed\n", stdout);
-            std::fflush(stdout);
-        }
+        std::fputs(saveSchedule(store, b) ? "saved\n" : "failed\n", stdout);
+        std::fflush(stdout);
     }
+}
+
+// Starts a writer and waits for its first line.
+bool startWriter(QProcess& writer, const QString& path, int seed)
+{
+    writer.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--writer"), path, QString::number(seed) });
+    return writer.waitForStarted(5000) && writer.waitForReadyRead(10'000) && writer.readLine() == "started\n";
+}
+
+void killWriter(QProcess& writer)
+{
+    ::kill(pid_t(writer.processId()), SIGKILL);
+    QVERIFY(writer.waitForFinished(10'000));
+    QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
 }
 
 // Which schedule each group of the file holds: 0 for A, 1 for B, -1 for a mixture or anything else.
@@ -158,6 +170,25 @@ private slots:
             QVERIFY(saveSchedule(first, false));
         }
 
+        // Kills come 2 to 50 ms after the writer has started, or up to two whole saves on a
+        // machine where a save takes longer than 25 ms (a slow disk, a sanitizer build), so that
+        // they fall into every step of the save.
+        qint64 saveUs = 0;
+        {
+            QProcess writer;
+            QVERIFY(startWriter(writer, path, 1));
+            QElapsedTimer timing;
+            timing.start();
+            int saves = 0;
+            while (saves < 5 && writer.waitForReadyRead(10'000))
+                while (writer.canReadLine())
+                    saves += writer.readLine() == "saved\n";
+            saveUs = timing.nsecsElapsed() / 1000 / qMax(saves, 1);
+            killWriter(writer);
+            QCOMPARE(saves, 5);
+        }
+        const int windowUs = int(qMax<qint64>(50'000, 2 * saveUs));
+
         constexpr int kKills = 200;
         QElapsedTimer elapsed;
         elapsed.start();
@@ -166,14 +197,9 @@ private slots:
         int mostTemporaries = 0;
         for (int i = 0; i < kKills; ++i) {
             QProcess writer;
-            writer.start(QCoreApplication::applicationFilePath(),
-                         { QStringLiteral("--writer"), path, QString::number(i) });
-            QVERIFY2(writer.waitForStarted(5000), qPrintable(writer.errorString()));
-            QVERIFY2(writer.waitForReadyRead(10'000), "the writer did not start");
-            QThread::usleep(random.bounded(2'000, 50'000));
-            ::kill(pid_t(writer.processId()), SIGKILL);
-            QVERIFY(writer.waitForFinished(10'000));
-            QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+            QVERIFY2(startWriter(writer, path, i), qPrintable(QStringLiteral("writer %1 did not start").arg(i)));
+            QThread::usleep(random.bounded(2'000, windowUs));
+            killWriter(writer);
             const QByteArray said = writer.readAllStandardOutput();
             QVERIFY2(!said.contains("failed"), qPrintable(QStringLiteral("a save failed before kill %1").arg(i)));
 
@@ -191,8 +217,9 @@ private slots:
                 ++mixed;
             mostTemporaries = qMax(mostTemporaries, int(temporaries(dir.path()).size()));
         }
-        qInfo("%d kills in %lld ms; %d left a save half done (some groups A, some B); up to %d new files left behind",
-              kKills, elapsed.elapsed(), mixed, mostTemporaries);
+        qInfo("a whole save took %lld us; %d kills in %lld ms; %d left a save half done (some groups A, some B); "
+              "up to %d new files left behind",
+              saveUs, kKills, elapsed.elapsed(), mixed, mostTemporaries);
         // The writer got on with its work between the kills: every group was seen as A and as B.
         for (int g = 0; g < 4; ++g)
             QVERIFY2(seen[g][0] && seen[g][1], qPrintable(QStringLiteral("group %1 never changed").arg(g)));
