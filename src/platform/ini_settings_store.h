@@ -19,7 +19,8 @@ namespace orvana {
 // new file is written, flushed to disk and renamed over the old one), so a crash or power cut
 // at any moment leaves either the old or the new file, never a broken one. A file that cannot
 // be parsed is copied aside before it is first replaced. A file that exists but cannot be read
-// is never replaced.
+// is never replaced. A crash between writing the new file and the rename leaves the new file
+// (".settings.ini.XXXXXX") behind; the first save of a run removes such files older than a minute.
 class IniSettingsStore final : public SettingsStore {
 public:
     explicit IniSettingsStore(QString path);
@@ -71,6 +72,7 @@ private:
         bool operator==(const Stamp&) const = default;
     } m_stamp;
     bool m_loaded = false;
+    bool m_swept = false; // stale new files of interrupted saves removed
     Stamp currentStamp() const;
 };
 

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <cerrno>
@@ -43,6 +44,22 @@ void syncDirectory(const QString& dir)
     if (fd >= 0) {
         ::fsync(fd);
         ::close(fd);
+    }
+}
+
+// Where a save writes its new file before renaming it over the store; mkstemp fills in the Xs.
+const char kTemporaryName[] = "/.settings.ini.XXXXXX";
+
+// New files left behind by saves that never reached their rename (the program killed, the power
+// cut), older than a minute so that a save in progress elsewhere is left alone.
+void removeStaleTemporaries(const QString& dir)
+{
+    static const QRegularExpression own(QStringLiteral("^\\.settings\\.ini\\.[A-Za-z0-9]{6}$"));
+    const QDateTime cutOff = QDateTime::currentDateTimeUtc().addSecs(-60);
+    const QFileInfoList entries = QDir(dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+    for (const QFileInfo& entry : entries) {
+        if (own.match(entry.fileName()).hasMatch() && entry.lastModified().toUTC() < cutOff)
+            ::unlink(QFile::encodeName(entry.absoluteFilePath()).constData());
     }
 }
 
@@ -298,7 +315,12 @@ bool IniSettingsStore::writeAtomically(const QByteArray& bytes)
     if (info.exists() && (info.isDir() || !info.isWritable()))
         return false; // a read-only store stays as it is
 
-    QByteArray tmpl = QFile::encodeName(dir + QStringLiteral("/.settings.ini.XXXXXX"));
+    if (!m_swept) {
+        removeStaleTemporaries(dir);
+        m_swept = true;
+    }
+
+    QByteArray tmpl = QFile::encodeName(dir + QLatin1String(kTemporaryName));
     const int fd = ::mkstemp(tmpl.data());
     if (fd < 0)
         return false;

@@ -68,6 +68,15 @@ void VirtualTimerDriver::advanceNs(qint64 ns)
     m_clock.setMonotonicNs(target);
 }
 
+void VirtualTimerDriver::suspendMs(qint64 ms)
+{
+    const qint64 wakeNs = m_clock.monotonicNs() + ms * 1'000'000;
+    m_clock.setMonotonicNs(wakeNs);
+    // A timer re-arms after the current instant when it fires, so each due timer fires once.
+    while (!m_queue.empty() && m_queue.begin()->first.first <= wakeNs)
+        step();
+}
+
 void VirtualTimerDriver::advanceToLocal(const QDateTime& local)
 {
     const QDateTime target = local.timeSpec() == Qt::LocalTime

@@ -49,6 +49,11 @@ public:
     void advanceNs(qint64 ns);
     // Runs until the wall clock reads the given local time (today or a later day), exactly.
     void advanceToLocal(const QDateTime& local);
+    // The machine sleeps for `ms`: both clocks move on and no timer runs meanwhile. On waking,
+    // every timer that came due fires once, in deadline order (how a timer catches up is its
+    // pacing's business). On Linux the monotonic clock stands still during a suspend; that case
+    // is a plain step of the wall clock.
+    void suspendMs(qint64 ms);
     // Fires the single next due timer; false when none is armed.
     bool step();
     // Monotonic deadline of the next tick, or -1.
