@@ -124,7 +124,7 @@ private slots:
         QCOMPARE(f.Combo50->currentText(), QStringLiteral("no"));
 
         // One save: the marker and the 99 keys in the order of the key table.
-        QCOMPARE(h.store.saveCalls, 1);
+        QCOMPARE(h.store.batches, QList<qsizetype> { 100 });
         QList<MemorySettingsStore::Op> saves;
         for (const auto& op : h.store.log)
             if (op.kind == QLatin1String("save"))
@@ -159,10 +159,10 @@ private slots:
         const QStringList first = display(h.form());
         const int keys = h.store.size();
         h.store.log.clear();
-        h.store.saveCalls = 0;
+        h.store.batches.clear();
 
         QVERIFY(h.start()); // a new run of the program on the same store
-        QCOMPARE(h.store.saveCalls, 0);
+        QVERIFY(h.store.batches.isEmpty());
         QCOMPARE(h.store.size(), keys);
         QCOMPARE(display(h.form()), first);
     }
@@ -190,7 +190,7 @@ private slots:
         Harness h;
         h.store.set(section, key, value);
         QVERIFY(h.start());
-        QCOMPARE(h.store.saveCalls, 0);
+        QVERIFY(h.store.batches.isEmpty());
         QCOMPARE(h.store.size(), 1);
         Form1& f = h.form();
         for (int p = 1; p <= 23; ++p) {
@@ -238,7 +238,7 @@ private slots:
         else
             h.store.set(QStringLiteral("Time"), key, value);
         QVERIFY(h.start());
-        QCOMPARE(h.store.saveCalls, 0);
+        QVERIFY(h.store.batches.isEmpty());
 
         Form1& f = h.form();
         const Form1::Period& row = f.period(period);
@@ -295,7 +295,7 @@ private slots:
         QCOMPARE(f.Combo50->isEnabled(), ticked);
         QCOMPARE(f.Combo49->currentText(), ticked ? QStringLiteral("16") : QStringLiteral("no"));
         QCOMPARE(f.Combo50->currentText(), ticked ? QStringLiteral("30") : QStringLiteral("no"));
-        QCOMPARE(h.store.saveCalls, 0);
+        QVERIFY(h.store.batches.isEmpty());
     }
 
     void refusedSecondCopy()
@@ -311,7 +311,7 @@ private slots:
         QCOMPARE(h.messages.shown[0].text,
                  QStringLiteral("โปรแกรม ได้ถูกเปิดใช้งานอยู่แล้ว\r\n\r\nท่านไม่สามารถเปิดโปรแกรมซ้ำได้อีก..."));
         QVERIFY(h.store.log.isEmpty()); // Load never ran
-        QCOMPARE(h.store.saveCalls, 0);
+        QVERIFY(h.store.batches.isEmpty());
         QVERIFY(!h.tray.isShown());
         QVERIFY(!h.form().isVisible());
         QCOMPARE(h.serial.configureCalls, 0);
