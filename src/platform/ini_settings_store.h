@@ -28,9 +28,10 @@ public:
     QString get(const QString& section, const QString& key) override;
     bool contains(const QString& section, const QString& key) override;
     bool save(const QList<Entry>& entries) override;
+    using SettingsStore::save; // and the one-key form
 
     const QString& path() const { return m_path; }
-    // Where a damaged file was copied before it was first replaced (empty if never).
+    // Where a damaged file was last copied before it was replaced (empty if never).
     const QString& damagedCopyPath() const { return m_damagedCopy; }
     // Whether the file as last read held lines that are not INI (or not UTF-8).
     bool isDamaged() const { return m_damaged; }
@@ -56,6 +57,7 @@ private:
     void put(const QString& section, const QString& key, const QString& value);
     bool writeAtomically(const QByteArray& bytes);
     bool keepDamagedCopy();
+    bool stampIsRacy() const;
 
     QString m_path;
     QList<Line> m_lines;
@@ -68,11 +70,14 @@ private:
         bool exists = false;
         qint64 size = -1;
         qint64 mtimeNs = -1;
+        qint64 ctimeNs = -1;
         quint64 inode = 0;
+        quint64 device = 0;
         bool operator==(const Stamp&) const = default;
     } m_stamp;
     bool m_loaded = false;
     bool m_swept = false; // stale new files of interrupted saves removed
+    qint64 m_checkedAtNs = 0; // wall clock when the file's bytes were last known to match
     Stamp currentStamp() const;
 };
 

@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <ctime>
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,6 +38,13 @@ bool writeAll(int fd, const QByteArray& bytes)
         left -= n;
     }
     return true;
+}
+
+qint64 wallNs()
+{
+    struct timespec ts {};
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    return qint64(ts.tv_sec) * 1'000'000'000 + ts.tv_nsec;
 }
 
 void syncDirectory(const QString& dir)
@@ -84,17 +93,42 @@ IniSettingsStore::Stamp IniSettingsStore::currentStamp() const
     s.exists = true;
     s.size = st.st_size;
     s.mtimeNs = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    // The change time moves with every write and cannot be set back by a tool that keeps the
+    // modification time.
+    s.ctimeNs = qint64(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
     s.inode = st.st_ino;
+    s.device = st.st_dev;
     return s;
+}
+
+bool IniSettingsStore::stampIsRacy() const
+{
+    // A file changed within the file system's time-stamp granularity of our last look can be
+    // changed again without its stamp moving (coarse time stamps tick every few milliseconds,
+    // on some file systems every second or two). Such a stamp is not trusted: the bytes are
+    // compared instead. Large files (damaged ones) are left to the stamp.
+    constexpr qint64 kGranularityNs = 2'000'000'000;
+    constexpr qint64 kCompareUpTo = 1 << 20;
+    return m_stamp.exists && m_stamp.size <= kCompareUpTo
+        && m_checkedAtNs - qMax(m_stamp.mtimeNs, m_stamp.ctimeNs) < kGranularityNs;
 }
 
 void IniSettingsStore::refresh()
 {
     const Stamp stamp = currentStamp();
-    if (m_loaded && stamp == m_stamp)
-        return;
+    if (m_loaded && stamp == m_stamp) {
+        if (!stampIsRacy() || !m_readable)
+            return;
+        QFile file(m_path);
+        const qint64 checkedAt = wallNs();
+        if (file.open(QIODevice::ReadOnly) && file.readAll() == m_loadedBytes && file.error() == QFileDevice::NoError) {
+            m_checkedAtNs = checkedAt;
+            return;
+        }
+    }
     m_loaded = true;
     m_stamp = stamp;
+    m_checkedAtNs = wallNs();
     m_lines.clear();
     m_loadedBytes.clear();
     m_damaged = false;
@@ -264,7 +298,8 @@ bool IniSettingsStore::save(const QList<Entry>& entries)
     for (const Entry& e : entries)
         put(e.section, e.key, e.value);
     const QByteArray bytes = serialise(m_lines);
-    if (m_damaged && m_damagedCopy.isEmpty() && !keepDamagedCopy()) {
+    // Every time a damaged file is replaced, not only the first: it may have been damaged again.
+    if (m_damaged && !keepDamagedCopy()) {
         m_lines = before;
         return false;
     }
@@ -284,6 +319,7 @@ bool IniSettingsStore::save(const QList<Entry>& entries)
     m_loadedBytes = bytes;
     m_damaged = false;
     m_stamp = currentStamp();
+    m_checkedAtNs = wallNs();
     return true;
 }
 
@@ -302,6 +338,7 @@ bool IniSettingsStore::keepDamagedCopy()
     }
     ::fsync(out.handle());
     out.close();
+    syncDirectory(QFileInfo(m_path).absolutePath()); // the copy's name is on disk before the file is replaced
     m_damagedCopy = copy;
     return true;
 }
@@ -310,10 +347,18 @@ bool IniSettingsStore::writeAtomically(const QByteArray& bytes)
 {
     const QFileInfo info(m_path);
     const QString dir = info.absolutePath();
-    if (!QDir().mkpath(dir))
+    if (!QFileInfo(dir).isDir()) {
+        if (!QDir().mkpath(dir))
+            return false;
+        syncDirectory(QFileInfo(dir).absolutePath()); // the new directory's name is on disk
+    }
+    const QByteArray finalPath = QFile::encodeName(m_path);
+    struct stat st {};
+    const bool exists = ::stat(finalPath.constData(), &st) == 0;
+    // A store without write permission stays as it is, also for a user (root) whom the
+    // permission would not stop: the file's mode says it is not to be written.
+    if (exists && (S_ISDIR(st.st_mode) || (st.st_mode & 0222) == 0 || ::access(finalPath.constData(), W_OK) != 0))
         return false;
-    if (info.exists() && (info.isDir() || !info.isWritable()))
-        return false; // a read-only store stays as it is
 
     if (!m_swept) {
         removeStaleTemporaries(dir);
@@ -324,9 +369,7 @@ bool IniSettingsStore::writeAtomically(const QByteArray& bytes)
     const int fd = ::mkstemp(tmpl.data());
     if (fd < 0)
         return false;
-    const QByteArray finalPath = QFile::encodeName(m_path);
-    struct stat st {};
-    ::fchmod(fd, ::stat(finalPath.constData(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+    ::fchmod(fd, exists ? (st.st_mode & 07777) : 0644);
     bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;
     if (ok)

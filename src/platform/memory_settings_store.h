@@ -21,6 +21,7 @@ public:
     QString get(const QString& section, const QString& key) override;
     bool contains(const QString& section, const QString& key) override;
     bool save(const QList<Entry>& entries) override;
+    using SettingsStore::save; // and the one-key form
 
     // Sets a value without logging (a store prepared by other means).
     void set(const QString& section, const QString& key, const QString& value);

@@ -1,0 +1,435 @@
+// Start-up of the program: the first start, later starts, what the store holds decides what the
+// board and the editor show, the refused second copy, and start-up over damaged INI files.
+#include "harness.h"
+
+#include "platform/ini_settings_store.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace orvana;
+using namespace orvana::test;
+
+namespace {
+
+const QString kNotInUse = QStringLiteral(" ไม่ใช้งาน ");
+const QColor kYellow(255, 255, 0);
+const QColor kRed(255, 0, 0);
+
+// The schedule of a first start, written out by hand.
+const QStringList kDefaultHours = { "8",  "9",  "10", "11", "12", "13", "14", "15", "16", "17", "18", "19",
+                                    "20", "21", "22", "23", "0",  "1",  "2",  "3",  "4",  "5",  "6",  "7" };
+const QStringList kDefaultCounts = { "5", "3", "3", "3", "3", "5", "5", "3", "3", "5", "5", "5",
+                                     "5", "5", "5", "5", "5", "5", "5", "5", "5", "5", "5", "5" };
+const QStringList kDefaultBoard = { "8:00:00",  "9:00:00",  "10:00:00", "11:00:00", "12:00:00", "13:00:00",
+                                    "14:00:00", "15:00:00", "16:00:00", "17:00:00", "18:00:00", "19:00:00",
+                                    "20:00:00", "21:00:00", "22:00:00", "23:00:00", "0:00:00",  "1:00:00",
+                                    "2:00:00",  "3:00:00",  "4:00:00",  "5:00:00",  "6:00:00",  "7:00:00" };
+
+// Every store write of a first start after the marker, in order: (section, key, value).
+QList<QStringList> defaultWrites()
+{
+    QList<QStringList> w;
+    for (int n = 1; n <= 24; ++n)
+        w.append({ "Time", QStringLiteral("h%1").arg(n), kDefaultHours[n - 1] });
+    w.append({ "Time", "h25", "no" });
+    for (int n = 1; n <= 24; ++n)
+        w.append({ "Time", QStringLiteral("m%1").arg(n), "00" });
+    w.append({ "Time", "m25", "no" });
+    for (int n = 1; n <= 24; ++n)
+        w.append({ "Number", QStringLiteral("number%1").arg(n), kDefaultCounts[n - 1] });
+    w.append({ "Number", "number25", "0" });
+    for (int n = 1; n <= 24; ++n)
+        w.append({ "sond", QStringLiteral("sond%1").arg(n), "4" });
+    return w;
+}
+
+QByteArray defaultIni()
+{
+    QByteArray ini = "[Orvana]\nFirstStart=2026-01-05T07:30:00\n";
+    QString section;
+    for (const QStringList& w : defaultWrites()) {
+        if (w[0] != section) {
+            section = w[0];
+            ini += "[" + section.toUtf8() + "]\n";
+        }
+        ini += w[1].toUtf8() + "=" + w[2].toUtf8() + "\n";
+    }
+    return ini;
+}
+
+// Everything start-up puts on screen, as text, to compare two starts.
+QStringList display(Form1& f)
+{
+    QStringList out;
+    for (int p = 1; p <= 24; ++p) {
+        const Form1::Period& row = f.period(p);
+        out << row.boardSlot->caption() + QLatin1Char('|') + row.boardSlot->textColour().name()
+                   + QLatin1Char('|') + row.hourSelector->currentText() + QLatin1Char('|')
+                   + row.minuteSelector->currentText() + QLatin1Char('|') + row.countField->text()
+                   + QLatin1Char('|') + row.lengthField->text();
+    }
+    out << f.Combo49->currentText() << f.Combo50->currentText() << QString::number(f.Check26->isChecked())
+        << QString::number(f.Combo49->isEnabled()) << QString::number(f.Combo50->isEnabled());
+    return out;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QDateTime today(const QTime& t)
+{
+    return QDateTime(QDate(2026, 3, 2), t, QTimeZone::utc());
+}
+
+} // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartWritesDefaultsInOneSave()
+    {
+        Harness h;
+        QVERIFY(h.start());
+        Form1& f = h.form();
+
+        for (int p = 1; p <= 24; ++p) {
+            QCOMPARE(f.period(p).boardSlot->caption(), kDefaultBoard[p - 1]);
+            QCOMPARE(f.period(p).boardSlot->textColour(), kYellow);
+            QCOMPARE(f.period(p).hourSelector->currentText(), kDefaultHours[p - 1]);
+            QCOMPARE(f.period(p).minuteSelector->currentText(), QStringLiteral("00"));
+            QCOMPARE(f.period(p).countField->text(), kDefaultCounts[p - 1]);
+            QCOMPARE(f.period(p).lengthField->text(), QStringLiteral("4"));
+        }
+        QVERIFY(!f.Check26->isChecked());
+        QVERIFY(!f.Combo49->isEnabled());
+        QVERIFY(!f.Combo50->isEnabled());
+        QCOMPARE(f.Combo49->currentText(), QStringLiteral("no"));
+        QCOMPARE(f.Combo50->currentText(), QStringLiteral("no"));
+
+        // One save: the marker and the 99 keys in the order of the key table.
+        QCOMPARE(h.store.batches, QList<qsizetype> { 100 });
+        QList<MemorySettingsStore::Op> saves;
+        for (const auto& op : h.store.log)
+            if (op.kind == QLatin1String("save"))
+                saves.append(op);
+        const QList<QStringList> expected = defaultWrites();
+        QCOMPARE(saves.size(), expected.size() + 1);
+        QCOMPARE(saves.first().section, QStringLiteral("Orvana"));
+        QCOMPARE(saves.first().key, QStringLiteral("FirstStart"));
+        QVERIFY(!saves.first().value.isEmpty());
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            const auto& op = saves[i + 1];
+            QCOMPARE((QStringList { op.section, op.key, op.value }), expected[i]);
+        }
+        QVERIFY(!h.store.contains(QStringLiteral("sond"), QStringLiteral("sond25")));
+        // Every read comes after the write, from section "TIME" for hours and minutes.
+        qsizetype firstGet = -1;
+        for (qsizetype i = 0; i < h.store.log.size(); ++i) {
+            const auto& op = h.store.log[i];
+            if (op.kind == QLatin1String("get") && firstGet < 0)
+                firstGet = i;
+            if (op.kind == QLatin1String("save"))
+                QVERIFY(firstGet < 0);
+            if (op.kind == QLatin1String("get") && (op.key.startsWith('h') || op.key.startsWith('m')))
+                QCOMPARE(op.section, QStringLiteral("TIME"));
+        }
+    }
+
+    void laterStartWritesNothingAndShowsTheSame()
+    {
+        Harness h;
+        QVERIFY(h.start());
+        const QStringList first = display(h.form());
+        const int keys = h.store.size();
+        h.store.log.clear();
+        h.store.batches.clear();
+
+        QVERIFY(h.start()); // a new run of the program on the same store
+        QVERIFY(h.store.batches.isEmpty());
+        QCOMPARE(h.store.size(), keys);
+        QCOMPARE(display(h.form()), first);
+    }
+
+    // A store that holds the marker or any one schedule key has been started before: its
+    // schedule is never replaced by the defaults, whatever else is missing.
+    void anyKnownKeyCountsAsStarted_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("slot24");
+        QTest::newRow("marker only") << "Orvana" << "FirstStart" << "x" << kNotInUse;
+        QTest::newRow("h24 only") << "Time" << "h24" << "7" << "7::00";
+        QTest::newRow("m1 only, other case") << "TIME" << "M1" << "30" << kNotInUse;
+        QTest::newRow("number25 only") << "NUMBER" << "number25" << "0" << kNotInUse;
+        QTest::newRow("sond24 only, empty value") << "sond" << "sond24" << "" << kNotInUse;
+    }
+    void anyKnownKeyCountsAsStarted()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, slot24);
+        Harness h;
+        h.store.set(section, key, value);
+        QVERIFY(h.start());
+        QVERIFY(h.store.batches.isEmpty());
+        QCOMPARE(h.store.size(), 1);
+        Form1& f = h.form();
+        for (int p = 1; p <= 23; ++p) {
+            QCOMPARE(f.period(p).boardSlot->caption(), kNotInUse);
+            QCOMPARE(f.period(p).boardSlot->textColour(), kRed);
+            QVERIFY(f.period(p).countField->text().isEmpty());
+        }
+        QCOMPARE(f.period(24).boardSlot->caption(), slot24);
+    }
+
+    // One key of the default schedule changed or missing: what its period's row shows, and
+    // that the period does not ring at its default time.
+    void storedKeyDecidesTheRow_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value"); // null: the key is missing
+        QTest::addColumn<int>("period");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<QString>("hourShown");
+        QTest::addColumn<QString>("minuteShown");
+
+        QTest::newRow("h5=no") << "h5" << "no" << 5 << kNotInUse << kRed << "no" << "00";
+        QTest::newRow("h3=08") << "h3" << "08" << 3 << kNotInUse << kRed << "" << "00";
+        QTest::newRow("h3 missing") << "h3" << QString() << 3 << kNotInUse << kRed << "" << "00";
+        QTest::newRow("h7 with a blank") << "h7" << " 14" << 7 << kNotInUse << kRed << "" << "00";
+        QTest::newRow("m3 missing") << "m3" << QString() << 3 << "10::00" << kYellow << "10" << "";
+        QTest::newRow("m9=5") << "m9" << "5" << 9 << "16:5:00" << kYellow << "16" << "";
+    }
+    void storedKeyDecidesTheRow()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(int, period);
+        QFETCH(QString, caption);
+        QFETCH(QColor, colour);
+        QFETCH(QString, hourShown);
+        QFETCH(QString, minuteShown);
+
+        const QTime ringsAt(kDefaultHours[period - 1].toInt(), 0);
+        Harness h(today(ringsAt.addSecs(-10)));
+        writeDefaultSchedule(h.store);
+        if (value.isNull())
+            h.store.remove(QStringLiteral("TIME"), key);
+        else
+            h.store.set(QStringLiteral("Time"), key, value);
+        QVERIFY(h.start());
+        QVERIFY(h.store.batches.isEmpty());
+
+        Form1& f = h.form();
+        const Form1::Period& row = f.period(period);
+        QCOMPARE(row.boardSlot->caption(), caption);
+        QCOMPARE(row.boardSlot->textColour(), colour);
+        QCOMPARE(row.hourSelector->currentText(), hourShown);
+        QCOMPARE(row.minuteSelector->currentText(), minuteShown);
+        QCOMPARE(row.countField->text(), kDefaultCounts[period - 1]);
+        QCOMPARE(row.lengthField->text(), QStringLiteral("4"));
+        // The other periods are untouched.
+        for (int p = 1; p <= 24; ++p)
+            if (p != period)
+                QCOMPARE(f.period(p).boardSlot->caption(), kDefaultBoard[p - 1]);
+
+        h.advanceTo(ringsAt.addSecs(40));
+        QCOMPARE(h.serial.edges().size(), 0);
+        QVERIFY(!h.serial.isOpen());
+    }
+
+    // Only "1" switches the scheduled shutdown on; anything else leaves it off.
+    void shutdownSwitchAtStart_data()
+    {
+        QTest::addColumn<QString>("number25");
+        QTest::addColumn<bool>("ticked");
+        QTest::newRow("1") << "1" << true;
+        QTest::newRow("0") << "0" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("missing") << QString() << false;
+        QTest::newRow("2") << "2" << false;
+        QTest::newRow("-1") << "-1" << false;
+        QTest::newRow("01") << "01" << false;
+        QTest::newRow("1.0") << "1.0" << false;
+        QTest::newRow("blank before") << " 1" << false;
+        QTest::newRow("yes") << "yes" << false;
+        QTest::newRow("99999999999") << "99999999999" << false;
+    }
+    void shutdownSwitchAtStart()
+    {
+        QFETCH(QString, number25);
+        QFETCH(bool, ticked);
+        Harness h;
+        writeDefaultSchedule(h.store);
+        h.store.set(QStringLiteral("Time"), QStringLiteral("h25"), QStringLiteral("16"));
+        h.store.set(QStringLiteral("Time"), QStringLiteral("m25"), QStringLiteral("30"));
+        if (number25.isNull())
+            h.store.remove(QStringLiteral("Number"), QStringLiteral("number25"));
+        else
+            h.store.set(QStringLiteral("Number"), QStringLiteral("number25"), number25);
+        QVERIFY(h.start());
+
+        Form1& f = h.form();
+        QCOMPARE(f.Check26->isChecked(), ticked);
+        QCOMPARE(f.Combo49->isEnabled(), ticked);
+        QCOMPARE(f.Combo50->isEnabled(), ticked);
+        QCOMPARE(f.Combo49->currentText(), ticked ? QStringLiteral("16") : QStringLiteral("no"));
+        QCOMPARE(f.Combo50->currentText(), ticked ? QStringLiteral("30") : QStringLiteral("no"));
+        QVERIFY(h.store.batches.isEmpty());
+    }
+
+    void refusedSecondCopy()
+    {
+        Harness h;
+        writeDefaultSchedule(h.store);
+        h.anotherCopy = true;
+        QVERIFY(!h.start());
+
+        QCOMPARE(h.messages.shown.size(), 1);
+        QCOMPARE(h.messages.shown[0].kind, QStringLiteral("critical"));
+        QCOMPARE(h.messages.shown[0].title, QStringLiteral("Orvana"));
+        QCOMPARE(h.messages.shown[0].text,
+                 QStringLiteral("โปรแกรม ได้ถูกเปิดใช้งานอยู่แล้ว\r\n\r\nท่านไม่สามารถเปิดโปรแกรมซ้ำได้อีก..."));
+        QVERIFY(h.store.log.isEmpty()); // Load never ran
+        QVERIFY(h.store.batches.isEmpty());
+        QVERIFY(!h.tray.isShown());
+        QVERIFY(!h.form().isVisible());
+        QCOMPARE(h.serial.configureCalls, 0);
+        QVERIFY(h.serial.events().isEmpty());
+        QCOMPARE(h.form().period(1).boardSlot->caption(), QString());
+    }
+
+    // Where things stand when Load returns, before the pop-up starts.
+    void stateWhenLoadReturns()
+    {
+        Harness h;
+        Form1 f(h.platform);
+        QVERIFY(f.Initialize());
+        f.Load();
+
+        QCOMPARE(f.WindowTop, qint16(7500));
+        QCOMPARE(f.WindowHeight, qint16(0));
+        QCOMPARE(f.height(), 0);
+        QCOMPARE(f.EditorPanelTop, qint16(-95));
+        QCOMPARE(f.DevicePanelTop, qint16(-100));
+        QVERIFY(f.Frame2->isHidden());
+        QVERIFY(f.Frame5->geometry().bottom() < 0);
+        for (Timer* t : f.timers())
+            QCOMPARE(t->isEnabled(), t->name() == QLatin1String("Timer1"));
+
+        QCOMPARE(h.serial.configureCalls, 1);
+        QCOMPARE(h.serial.portName, QStringLiteral("/dev/ttyS0"));
+        QCOMPARE(h.serial.baud, 9600);
+        QCOMPARE(h.serial.parity, 'N');
+        QCOMPARE(h.serial.dataBits, 8);
+        QCOMPARE(h.serial.stopBits, 1);
+        QVERIFY(!h.serial.isOpen());
+        QVERIFY(h.serial.events().isEmpty());
+    }
+
+    // Start-up over the real INI file in its many states: the program starts, shows and rings
+    // what it can read, and nothing crashes. Checked at 9:00, when period 2 rings 3 times.
+    void startsOverAnyFile_data()
+    {
+        QTest::addColumn<QString>("kind"); // file, none, directory, read-only, unreadable
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("slot1");
+        QTest::addColumn<bool>("ringsAtNine");
+        QTest::addColumn<bool>("rewritten"); // start-up wrote the defaults (over a copy of the old file)
+
+        QByteArray garbage;
+        QRandomGenerator random(99);
+        for (int i = 0; i < 8192; ++i)
+            garbage.append(char(random.bounded(256)));
+        const QByteArray ini = defaultIni();
+        const QByteArray absurd = QByteArray(ini)
+                                      .replace("number7=5", "number7=99999999999")
+                                      .replace("h3=10", "h3=08")
+                                      .replace("sond1=4", "sond1=abc");
+
+        QTest::newRow("no file") << "none" << QByteArray() << "8:00:00" << true << true;
+        QTest::newRow("empty file") << "file" << QByteArray() << "8:00:00" << true << true;
+        QTest::newRow("binary garbage only") << "file" << garbage << "8:00:00" << true << true;
+        QTest::newRow("schedule between garbage")
+            << "file" << garbage + "\n" + ini + garbage << "8:00:00" << true << false;
+        QTest::newRow("invalid UTF-8 in h1")
+            << "file" << QByteArray(ini).replace("h1=8", "h1=8\xff") << kNotInUse << true << false;
+        QTest::newRow("NUL in h2") << "file" << QByteArray(ini).replace("h2=9", QByteArray("h2=9\0", 5)) << "8:00:00"
+                                   << false << false;
+        QTest::newRow("10 MB") << "file" << ini + QByteArray(10 * 1024 * 1024, 'x') << "8:00:00" << true << false;
+        QTest::newRow("absurd values") << "file" << absurd << "8:00:00" << true << false;
+        QTest::newRow("directory in place") << "directory" << QByteArray() << kNotInUse << false << false;
+        QTest::newRow("read-only file") << "read-only" << ini << "8:00:00" << true << false;
+        QTest::newRow("unreadable file") << "unreadable" << ini << kNotInUse << false << false;
+    }
+    void startsOverAnyFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, slot1);
+        QFETCH(bool, ringsAtNine);
+        QFETCH(bool, rewritten);
+        if (kind == QLatin1String("unreadable") && ::geteuid() == 0)
+            QSKIP("root reads every file; the store's own test tries an unreadable file as an unprivileged user");
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.ini"));
+        if (kind == QLatin1String("directory"))
+            QVERIFY(QDir().mkpath(path));
+        else if (kind != QLatin1String("none"))
+            writeFile(path, content);
+        if (kind == QLatin1String("read-only"))
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
+        if (kind == QLatin1String("unreadable"))
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), 0000) == 0);
+
+        Harness h(today(QTime(8, 59, 50)));
+        IniSettingsStore store(path);
+        Platform platform { h.timers, store, h.serial, h.commands, h.messages, h.tray };
+        Form2 tray(platform);
+        QVERIFY(tray.Load());
+        Form1& f = *tray.form1();
+        QCOMPARE(f.period(1).boardSlot->caption(), slot1);
+        h.advanceTo(QTime(9, 0, 20));
+        QCOMPARE(h.serial.edges().size(), ringsAtNine ? 6 : 0);
+        QVERIFY(!h.serial.lineOn());
+
+        if (kind == QLatin1String("directory")) {
+            QVERIFY(QFileInfo(path).isDir());
+        } else if (rewritten) {
+            IniSettingsStore reread(path);
+            QCOMPARE(reread.get(QStringLiteral("TIME"), QStringLiteral("h24")), QStringLiteral("7"));
+            QVERIFY(reread.contains(QStringLiteral("Orvana"), QStringLiteral("FirstStart")));
+            if (!content.isEmpty()) {
+                QVERIFY(!store.damagedCopyPath().isEmpty());
+                QCOMPARE(readFile(store.damagedCopyPath()), content);
+            }
+        } else {
+            ::chmod(QFile::encodeName(path).constData(), 0644);
+            QVERIFY(readFile(path) == content); // a started store is only read
+        }
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"
