@@ -47,11 +47,7 @@ void Form1::SaveSchedule()
         hours.append({ Section::timeWrite(), Key::hour(p), period(p).hourSelector->currentText() });
     hours.append({ Section::timeWrite(), Key::hour(kShutdownSlot), Combo49->currentText() });
     store.save(hours);
-    for (int n = 1; n <= kShutdownSlot; ++n)
-        storedHour[size_t(n - 1)] = store.get(Section::timeRead(), Key::hour(n));
-    for (int p = 1; p <= kPeriods; ++p)
-        putText(period(p).hourSelector, storedHour[size_t(p - 1)]);
-    putText(Combo49, storedHour[kShutdownSlot - 1]);
+    readHours();
 
     // 4. Minutes.
     QList<SettingsStore::Entry> minutes;
@@ -59,11 +55,7 @@ void Form1::SaveSchedule()
         minutes.append({ Section::timeWrite(), Key::minute(p), period(p).minuteSelector->currentText() });
     minutes.append({ Section::timeWrite(), Key::minute(kShutdownSlot), Combo50->currentText() });
     store.save(minutes);
-    for (int n = 1; n <= kShutdownSlot; ++n)
-        storedMinute[size_t(n - 1)] = store.get(Section::timeRead(), Key::minute(n));
-    for (int p = 1; p <= kPeriods; ++p)
-        putText(period(p).minuteSelector, storedMinute[size_t(p - 1)]);
-    putText(Combo50, storedMinute[kShutdownSlot - 1]);
+    readMinutes();
 
     // 5. The board, from what was read back.
     RenderBoard();
@@ -75,14 +67,9 @@ void Form1::SaveSchedule()
     counts.append({ Section::number(), Key::count(kShutdownSlot),
                     Check26->isChecked() ? QStringLiteral("1") : QStringLiteral("0") });
     store.save(counts);
-    QString readCounts[kShutdownSlot];
-    for (int n = 1; n <= kShutdownSlot; ++n)
-        readCounts[n - 1] = store.get(Section::number(), Key::count(n));
-    for (int p = 1; p <= kPeriods; ++p)
-        period(p).countField->setText(readCounts[p - 1]);
-    // Normally the state it already has; if the store disagrees, the box and its selectors
-    // follow the store.
-    putShutdownSwitch(readCounts[kShutdownSlot - 1]);
+    // The switch read back is normally the state the box already has; if the store disagrees,
+    // the box and its selectors follow the store.
+    readCounts();
 
     // 7. Lengths: periods 1 to 10 keep their text (a fraction stays), 11 to 24 are whole numbers.
     QList<SettingsStore::Entry> lengths;
@@ -91,11 +78,7 @@ void Form1::SaveSchedule()
         lengths.append({ Section::sond(), Key::length(p), p <= 10 ? text : wholeNumberText(text) });
     }
     store.save(lengths);
-    QString readLengths[kPeriods];
-    for (int p = 1; p <= kPeriods; ++p)
-        readLengths[p - 1] = store.get(Section::sond(), Key::length(p));
-    for (int p = 1; p <= kPeriods; ++p)
-        period(p).lengthField->setText(readLengths[p - 1]);
+    readLengths();
 }
 
 } // namespace orvana

@@ -76,37 +76,16 @@ void Form1::Load()
     if (!startRecorded(store))
         store.save(firstStartEntries());
 
-    // 3. Hours.
-    for (int n = 1; n <= kShutdownSlot; ++n)
-        storedHour[size_t(n - 1)] = store.get(Section::timeRead(), Key::hour(n));
-    for (int p = 1; p <= kPeriods; ++p)
-        putText(period(p).hourSelector, storedHour[size_t(p - 1)]);
-    putText(Combo49, storedHour[kShutdownSlot - 1]);
-
-    // 4. Minutes.
-    for (int n = 1; n <= kShutdownSlot; ++n)
-        storedMinute[size_t(n - 1)] = store.get(Section::timeRead(), Key::minute(n));
-    for (int p = 1; p <= kPeriods; ++p)
-        putText(period(p).minuteSelector, storedMinute[size_t(p - 1)]);
-    putText(Combo50, storedMinute[kShutdownSlot - 1]);
+    // 3. - 4. Hours and minutes into the editor.
+    readHours();
+    readMinutes();
 
     // 5. - 7. The board.
     RenderBoard();
 
-    // 8. Counts, as stored, and the shutdown switch ("1" ticks it; anything else leaves it off).
-    QString counts[kShutdownSlot];
-    for (int n = 1; n <= kShutdownSlot; ++n)
-        counts[n - 1] = store.get(Section::number(), Key::count(n));
-    for (int p = 1; p <= kPeriods; ++p)
-        period(p).countField->setText(counts[p - 1]);
-    Check26->setChecked(counts[kShutdownSlot - 1] == QStringLiteral("1"));
-
-    // 9. Lengths, as stored.
-    QString lengths[kPeriods];
-    for (int p = 1; p <= kPeriods; ++p)
-        lengths[p - 1] = store.get(Section::sond(), Key::length(p));
-    for (int p = 1; p <= kPeriods; ++p)
-        period(p).lengthField->setText(lengths[p - 1]);
+    // 8. - 9. Counts and lengths as stored, and the shutdown switch.
+    readCounts();
+    readLengths();
 
     // 10. The serial line: numbered and set, closed.
     m_bellLine.setUp();

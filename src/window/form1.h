@@ -57,6 +57,12 @@ public:
     void RenderBoard(); // from the hour selectors and the texts last read from the store
     void SaveSchedule();
     void CancelEdit();
+    // Each reads its group from the store and puts it into the editor (hours and minutes also
+    // into the texts RenderBoard uses).
+    void readHours();
+    void readMinutes();
+    void readCounts();
+    void readLengths();
 
     // ---- bell
     void ClockTick();
