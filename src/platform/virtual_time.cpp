@@ -51,8 +51,9 @@ bool VirtualTimerDriver::step()
         return false;
     const auto it = m_queue.begin();
     Timer* timer = it->second;
-    if (it->first.first > m_clock.monotonicNs())
-        m_clock.setMonotonicNs(it->first.first);
+    const qint64 deliveredAt = it->first.first + m_latencyNs;
+    if (deliveredAt > m_clock.monotonicNs())
+        m_clock.setMonotonicNs(deliveredAt);
     m_keys.erase(timer);
     m_queue.erase(it);
     ++m_fired;
@@ -63,9 +64,10 @@ bool VirtualTimerDriver::step()
 void VirtualTimerDriver::advanceNs(qint64 ns)
 {
     const qint64 target = m_clock.monotonicNs() + ns;
-    while (!m_queue.empty() && m_queue.begin()->first.first <= target)
+    while (!m_queue.empty() && m_queue.begin()->first.first + m_latencyNs <= target)
         step();
-    m_clock.setMonotonicNs(target);
+    if (m_clock.monotonicNs() < target) // a handler may have moved time on past the target
+        m_clock.setMonotonicNs(target);
 }
 
 void VirtualTimerDriver::advanceToLocal(const QDateTime& local)

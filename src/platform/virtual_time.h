@@ -43,6 +43,10 @@ public:
     void disarm(Timer* timer) override;
     int framePeriodMs() const override { return m_framePeriodMs; }
     void setFramePeriodMs(int ms) { m_framePeriodMs = ms; }
+    // How long after its deadline each tick is delivered (0 by default). A real machine never
+    // runs a handler at its exact instant; with a latency, a timer enabled from a handler gets
+    // a phase a little behind the timer that ran it, as it does on the real event loop.
+    void setDeliveryLatencyNs(qint64 ns) { m_latencyNs = ns; }
 
     // Runs every tick due up to and including now + ms, in time order, then leaves the clock there.
     void advanceMs(qint64 ms) { advanceNs(ms * 1'000'000); }
@@ -62,6 +66,7 @@ public:
 private:
     VirtualClock& m_clock;
     int m_framePeriodMs = 16;
+    qint64 m_latencyNs = 0;
     // (deadline, arming order) -> timer: equal deadlines fire in the order they were armed.
     std::map<std::pair<qint64, quint64>, Timer*> m_queue;
     std::map<const Timer*, std::pair<qint64, quint64>> m_keys;
