@@ -47,6 +47,11 @@ void Timer::fire()
         onTimeout();
 }
 
+bool Timer::isDueWithin(qint64 ns) const
+{
+    return m_enabled && m_deadlineNs <= m_driver.clock().monotonicNs() + ns;
+}
+
 qint64 Timer::firstDeadline(qint64 nowNs) const
 {
     switch (m_pacing) {

@@ -55,8 +55,12 @@ public:
     // The handler, run on every tick.
     std::function<void()> onTimeout;
 
-    // Called by the driver when the armed deadline has come.
+    // Called by the driver when the armed deadline has come. A handler may also call it for
+    // another timer whose tick is due within a hair (see isDueWithin): the tick runs now and
+    // the next one keeps its phase.
     void fire();
+    // Enabled, with its next tick due no later than `ns` from now.
+    bool isDueWithin(qint64 ns) const;
 
     // The next deadline after a tick at monotonic `nowNs` (exposed for the drivers' tests).
     qint64 nextDeadline(qint64 nowNs) const;
