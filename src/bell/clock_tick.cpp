@@ -41,7 +41,9 @@ void Form1::ClockTick()
 
     // 1. - 2. The clock and its tool tip.
     Label1->setText(timeText(clock.now().time()));
-    Label1->setToolTip(Texts::clockTipPrefix() + timeText(clock.now().time()));
+    const QString tip = Texts::clockTipPrefix() + timeText(clock.now().time());
+    if (tip != Label1->toolTip())
+        Label1->setToolTip(tip);
 
     // 3. Every period whose slot shows this time, in order; a later match overrides the count
     //    and length of an earlier one.

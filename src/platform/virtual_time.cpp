@@ -3,7 +3,7 @@
 namespace orvana {
 
 VirtualClock::VirtualClock(const QDateTime& start, const QTimeZone& zone)
-    : m_zone(zone)
+    : m_zone(zone), m_utc(zone == QTimeZone::utc())
 {
     QDateTime inZone = start;
     if (start.timeSpec() == Qt::LocalTime)
@@ -15,6 +15,8 @@ VirtualClock::VirtualClock(const QDateTime& start, const QTimeZone& zone)
 QDateTime VirtualClock::now() const
 {
     const qint64 ms = wallNs() / 1'000'000;
+    if (m_utc) // the common case in tests, and much cheaper than a zone's rules
+        return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
     return QDateTime::fromMSecsSinceEpoch(ms, m_zone);
 }
 

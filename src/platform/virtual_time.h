@@ -28,6 +28,7 @@ public:
 
 private:
     QTimeZone m_zone;
+    bool m_utc = false;
     qint64 m_monoNs = 0;
     qint64 m_wallOffsetNs = 0;
 };
