@@ -43,12 +43,28 @@ int main(int argc, char* argv[])
     program.clearSchedule();
     runFor(1500); // the pop-up
 
+    // Where the error comes from: how late each ring tick's handler starts, measured from the
+    // ideal instant of its second.
+    QList<double> handlerLateMs;
+    qint64 currentBellS = 0;
+    {
+        auto ring = f.Timer2->onTimeout;
+        f.Timer2->onTimeout = [&, ring] {
+            const qint64 now = program.timers.clock().wallNs();
+            const qint64 ideal = (now / kNsPerS) * kNsPerS;
+            if (currentBellS > 0)
+                handlerLateMs.append(double(now - ideal) / 1e6);
+            ring();
+        };
+    }
+
     QList<double> errorsMs;
     for (int c = 0; c < cycles; ++c) {
         program.serial.clear();
         // The bell second: two seconds ahead of the wall clock.
         const qint64 bellS = program.timers.clock().wallNs() / kNsPerS + 2;
         const QDateTime bell = QDateTime::fromSecsSinceEpoch(bellS);
+        currentBellS = bellS;
         f.period(2).countField->setText(QString::number(count));
         f.period(2).lengthField->setText(QString::number(length));
         f.period(2).boardSlot->setText(timeText(bell.time()));
@@ -58,16 +74,21 @@ int main(int argc, char* argv[])
         f.period(2).boardSlot->setText(notInUseText());
 
         const QList<RecordingSerialLine::Edge> edges = program.serial.edges();
+        QList<double> cycleErrorsMs;
         if (edges.size() != 2 * count)
             std::printf("cycle %d: %lld edges instead of %d\n", c, static_cast<long long>(edges.size()), 2 * count);
         for (int i = 0; i < std::min<int>(int(edges.size()), 2 * count); ++i) {
             const int ring = i / 2 + 1;
             const qint64 second = edges[i].on ? qint64(ring - 1) * (length + 1) + 1 : qint64(ring) * (length + 1);
             const qint64 ideal = (bellS + second) * kNsPerS;
-            errorsMs.append(double(edges[i].atNs - ideal) / 1e6);
+            cycleErrorsMs.append(double(edges[i].atNs - ideal) / 1e6);
         }
+        std::printf("cycle %d: min %.3f ms  median %.3f ms  max %.3f ms\n", c + 1, quantile(cycleErrorsMs, 0.0),
+                    quantile(cycleErrorsMs, 0.5), quantile(cycleErrorsMs, 1.0));
+        errorsMs += cycleErrorsMs;
     }
     report("aligned clock tick, ring timer from the match", errorsMs);
+    report("  of which: ring tick handler starts late by", handlerLateMs);
 
     // The naive clock, worked out for as many bell times: its tick lands at a random phase of
     // the second, and every edge of the ring cycle carries that phase.

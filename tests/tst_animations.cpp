@@ -275,6 +275,25 @@ private slots:
         QCOMPARE(edges, idealCycle(1, 1, Timer::kAlignmentLagNs) + idealCycle(1, 2, Timer::kAlignmentLagNs, 60));
     }
 
+    void theClockLabelFitsItsTextWhenTheWindowComesBack()
+    {
+        Harness h(utc(QTime(7, 10, 0)));
+        Form1& f = quietShownWindow(h);
+        const QRect before = f.Label1->geometry();
+        f.hideToTray();
+        h.advanceTo(QTime(19, 59, 58)); // hours away; "19:59:58" is wider than "7:10:02"
+        h.tray.mouse(TrayMouse::LeftDoubleClick);
+        h.advanceMs(200);
+        QVERIFY(f.isVisible());
+        const QString text = f.Label1->caption();
+        const QRect shown = f.Label1->geometry();
+        QVERIFY(shown.width() > before.width());
+        // The same as fitting that text afresh in sight.
+        f.Label1->setText(QStringLiteral(" "));
+        f.Label1->setText(text);
+        QCOMPARE(shown, f.Label1->geometry());
+    }
+
     void aDoubleClickWhilePoppingUpChangesNothing()
     {
         Harness h(utc(QTime(7, 10, 0)));

@@ -236,9 +236,11 @@ private slots:
     void aCycleEndingInTheSecondOfTheNextBellLeavesItWhole_data()
     {
         QTest::addColumn<qint64>("latencyNs");
-        QTest::newRow("ticks on time") << qint64(0);
-        QTest::newRow("ticks 50 us late") << qint64(50'000);
-        QTest::newRow("ticks 2 ms late") << qint64(2'000'000);
+        QTest::addColumn<bool>("lastArmedFirst");
+        QTest::newRow("ticks on time") << qint64(0) << false;
+        QTest::newRow("ticks on time, clock tick first") << qint64(0) << true;
+        QTest::newRow("ticks 50 us late") << qint64(50'000) << false;
+        QTest::newRow("ticks 2 ms late, clock tick first") << qint64(2'000'000) << true;
     }
     void aCycleEndingInTheSecondOfTheNextBellLeavesItWhole()
     {
@@ -246,8 +248,10 @@ private slots:
         // tick and the clock tick fall on the same instant; the cycle's last tick belongs to it,
         // and the next bell rings all its rings, whichever timer the machine delivers first.
         QFETCH(qint64, latencyNs);
+        QFETCH(bool, lastArmedFirst);
         Harness h(utc(QTime(7, 59, 50)));
         h.timers.setDeliveryLatencyNs(latencyNs);
+        h.timers.setLastArmedFirst(lastArmedFirst);
         Form1& f = h.startShown();
         clearBoard(f);
         setPeriod(f, 2, QStringLiteral("8:00:00"), QStringLiteral("1"), QStringLiteral("59"));

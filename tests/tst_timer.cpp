@@ -114,6 +114,34 @@ private slots:
         QCOMPARE(c.ticks, QList<qint64>({ 1000 * kMs, 2500 * kMs, 3500 * kMs }));
     }
 
+    void periodicEnabledFromALateHandlerKeepsThatTicksPhase()
+    {
+        // The clock's tick is delivered 3 ms late and enables a 1 s timer: that timer is due a
+        // whole second after the clock tick was due, not after its handler ran.
+        Bench b(500, Timer::Pacing::WallAligned);
+        b.driver.setDeliveryLatencyNs(3 * kMs);
+        Timer ring(b.driver, QStringLiteral("ring"), 1000, Timer::Pacing::Periodic);
+        QList<qint64> ringTicks;
+        ring.onTimeout = [&] { ringTicks.append(b.clock.wallNs()); };
+        b.onTick = [&] {
+            if (b.wallTicks.size() == 2)
+                ring.setEnabled(true);
+        };
+        b.timer.setEnabled(true);
+        b.driver.advanceMs(3100);
+        QCOMPARE(ringTicks.size(), 2);
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(ringTicks[i] - b.wallTicks[1], qint64(i + 1) * 1000 * kMs);
+
+        // Enabled outside any handler: counted from that moment.
+        ring.setEnabled(false);
+        const qint64 enabledAt = b.clock.wallNs();
+        ring.setEnabled(true);
+        b.driver.advanceMs(1100);
+        QCOMPARE(ringTicks.size(), 3);
+        QCOMPARE(ringTicks[2] - enabledAt, 1003 * kMs);
+    }
+
     void periodicDoesNotDriftOverTheLongestCycle()
     {
         // 99 rings of 99 s with a second between them: 9900 ticks. Each handler takes 3 ms and

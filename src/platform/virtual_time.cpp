@@ -23,7 +23,8 @@ QDateTime VirtualClock::now() const
 void VirtualTimerDriver::arm(Timer* timer, qint64 deadlineNs)
 {
     disarm(timer);
-    const auto key = std::make_pair(deadlineNs, m_sequence++);
+    ++m_sequence;
+    const auto key = std::make_pair(deadlineNs, m_lastArmedFirst ? -m_sequence : m_sequence);
     m_queue.emplace(key, timer);
     m_keys.emplace(timer, key);
 }
