@@ -19,6 +19,20 @@ qint16 ringParameter(const QString& text)
     return fieldNumber(text).value_or(qint16(-1));
 }
 
+// The ring cycle's ticks are due at whole seconds after the match that started it, so they
+// fall on the same instants as the clock's ticks, a hair behind them on a real machine.
+constexpr qint64 kSameInstantNs = 5'000'000;
+
+// A ring tick due at the very instant of a match belongs to the running cycle: it runs first.
+// Otherwise which of two timers due together the event loop delivers first would decide
+// whether a cycle that ends in the second of the next bell time swallows that bell (the new
+// count and length taking over its last tick) or lets it ring in full.
+void runDueRingTick(Timer& ringTimer)
+{
+    if (ringTimer.isDueWithin(kSameInstantNs))
+        ringTimer.fire();
+}
+
 } // namespace
 
 void Form1::ClockTick()
@@ -27,7 +41,9 @@ void Form1::ClockTick()
 
     // 1. - 2. The clock and its tool tip.
     Label1->setText(timeText(clock.now().time()));
-    Label1->setToolTip(Texts::clockTipPrefix() + timeText(clock.now().time()));
+    const QString tip = Texts::clockTipPrefix() + timeText(clock.now().time());
+    if (tip != Label1->toolTip())
+        Label1->setToolTip(tip);
 
     // 3. Every period whose slot shows this time, in order; a later match overrides the count
     //    and length of an earlier one.
@@ -35,6 +51,7 @@ void Form1::ClockTick()
     for (int p = 1; p <= kPeriods; ++p) {
         if (now != period(p).boardSlot->caption())
             continue;
+        runDueRingTick(*Timer2);
         if (p == 1)
             Timer1->setEnabled(false); // period 1 holds the clock until its cycle has folded away
         StartPopUp();

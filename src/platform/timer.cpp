@@ -8,6 +8,11 @@ namespace orvana {
 
 namespace {
 constexpr qint64 kNsPerMs = 1'000'000;
+
+// The timer whose handler is running, if any, and the instant its tick was due. Timers live
+// on the user-interface thread only.
+const Timer* s_handlerTimer = nullptr;
+qint64 s_handlerDueNs = 0;
 }
 
 Timer::Timer(TimerDriver& driver, QString name, int intervalMs, Pacing pacing)
@@ -41,17 +46,34 @@ void Timer::fire()
     // Arm the next tick before running the handler, so that a handler that disables the timer
     // (or disables and enables it) has the last word.
     const qint64 now = m_driver.clock().monotonicNs();
+    const qint64 due = std::min(m_deadlineNs, now);
     m_deadlineNs = nextDeadline(now);
     m_driver.arm(this, m_deadlineNs);
+    const Timer* const outerTimer = s_handlerTimer;
+    const qint64 outerDue = s_handlerDueNs;
+    s_handlerTimer = this;
+    s_handlerDueNs = due;
     if (onTimeout)
         onTimeout();
+    s_handlerTimer = outerTimer;
+    s_handlerDueNs = outerDue;
+}
+
+bool Timer::isDueWithin(qint64 ns) const
+{
+    return m_enabled && m_deadlineNs <= m_driver.clock().monotonicNs() + ns;
 }
 
 qint64 Timer::firstDeadline(qint64 nowNs) const
 {
     switch (m_pacing) {
-    case Pacing::Periodic:
-        return nowNs + m_intervalMs * kNsPerMs;
+    case Pacing::Periodic: {
+        const qint64 period = m_intervalMs * kNsPerMs;
+        // From a handler that ran a little late, count from the instant its tick was due.
+        const bool fromDue = s_handlerTimer && s_handlerTimer != this && s_handlerDueNs <= nowNs
+            && nowNs - s_handlerDueNs < period;
+        return (fromDue ? s_handlerDueNs : nowNs) + period;
+    }
     case Pacing::Frame:
         return nowNs + std::max(m_intervalMs, m_driver.framePeriodMs()) * kNsPerMs;
     case Pacing::WallAligned:

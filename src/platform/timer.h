@@ -29,7 +29,10 @@ public:
 //
 // How the ticks are placed in time depends on the pacing:
 //  - Periodic: due at whole intervals after the moment it was enabled, measured from that
-//    moment, so no drift builds up however long it runs; missed ticks are not made up.
+//    moment, so no drift builds up however long it runs; missed ticks are not made up. When
+//    it is enabled from another timer's handler, that moment is the instant the other tick
+//    was due, not the (slightly later) moment its handler got to run: a ring timer started by
+//    the clock's tick keeps the clock tick's phase.
 //  - Frame: one tick per interval, but no closer together than the driver's frame period
 //    (animations keep their tick counts; only their speed is set by the frame rate).
 //  - WallAligned: due a little after each whole multiple of the interval on the wall clock,
@@ -55,8 +58,12 @@ public:
     // The handler, run on every tick.
     std::function<void()> onTimeout;
 
-    // Called by the driver when the armed deadline has come.
+    // Called by the driver when the armed deadline has come. A handler may also call it for
+    // another timer whose tick is due within a hair (see isDueWithin): the tick runs now and
+    // the next one keeps its phase.
     void fire();
+    // Enabled, with its next tick due no later than `ns` from now.
+    bool isDueWithin(qint64 ns) const;
 
     // The next deadline after a tick at monotonic `nowNs` (exposed for the drivers' tests).
     qint64 nextDeadline(qint64 nowNs) const;

@@ -3,7 +3,7 @@
 namespace orvana {
 
 VirtualClock::VirtualClock(const QDateTime& start, const QTimeZone& zone)
-    : m_zone(zone)
+    : m_zone(zone), m_utc(zone == QTimeZone::utc())
 {
     QDateTime inZone = start;
     if (start.timeSpec() == Qt::LocalTime)
@@ -15,13 +15,16 @@ VirtualClock::VirtualClock(const QDateTime& start, const QTimeZone& zone)
 QDateTime VirtualClock::now() const
 {
     const qint64 ms = wallNs() / 1'000'000;
+    if (m_utc) // the common case in tests, and much cheaper than a zone's rules
+        return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
     return QDateTime::fromMSecsSinceEpoch(ms, m_zone);
 }
 
 void VirtualTimerDriver::arm(Timer* timer, qint64 deadlineNs)
 {
     disarm(timer);
-    const auto key = std::make_pair(deadlineNs, m_sequence++);
+    ++m_sequence;
+    const auto key = std::make_pair(deadlineNs, m_lastArmedFirst ? -m_sequence : m_sequence);
     m_queue.emplace(key, timer);
     m_keys.emplace(timer, key);
 }
@@ -51,8 +54,9 @@ bool VirtualTimerDriver::step()
         return false;
     const auto it = m_queue.begin();
     Timer* timer = it->second;
-    if (it->first.first > m_clock.monotonicNs())
-        m_clock.setMonotonicNs(it->first.first);
+    const qint64 deliveredAt = it->first.first + m_latencyNs;
+    if (deliveredAt > m_clock.monotonicNs())
+        m_clock.setMonotonicNs(deliveredAt);
     m_keys.erase(timer);
     m_queue.erase(it);
     ++m_fired;
@@ -63,9 +67,10 @@ bool VirtualTimerDriver::step()
 void VirtualTimerDriver::advanceNs(qint64 ns)
 {
     const qint64 target = m_clock.monotonicNs() + ns;
-    while (!m_queue.empty() && m_queue.begin()->first.first <= target)
+    while (!m_queue.empty() && m_queue.begin()->first.first + m_latencyNs <= target)
         step();
-    m_clock.setMonotonicNs(target);
+    if (m_clock.monotonicNs() < target) // a handler may have moved time on past the target
+        m_clock.setMonotonicNs(target);
 }
 
 void VirtualTimerDriver::suspendMs(qint64 ms)

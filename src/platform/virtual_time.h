@@ -28,6 +28,7 @@ public:
 
 private:
     QTimeZone m_zone;
+    bool m_utc = false;
     qint64 m_monoNs = 0;
     qint64 m_wallOffsetNs = 0;
 };
@@ -43,6 +44,13 @@ public:
     void disarm(Timer* timer) override;
     int framePeriodMs() const override { return m_framePeriodMs; }
     void setFramePeriodMs(int ms) { m_framePeriodMs = ms; }
+    // How long after its deadline each tick is delivered (0 by default). A real machine never
+    // runs a handler at its exact instant; with a latency, a timer enabled from a handler gets
+    // a phase a little behind the timer that ran it, as it does on the real event loop.
+    void setDeliveryLatencyNs(qint64 ns) { m_latencyNs = ns; }
+    // Ticks due at the same instant fire in the order they were armed, or, with this set, the
+    // last armed first: a real event loop promises neither.
+    void setLastArmedFirst(bool on) { m_lastArmedFirst = on; }
 
     // Runs every tick due up to and including now + ms, in time order, then leaves the clock there.
     void advanceMs(qint64 ms) { advanceNs(ms * 1'000'000); }
@@ -67,10 +75,12 @@ public:
 private:
     VirtualClock& m_clock;
     int m_framePeriodMs = 16;
+    qint64 m_latencyNs = 0;
+    bool m_lastArmedFirst = false;
     // (deadline, arming order) -> timer: equal deadlines fire in the order they were armed.
-    std::map<std::pair<qint64, quint64>, Timer*> m_queue;
-    std::map<const Timer*, std::pair<qint64, quint64>> m_keys;
-    quint64 m_sequence = 0;
+    std::map<std::pair<qint64, qint64>, Timer*> m_queue;
+    std::map<const Timer*, std::pair<qint64, qint64>> m_keys;
+    qint64 m_sequence = 0;
     qint64 m_fired = 0;
 };
 

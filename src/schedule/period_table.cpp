@@ -57,10 +57,20 @@ QStringList shutdownMinuteEntries()
 
 QString timeText(const QTime& time)
 {
-    return QStringLiteral("%1:%2:%3")
-        .arg(time.hour())
-        .arg(time.minute(), 2, 10, QLatin1Char('0'))
-        .arg(time.second(), 2, 10, QLatin1Char('0'));
+    // Built by hand: the clock does this twice a second all day long.
+    const int h = time.hour(), m = time.minute(), s = time.second();
+    char text[8];
+    int n = 0;
+    if (h >= 10)
+        text[n++] = char('0' + h / 10);
+    text[n++] = char('0' + h % 10);
+    text[n++] = ':';
+    text[n++] = char('0' + m / 10);
+    text[n++] = char('0' + m % 10);
+    text[n++] = ':';
+    text[n++] = char('0' + s / 10);
+    text[n++] = char('0' + s % 10);
+    return QString::fromLatin1(text, n);
 }
 
 DefaultPeriod defaultPeriod(int period)

@@ -8,9 +8,11 @@ namespace orvana {
 
 void Form1::StartPopUp()
 {
-    // A fold-away cut short here never gets to start the clock again. If the clock is stopped
-    // with no ring cycle left to wait for (period 1's cycle has ended), start it now.
-    if (Timer9->isEnabled() && !Timer1->isEnabled() && !Timer2->isEnabled())
+    // A fold-away cut short here never gets to start the clock again. If it was folding away
+    // with the clock stopped and no ring cycle is left to wait for (period 1's cycle has
+    // ended), start the clock now. Not when period 1's own match, which has just stopped the
+    // clock, cuts short a fold-away that began with the clock running.
+    if (Timer9->isEnabled() && m_foldAwayFoundClockStopped && !Timer1->isEnabled() && !Timer2->isEnabled())
         Timer1->setEnabled(true);
     Timer9->setEnabled(false);
     Timer18->setEnabled(false);
@@ -21,6 +23,7 @@ void Form1::StartFoldAway()
 {
     Timer8->setEnabled(false);
     Timer19->setEnabled(false);
+    m_foldAwayFoundClockStopped = !Timer1->isEnabled();
     Timer9->setEnabled(true);
 }
 

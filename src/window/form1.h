@@ -208,6 +208,7 @@ private:
     BellLine m_bellLine;
     std::array<Period, 24> m_periods;
     bool m_backgroundPressed = false;
+    bool m_foldAwayFoundClockStopped = false; // the clock was stopped when the fold-away began
 };
 
 // Texts of the window, as shown.

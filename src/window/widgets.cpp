@@ -75,15 +75,31 @@ void CaptionLabel::place(int left, int top, int width, int height, bool autoSize
 
 void CaptionLabel::setText(const QString& text)
 {
-    if (text == QLabel::text())
+    if (text == m_text)
         return;
+    m_text = text;
     QLabel::setText(text);
-    if (m_autoSize)
+    if (!m_autoSize)
+        return;
+    // Measuring a text is the dearest part of a clock tick; out of sight (the window folded
+    // away most of the day) the label is fitted when it next shows. A window that was never
+    // shown yet is still being set up: fitted at once.
+    if (isVisible() || !window()->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        fit();
+    else
+        m_fitPending = true;
+}
+
+void CaptionLabel::showEvent(QShowEvent* event)
+{
+    QLabel::showEvent(event);
+    if (m_fitPending && m_autoSize)
         fit();
 }
 
 void CaptionLabel::fit()
 {
+    m_fitPending = false;
     const QFontMetrics metrics(font());
     const QString t = QLabel::text();
     const int w = qMax(1, metrics.horizontalAdvance(t) + 2);

@@ -23,7 +23,8 @@ public:
     void place(int left, int top, int width, int height, bool autoSize, Anchor anchor = Anchor::Left);
     // Sets the caption (and fits the label to it when sized to text). Use this, not QLabel::setText.
     void setText(const QString& text);
-    QString caption() const { return QLabel::text(); }
+    // The clock compares 24 captions twice a second: a reference to the label's own copy.
+    const QString& caption() const { return m_text; }
     void setTextColour(const QColor& colour);
     QColor textColour() const { return m_colour; }
     void setBackground(const QColor& colour);
@@ -37,10 +38,13 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void fit();
     bool m_autoSize = false;
+    bool m_fitPending = false; // the text changed while the label was out of sight
+    QString m_text;
     Anchor m_anchor = Anchor::Left;
     int m_anchorX = 0; // pixels: the left edge, centre or right edge that stays put
     QColor m_colour;

@@ -1,0 +1,83 @@
+#pragma once
+
+// The whole program on the real event loop and the real timers, with recording doubles for
+// everything outside (the serial line is never a real port), for the benchmarks.
+
+#include "platform/command_starter.h"
+#include "platform/memory_settings_store.h"
+#include "platform/message_box.h"
+#include "platform/platform.h"
+#include "platform/real_timer_driver.h"
+#include "platform/serial_line.h"
+#include "platform/tray_icon.h"
+#include "schedule/period_table.h"
+#include "window/form1.h"
+#include "window/form2.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace orvana::bench {
+
+// Offscreen unless the caller chose a platform.
+inline void useOffscreenByDefault()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+struct RealProgram {
+    RealProgram()
+        : serial([this] { return timers.clock().wallNs(); })
+        , platform { timers, store, serial, commands, messages, tray }
+    {
+        form2 = std::make_unique<Form2>(platform);
+        form2->Load();
+    }
+
+    Form1& form() { return *form2->form1(); }
+
+    // No bell time and no shutdown time: nothing is due.
+    void clearSchedule()
+    {
+        for (int p = 1; p <= kPeriods; ++p)
+            form().period(p).boardSlot->setText(notInUseText());
+        Form1::putText(form().Combo49, noText());
+        Form1::putText(form().Combo50, noText());
+    }
+
+    RealTimerDriver timers;
+    MemorySettingsStore store;
+    RecordingSerialLine serial;
+    RecordingCommandStarter commands;
+    ScriptedMessageBoxes messages;
+    FakeTrayIcon tray;
+    Platform platform;
+    std::unique_ptr<Form2> form2;
+};
+
+// Runs the event loop for `ms` of real time.
+inline void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The q-quantile of `values` (sorted copy).
+template <typename T>
+T quantile(QList<T> values, double q)
+{
+    if (values.isEmpty())
+        return T {};
+    std::sort(values.begin(), values.end());
+    const qsizetype i = std::min<qsizetype>(values.size() - 1, qsizetype(q * double(values.size())));
+    return values[i];
+}
+
+} // namespace orvana::bench

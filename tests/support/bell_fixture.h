@@ -1,0 +1,73 @@
+#pragma once
+
+// Small helpers for the bell timing tests: put times, counts and lengths straight onto the
+// board and into the editor's fields (as a loaded or edited schedule would), and read the
+// bell's history as offsets from a bell time.
+
+#include "harness.h"
+
+#include "schedule/period_table.h"
+
+#include <QList>
+#include <QString>
+
+namespace orvana::test {
+
+// Takes every period out of use (its slot shows the not-in-use text).
+inline void clearBoard(Form1& f)
+{
+    for (int p = 1; p <= kPeriods; ++p)
+        f.period(p).boardSlot->setText(notInUseText());
+}
+
+// Period p fires at `slot` with the given count and length texts.
+inline void setPeriod(Form1& f, int p, const QString& slot, const QString& count, const QString& length)
+{
+    f.period(p).boardSlot->setText(slot);
+    f.period(p).countField->setText(count);
+    f.period(p).lengthField->setText(length);
+}
+
+// A local wall-clock instant of the harness's day.
+inline QDateTime at(const Harness& h, const QTime& t)
+{
+    return QDateTime(h.now().date(), t, h.clock.zone());
+}
+
+// An edge of the bell, in nanoseconds after `origin` on the wall clock.
+struct EdgeAt {
+    qint64 ns;
+    bool on;
+    bool operator==(const EdgeAt& o) const { return ns == o.ns && on == o.on; }
+};
+
+inline QList<EdgeAt> edgesAfter(const Harness& h, const QDateTime& origin)
+{
+    QList<EdgeAt> result;
+    const qint64 originNs = origin.toMSecsSinceEpoch() * 1'000'000;
+    for (const RecordingSerialLine::Edge& e : h.serial.edges())
+        result.append({ e.atNs - originNs, e.on });
+    return result;
+}
+
+// The edges a cycle of `count` rings of `length` seconds produces, counted from the bell time:
+// ring i on at second (i-1)(L+1)+1, off at i(L+1), each a clock-tick lag after the second.
+inline QList<EdgeAt> idealCycle(int count, int length, qint64 lagNs, qint64 startSecond = 0)
+{
+    QList<EdgeAt> result;
+    for (int i = 1; i <= count; ++i) {
+        result.append({ (startSecond + qint64(i - 1) * (length + 1) + 1) * 1'000'000'000 + lagNs, true });
+        result.append({ (startSecond + qint64(i) * (length + 1)) * 1'000'000'000 + lagNs, false });
+    }
+    return result;
+}
+
+inline QString describe(const QList<EdgeAt>& edges)
+{
+    QStringList parts;
+    for (const EdgeAt& e : edges)
+        parts << QStringLiteral("%1@%2ms").arg(e.on ? QStringLiteral("on") : QStringLiteral("off")).arg(double(e.ns) / 1e6, 0, 'f', 3);
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace orvana::test

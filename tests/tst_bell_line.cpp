@@ -1,0 +1,201 @@
+// The bell line on the serial port: the order of the port calls, the port's settings, the
+// emergency bell and the line test worked with real mouse events, and a port that fails.
+#include "bell_fixture.h"
+
+#include <QtTest>
+
+using namespace orvana;
+using namespace orvana::test;
+
+using Op = RecordingSerialLine::Op;
+
+namespace {
+
+const QDate kDay(2026, 3, 2);
+constexpr qint64 kS = 1'000'000'000;
+
+QDateTime utc(const QTime& t)
+{
+    return QDateTime(kDay, t, QTimeZone::utc());
+}
+
+struct Call {
+    Op op;
+    bool value;
+    bool operator==(const Call& o) const { return op == o.op && value == o.value; }
+};
+
+QList<Call> calls(const RecordingSerialLine& line)
+{
+    QList<Call> result;
+    for (const RecordingSerialLine::Event& e : line.events())
+        result.append({ e.op, e.value });
+    return result;
+}
+
+const QList<Call> kLineOn { { Op::Open, true }, { Op::SetRts, true }, { Op::SetDtr, true } };
+const QList<Call> kLineOff { { Op::SetRts, false }, { Op::SetDtr, false }, { Op::Close, false } };
+
+bool indicatorShown(Form1& f)
+{
+    for (PictureBox* face : f.ringPictures())
+        if (face->isHidden())
+            return false;
+    return !f.Label2->isHidden() && f.Label2->caption() == Texts::ringing();
+}
+
+bool indicatorHidden(Form1& f)
+{
+    for (PictureBox* face : f.ringPictures())
+        if (!face->isHidden())
+            return false;
+    return f.Label2->isHidden() || f.Label2->caption().trimmed().isEmpty();
+}
+
+} // namespace
+
+class BellLineTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startUpSetsThePortUpClosed()
+    {
+        Harness h(utc(QTime(7, 10, 0)));
+        Form1& f = h.startShown();
+        QCOMPARE(f.bellLine().CommPort, 1);
+        QCOMPARE(f.bellLine().Settings, QStringLiteral("9600,N,8,1"));
+        QCOMPARE(h.serial.configureCalls, 1);
+        QCOMPARE(h.serial.portName, QStringLiteral("/dev/ttyS0"));
+        QCOMPARE(h.serial.baud, 9600);
+        QCOMPARE(h.serial.parity, 'N');
+        QCOMPARE(h.serial.dataBits, 8);
+        QCOMPARE(h.serial.stopBits, 1);
+        QVERIFY(h.serial.events().isEmpty());
+        QVERIFY(!h.serial.isOpen());
+    }
+
+    void lineOnAndOffCallThePortInOrder()
+    {
+        Harness h(utc(QTime(7, 10, 0)));
+        Form1& f = h.startShown();
+        f.bellLine().LineOn();
+        QCOMPARE(calls(h.serial), kLineOn);
+        QVERIFY(h.serial.lineOn());
+        // On again while on: the open fails, the lines are asserted again, the line stays on.
+        f.bellLine().LineOn();
+        QCOMPARE(calls(h.serial), kLineOn + kLineOn);
+        QVERIFY(!h.serial.events()[3].ok);
+        QVERIFY(h.serial.lineOn());
+        f.bellLine().LineOff();
+        QCOMPARE(calls(h.serial), kLineOn + kLineOn + kLineOff);
+        QVERIFY(!h.serial.isOpen());
+        QVERIFY(!h.serial.rts());
+        QVERIFY(!h.serial.dtr());
+        // Off while off changes nothing.
+        f.bellLine().LineOff();
+        QVERIFY(!h.serial.isOpen());
+        QCOMPARE(h.serial.edges().size(), 2);
+    }
+
+    void emergencyBellRingsWhileHeld_data()
+    {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::newRow("left") << Qt::LeftButton;
+        QTest::newRow("right") << Qt::RightButton;
+        QTest::newRow("middle") << Qt::MiddleButton;
+    }
+    void emergencyBellRingsWhileHeld()
+    {
+        QFETCH(Qt::MouseButton, button);
+        Harness h(utc(QTime(7, 10, 0)));
+        Form1& f = h.startShown();
+        clearBoard(f);
+        QVERIFY(indicatorHidden(f));
+        const QDateTime pressed = h.now();
+        QTest::mousePress(f.Command3, button);
+        QVERIFY(indicatorShown(f));
+        h.advanceMs(3000);
+        QVERIFY(h.serial.lineOn());
+        QVERIFY(indicatorShown(f));
+        QTest::mouseRelease(f.Command3, button);
+        QVERIFY(indicatorHidden(f));
+        QVERIFY(!h.serial.isOpen());
+        QCOMPARE(calls(h.serial), kLineOn + kLineOff);
+        const QList<EdgeAt> edges = edgesAfter(h, pressed);
+        QCOMPARE(edges, (QList<EdgeAt> { { 0, true }, { 3 * kS, false } }));
+    }
+
+    void lineTestRingsWithoutTheIndicator_data()
+    {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::newRow("left") << Qt::LeftButton;
+        QTest::newRow("right") << Qt::RightButton;
+    }
+    void lineTestRingsWithoutTheIndicator()
+    {
+        QFETCH(Qt::MouseButton, button);
+        Harness h(utc(QTime(7, 10, 0)));
+        Form1& f = h.startShown();
+        clearBoard(f);
+        f.openDevicePanel();
+        h.advanceMs(3000);
+        QCOMPARE(f.DevicePanelTop, qint16(2));
+        const QDateTime pressed = h.now();
+        QTest::mousePress(f.Command11, button);
+        h.advanceMs(1500);
+        QVERIFY(h.serial.lineOn());
+        QVERIFY(indicatorHidden(f));
+        QTest::mouseRelease(f.Command11, button);
+        QCOMPARE(calls(h.serial), kLineOn + kLineOff);
+        QCOMPARE(edgesAfter(h, pressed), (QList<EdgeAt> { { 0, true }, { 1500'000'000, false } }));
+        QVERIFY(indicatorHidden(f));
+        QCOMPARE(f.DevicePanelTop, qint16(2)); // the press did not close the panel
+    }
+
+    void aFailingPortIsIgnoredAndTheScheduleGoesOn_data()
+    {
+        QTest::addColumn<bool>("failOpen");
+        QTest::addColumn<bool>("failControlLines");
+        QTest::newRow("port missing") << true << false;
+        QTest::newRow("control lines fail") << false << true;
+        QTest::newRow("everything fails") << true << true;
+    }
+    void aFailingPortIsIgnoredAndTheScheduleGoesOn()
+    {
+        QFETCH(bool, failOpen);
+        QFETCH(bool, failControlLines);
+        Harness h(utc(QTime(7, 59, 50)));
+        h.serial.failOpen = failOpen;
+        h.serial.failControlLines = failControlLines;
+        Form1& f = h.startShown();
+        clearBoard(f);
+        setPeriod(f, 2, QStringLiteral("8:00:00"), QStringLiteral("2"), QStringLiteral("3"));
+        setPeriod(f, 3, QStringLiteral("8:01:00"), QStringLiteral("1"), QStringLiteral("2"));
+
+        h.advanceTo(QTime(8, 0, 2));
+        QVERIFY(indicatorShown(f)); // the user sees the indicator without hearing the bell
+        QTest::mousePress(f.Command3, Qt::LeftButton);
+        h.advanceMs(500);
+        QTest::mouseRelease(f.Command3, Qt::LeftButton);
+        h.advanceTo(QTime(8, 2, 0));
+
+        QVERIFY(h.serial.edges().isEmpty());
+        QVERIFY(!h.serial.isOpen());
+        // Every step of every switch was still tried, each line operation at its instant.
+        QList<qint64> opens;
+        const qint64 eight = utc(QTime(8, 0)).toMSecsSinceEpoch() * 1'000'000;
+        for (const RecordingSerialLine::Event& e : h.serial.events())
+            if (e.op == Op::Open)
+                opens.append((e.atNs - eight) / 1'000'000);
+        QCOMPARE(opens, (QList<qint64> { 1000, 2000, 5000, 61000 }));
+        QCOMPARE(h.serial.events().size(), 4 * 6);
+        QCOMPARE(calls(h.serial).mid(0, 6), kLineOn + kLineOn);
+        // Both cycles ended on time and folded away; the clock runs.
+        QVERIFY(!f.Timer2->isEnabled());
+        QVERIFY(f.isHidden());
+        QCOMPARE(f.Label1->caption(), QStringLiteral("8:01:59"));
+        QCOMPARE(f.RingsDone, qint16(0));
+    }
+};
+
+QTEST_MAIN(BellLineTest)
+#include "tst_bell_line.moc"
