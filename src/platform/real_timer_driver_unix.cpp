@@ -3,8 +3,11 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <sys/prctl.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <cerrno>
 #include <ctime>
@@ -20,7 +23,31 @@ struct TimerSlot {
     int fd = -1;
     QSocketNotifier* notifier = nullptr;
     QTimer* fallback = nullptr; // used only if the kernel refuses a timerfd
+    qint64 deadlineNs = 0;      // when the tick is due
+    bool precise = false;       // woken early and held to the deadline
 };
+
+// Waking a sleeping thread takes the kernel (and more so a virtual machine) anywhere from tens
+// of microseconds to about a millisecond. The clock and the bell's ticks are woken this much
+// early and wait out the rest on the processor, so that a ring starts on its instant; it costs
+// at most this long on the processor per tick, a few ticks a second. Animation frames do not
+// need it.
+constexpr qint64 kEarlyWakeNs = 1'500'000;
+
+qint64 monotonicNow()
+{
+    using namespace std::chrono;
+    return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void waitUntil(qint64 deadlineNs)
+{
+    while (monotonicNow() < deadlineNs) {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+}
 
 } // namespace
 
@@ -37,10 +64,13 @@ struct RealTimerDriver::Impl {
         if (slot.fd >= 0) {
             slot.notifier = new QSocketNotifier(slot.fd, QSocketNotifier::Read);
             const int fd = slot.fd;
-            QObject::connect(slot.notifier, &QSocketNotifier::activated, slot.notifier, [fd, timer] {
+            QObject::connect(slot.notifier, &QSocketNotifier::activated, slot.notifier, [this, fd, timer] {
                 quint64 expirations = 0;
                 if (::read(fd, &expirations, sizeof expirations) != sizeof expirations)
                     return; // spurious wake-up or disarmed in between
+                const TimerSlot& woken = entries.at(timer);
+                if (woken.precise)
+                    waitUntil(woken.deadlineNs);
                 timer->fire();
             });
         } else {
@@ -53,7 +83,11 @@ struct RealTimerDriver::Impl {
     }
 };
 
-RealTimerDriver::RealTimerDriver() : d(std::make_unique<Impl>()) {}
+RealTimerDriver::RealTimerDriver() : d(std::make_unique<Impl>())
+{
+    // No slack on our sleeps: the kernel may otherwise add 50 microseconds to each.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+}
 
 RealTimerDriver::~RealTimerDriver()
 {
@@ -68,7 +102,11 @@ RealTimerDriver::~RealTimerDriver()
 void RealTimerDriver::arm(Timer* timer, qint64 deadlineNs)
 {
     TimerSlot& slot = d->slotFor(timer);
+    slot.deadlineNs = deadlineNs;
+    slot.precise = timer->pacing() != Timer::Pacing::Frame;
     if (slot.fd >= 0) {
+        if (slot.precise)
+            deadlineNs -= kEarlyWakeNs;
         itimerspec spec {};
         if (deadlineNs <= 0)
             deadlineNs = 1; // an all-zero value would disarm
