@@ -108,7 +108,8 @@ e2e_line_events | awk -v edges="$edges" '
         seq[k] = seq[k] (seq[k] == "" ? "" : " ") $2
         if ($2 == "on") on[k, ++n_on[k]] = $1
         if ($2 == "off") off[k, ++n_off[k]] = $1
-        last = $2
+        if ($2 == "on" || $2 == "rts-only" || $2 == "dtr-only" || $2 == "close-on") asserted = $2
+        else if ($2 == "off" || $2 == "close-off") asserted = ""
     }
     END {
         cycle = "open rts-only on dtr-only off close-off"
@@ -132,7 +133,7 @@ e2e_line_events | awk -v edges="$edges" '
             }
             if (n_on[k] != c[k]) printf "FAULT: bell %d rang %d times, not %d\n", k, n_on[k], c[k]
         }
-        if (last != "" && last != "close-off") printf "FAULT: the line log ends with %s: the line is left on\n", last
+        if (asserted != "") printf "FAULT: the line is left on (the last change: %s)\n", asserted
         printf "rings %d\n", rings
     }' "$schedule" - >"$E2E_TMP/rings"
 

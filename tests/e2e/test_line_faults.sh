@@ -54,12 +54,27 @@ fault_display=$E2E_NEW_DISPLAY
 
 now=$(date +%s)
 bell=$(((now / 60 + 1) * 60))
-((bell - now >= 7)) || bell=$((bell + 60))
+((bell - now >= 12)) || bell=$((bell + 60))
 later=$((bell + 60))
 hm() { date -d "@$1" '+%-H %M'; }
 e2e_log "bell times $(date -d "@$bell" +%T) and $(date -d "@$later" +%T), the first in $((bell - now)) s"
 
 declare -A pid_of
+# A working port, and SIGTERM in the middle of the first ring of the bell time (3 x 2 s), while
+# the question whether to stop the program (Command8) stands open, on a display of its own.
+e2e_extra_display
+term_display=$E2E_NEW_DISPLAY
+dir=$E2E_TMP/term
+mkdir -p "$dir"
+E2E_STORE=$(e2e_store_of "$dir") e2e_write_store "2 $(hm "$bell") 3 2"
+e2e_start_apart "$dir" "DISPLAY=$term_display"
+pid_of[term]=$E2E_PID
+win=$(DISPLAY=$term_display e2e_wait_window "${pid_of[term]}" "$E2E_MAIN_WINDOW" 20) || e2e_die "no main window"
+DISPLAY=$term_display e2e_wait_popped_up "$win" 10 || e2e_die "the window did not pop up"
+read -r x y _ _ < <(DISPLAY=$term_display e2e_geometry "$win")
+DISPLAY=$term_display timeout 5 xdotool mousemove $((x + 9120 / 15 + 735 / 30)) $((y + 5280 / 15 + 615 / 30)) \
+    sleep 0.1 click 1 || e2e_die "could not click Command8"
+DISPLAY=$term_display e2e_wait_window "${pid_of[term]}" '^ยืนยัน$' 10 >/dev/null || e2e_die "Command8 asks no confirmation"
 for mode in missing busy fail; do
     dir=$E2E_TMP/$mode
     mkdir -p "$dir"
@@ -67,21 +82,16 @@ for mode in missing busy fail; do
     e2e_start_apart "$dir" "DISPLAY=$fault_display" "FAKE_TTY_MODE=$mode"
     pid_of[$mode]=$E2E_PID
 done
-# A working port, and SIGTERM in the middle of the first ring of the bell time (3 x 2 s).
-dir=$E2E_TMP/term
-mkdir -p "$dir"
-E2E_STORE=$(e2e_store_of "$dir") e2e_write_store "2 $(hm "$bell") 3 2"
-e2e_start_apart "$dir" "DISPLAY=$fault_display"
-pid_of[term]=$E2E_PID
 (
     # The signal one second into the ring (the waits are bounded: the test ends in any case).
     deadline=$((SECONDS + bell - $(date +%s) + 30))
-    until has_event on "$dir/line.log"; do
+    until has_event on "$E2E_TMP/term/line.log"; do
         ((SECONDS < deadline)) || exit 0
         sleep 0.05
     done
     sleep 1
-    date +%s.%N >"$dir/signalled"
+    DISPLAY=$term_display e2e_windows "${pid_of[term]}" '^ยืนยัน$' >"$E2E_TMP/term/asking"
+    date +%s.%N >"$E2E_TMP/term/signalled"
     kill -TERM "${pid_of[term]}"
 ) &
 E2E_PIDS+=("$!")
@@ -195,9 +205,11 @@ done
 
 log=$E2E_TMP/term/line.log
 e2e_wait_exit "${pid_of[term]}" 10 || e2e_die "SIGTERM during the scheduled ring did not end the program"
-e2e_check "SIGTERM during a scheduled ring: status 0 (is $E2E_STATUS)" test "$E2E_STATUS" -eq 0
+e2e_check "SIGTERM during a scheduled ring, the stop question open: status 0 (is $E2E_STATUS)" test "$E2E_STATUS" -eq 0
 e2e_check "SIGTERM during a scheduled ring: the lines cleared, the port closed, nothing after ($(events "$log"))" \
     test "$(events "$log")" == "open rts-only on dtr-only off close-off"
+e2e_check "SIGTERM during a scheduled ring: the question was still open then" \
+    test -n "$(cat "$E2E_TMP/term/asking")"
 signalled=$(cat "$E2E_TMP/term/signalled")
 e2e_check "SIGTERM during a scheduled ring: the bell stopped at the signal, not at the ring's end" \
     awk -v s="$signalled" -v off="$(times_of off "$log")" 'BEGIN { exit !(off - s >= 0 && off - s < 0.5) }'
