@@ -10,7 +10,7 @@ packages=(
   fonts-thai-tlwg
 )
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(xvfb xauth xdotool x11-utils trayer util-linux procps)
+  packages+=(xvfb xauth xdotool x11-utils trayer util-linux procps e2fsprogs)
 fi
 
 missing=()
