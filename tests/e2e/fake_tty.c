@@ -10,8 +10,17 @@
  *     <time> lines rts=<0|1> dtr=<0|1>
  *     <time> close fd=<n> rts=<0|1> dtr=<0|1>
  *
- * A port starts with both lines cleared. If no pseudo-terminal can be had, the open fails
- * (EIO); it never falls through to the real device.
+ * A port starts with both lines cleared and, like a serial port, set to hang up on close (HUPCL). If no pseudo-terminal can be had, the open fails
+ * (EIO); it never falls through to the real device. The open line also names the
+ * pseudo-terminal (" pty=/dev/pts/<n>"), so that a test can look at it from outside.
+ *
+ * $FAKE_TTY_MODE, read at every call, makes the port misbehave; every attempt is still logged:
+ *
+ *     missing   every open fails with ENOENT: <time> open-failed errno=ENOENT
+ *     busy      every open fails with EBUSY:  <time> open-failed errno=EBUSY
+ *     fail      the open succeeds, but every modem-line request fails with EIO and changes
+ *               nothing: <time> lines-failed op=<get|set|bis|bic>[ rts=<0|1> dtr=<0|1>]
+ *               (the bits the request named; none for get)
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -28,6 +37,22 @@
 #include <unistd.h>
 
 static const char kPort[] = "/dev/ttyS0";
+
+enum Mode { kWorking, kMissing, kBusy, kFailing };
+
+static enum Mode mode(void)
+{
+    const char* m = getenv("FAKE_TTY_MODE");
+    if (!m)
+        return kWorking;
+    if (strcmp(m, "missing") == 0)
+        return kMissing;
+    if (strcmp(m, "busy") == 0)
+        return kBusy;
+    if (strcmp(m, "fail") == 0)
+        return kFailing;
+    return kWorking;
+}
 
 enum { kSlots = 16 };
 static struct {
@@ -90,7 +115,7 @@ static void put_str(char** p, const char* s)
         *(*p)++ = *s++;
 }
 
-static void log_event(const char* what, int fd, int withFd, int bits, int withBits)
+static void log_event_extra(const char* what, int fd, int withFd, int bits, int withBits, const char* extra)
 {
     const char* path = getenv("FAKE_TTY_LOG");
     if (!path || !*path)
@@ -112,12 +137,19 @@ static void log_event(const char* what, int fd, int withFd, int bits, int withBi
         put_str(&p, (bits & TIOCM_RTS) ? " rts=1" : " rts=0");
         put_str(&p, (bits & TIOCM_DTR) ? " dtr=1" : " dtr=0");
     }
+    if (extra && strlen(extra) < 64)
+        put_str(&p, extra);
     *p++ = '\n';
     int out = real_open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
     if (out < 0)
         return;
     (void)!write(out, line, (size_t)(p - line));
     real_close(out);
+}
+
+static void log_event(const char* what, int fd, int withFd, int bits, int withBits)
+{
+    log_event_extra(what, fd, withFd, bits, withBits, NULL);
 }
 
 static int slot_of(int fd)
@@ -138,6 +170,18 @@ static int is_port(int dirfd, const char* path)
 
 static int open_standin(int flags)
 {
+    switch (mode()) {
+    case kMissing:
+        log_event_extra("open-failed", 0, 0, 0, 0, " errno=ENOENT");
+        errno = ENOENT;
+        return -1;
+    case kBusy:
+        log_event_extra("open-failed", 0, 0, 0, 0, " errno=EBUSY");
+        errno = EBUSY;
+        return -1;
+    default:
+        break;
+    }
     int slot = -1;
     for (int i = 0; i < kSlots; ++i)
         if (g_ports[i].fd < 0) {
@@ -168,10 +212,23 @@ static int open_standin(int flags)
         errno = EIO;
         return -1;
     }
+    /* A serial port comes up set to hang up (drop RTS and DTR) on its last close; a
+     * pseudo-terminal does not. Start like the real device, so that what the program leaves
+     * set can be read from outside. */
+    struct termios tio;
+    if (tcgetattr(fd, &tio) == 0) {
+        tio.c_cflag |= HUPCL;
+        (void)tcsetattr(fd, TCSANOW, &tio);
+    }
     g_ports[slot].fd = fd;
     g_ports[slot].master = master;
     g_ports[slot].bits = 0;
-    log_event("open", fd, 1, 0, 0);
+    char extra[72] = " pty=";
+    if (strlen(name) < sizeof extra - 6)
+        strcat(extra, name);
+    else
+        extra[0] = '\0';
+    log_event_extra("open", fd, 1, 0, 0, extra);
     return fd;
 }
 
@@ -263,6 +320,24 @@ int ioctl(int fd, unsigned long request, ...)
         const int lines = TIOCM_RTS | TIOCM_DTR;
         int before = g_ports[slot].bits;
         int* value = (int*)arg;
+        if (mode() == kFailing) {
+            const char* op = request == TIOCMGET ? " op=get"
+                : request == TIOCMSET            ? " op=set"
+                : request == TIOCMBIS            ? " op=bis"
+                : request == TIOCMBIC            ? " op=bic"
+                                                 : NULL;
+            if (op) {
+                char extra[32] = "";
+                strcat(extra, op);
+                if (request != TIOCMGET) {
+                    strcat(extra, (*value & TIOCM_RTS) ? " rts=1" : " rts=0");
+                    strcat(extra, (*value & TIOCM_DTR) ? " dtr=1" : " dtr=0");
+                }
+                log_event_extra("lines-failed", fd, 0, 0, 0, extra);
+                errno = EIO;
+                return -1;
+            }
+        }
         switch (request) {
         case TIOCMGET:
             /* Carrier and the other inputs: none; the outputs as last set. */

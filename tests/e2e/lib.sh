@@ -169,6 +169,18 @@ e2e_start_display() {
 }
 e2e_start_display
 
+# Starts one more display (ended with the test) and leaves its name in E2E_NEW_DISPLAY; the
+# test's own display stays the current one. For copies of the program whose windows must not
+# cover each other.
+e2e_extra_display() {
+    local display=$DISPLAY xvfb=$E2E_XVFB_PID
+    e2e_start_display
+    E2E_PIDS+=("$E2E_XVFB_PID")
+    E2E_NEW_DISPLAY=$DISPLAY
+    export DISPLAY=$display
+    E2E_XVFB_PID=$xvfb
+}
+
 # ---------------------------------------------------------------- the program
 
 # Starts a copy of the program in the background with the port stand-in preloaded; its id is
@@ -179,18 +191,51 @@ e2e_start() {
     e2e_port_guarded || e2e_die "$E2E_PORT is not covered by the stand-in; refusing to run the program"
     [[ $(command -v systemctl) == "$E2E_TMP/bin/systemctl" ]] || e2e_die "systemctl is not the stand-in; refusing to run the program"
     local out=$E2E_TMP/orvana.${#E2E_PIDS[@]}.out
+    local log=${E2E_START_LOG:-$E2E_LINE_LOG} own_locks=${E2E_START_OWN_LOCKS:-}
+    local -a settings=("${E2E_START_ENV[@]}")
     (
         if [[ -n "${E2E_GATE:-}" ]]; then
             exec 3<"$E2E_GATE"
             exec 3<&-
         fi
+        ((${#settings[@]} == 0)) || export "${settings[@]}"
         # A sanitizer build would object to a preloaded library ahead of its runtime.
         export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
-        LD_PRELOAD=$ORVANA_FAKE_TTY FAKE_TTY_LOG=$E2E_LINE_LOG exec "$ORVANA_BIN"
+        if [[ -n "$own_locks" ]]; then
+            # Lock directories of its own: the serial library's lock file on the port would
+            # otherwise let only one of several copies open it at the same second. The mount
+            # namespace is a copy of this one, stand-in over the port included.
+            exec unshare -m --propagation private -- bash -c '
+                for dir in /run/lock /var/lock; do
+                    if [[ -d "$dir" && ! -L "$dir" ]]; then
+                        mount -t tmpfs -o mode=1777,size=1m tmpfs "$dir" || exit 97
+                    fi
+                done
+                exec env LD_PRELOAD="$1" FAKE_TTY_LOG="$2" "$3"' _ "$ORVANA_FAKE_TTY" "$log" "$ORVANA_BIN"
+        fi
+        LD_PRELOAD=$ORVANA_FAKE_TTY FAKE_TTY_LOG=$log exec "$ORVANA_BIN"
     ) >"$out" 2>&1 &
     E2E_PID=$!
     E2E_PIDS+=("$E2E_PID")
 }
+E2E_START_ENV=()
+
+# Starts a copy of the program that shares nothing with the other copies of this test: its
+# store under $1/config, its runtime directory (and so its single-instance lock), its line log
+# $1/line.log and its own serial lock directories, so that several copies can run and ring at
+# the same second. Further arguments are NAME=VALUE settings of its environment (DISPLAY,
+# FAKE_TTY_MODE, ...). Its store is at "$(e2e_store_of "$1")".
+e2e_start_apart() {
+    local dir=$1
+    shift
+    mkdir -p "$dir/config" "$dir/run" "$dir/cache" "$dir/home"
+    chmod 0700 "$dir/run"
+    E2E_START_ENV=("XDG_CONFIG_HOME=$dir/config" "XDG_RUNTIME_DIR=$dir/run" "XDG_CACHE_HOME=$dir/cache"
+        "HOME=$dir/home" "$@")
+    E2E_START_LOG=$dir/line.log E2E_START_OWN_LOCKS=1 e2e_start
+    E2E_START_ENV=()
+}
+e2e_store_of() { printf '%s\n' "$1/config/kavro programmingqep/settings.ini"; }
 
 # Lets go every copy waiting at the FIFO $1 at once.
 e2e_open_gate() {
@@ -326,14 +371,19 @@ e2e_write_store() {
 
 # ---------------------------------------------------------------- the line log
 
-# The line log as "time event" lines with the event in a fixed form:
+# The line log ($1, or the test's own) as "time event" lines with the event in a fixed form:
 #   open | on | off | rts-only | dtr-only | close-off | close-on (closed with a line still asserted)
+#   open-failed (the port would not open) | failed-get, failed-set, failed-bis, failed-bic (a
+#   request on the control lines failed)
 e2e_line_events() {
-    [[ -f "$E2E_LINE_LOG" ]] || return 0
+    local log=${1:-$E2E_LINE_LOG}
+    [[ -f "$log" ]] || return 0
     awk '
         $2 == "open" { print $1, "open"; next }
         $2 == "lines" { r = ($3 == "rts=1"); d = ($4 == "dtr=1")
             print $1, (r && d) ? "on" : (!r && !d) ? "off" : r ? "rts-only" : "dtr-only"; next }
         $2 == "close" { print $1, ($4 == "rts=0" && $5 == "dtr=0") ? "close-off" : "close-on"; next }
-        { print $1, "unknown" }' "$E2E_LINE_LOG"
+        $2 == "open-failed" { print $1, "open-failed"; next }
+        $2 == "lines-failed" { print $1, "failed-" substr($3, 4); next }
+        { print $1, "unknown" }' "$log"
 }
