@@ -8,7 +8,9 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QSvgRenderer>
 
@@ -128,14 +130,27 @@ void Form1::putText(QComboBox* selector, const QString& text)
     selector->setCurrentIndex(selector->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
-void Form1::paintEvent(QPaintEvent*)
+void Form1::paintEvent(QPaintEvent* event)
 {
+    // The picture is drawn once and kept: the clock repaints part of the window every second,
+    // and drawing the vector picture each time would keep the processor (and its helper
+    // threads) busy for nothing.
+    const qreal dpr = devicePixelRatioF();
+    if (m_background.isNull() || !qFuzzyCompare(m_background.devicePixelRatio(), dpr)) {
+        QSvgRenderer renderer(QStringLiteral(":/background.svg"));
+        m_background = QPixmap((QSizeF(673, 410) * dpr).toSize());
+        m_background.fill(QColor(0xC0, 0xC0, 0xFF));
+        if (renderer.isValid()) {
+            QPainter picture(&m_background);
+            renderer.render(&picture);
+        }
+        m_background.setDevicePixelRatio(dpr);
+    }
     QPainter painter(this);
+    painter.setClipRegion(event->region());
     // Where the background picture does not reach: #C0C0FF.
     painter.fillRect(rect(), QColor(0xC0, 0xC0, 0xFF));
-    static QSvgRenderer background(QStringLiteral(":/background.svg"));
-    if (background.isValid())
-        background.render(&painter, QRectF(0, 0, 673, 410));
+    painter.drawPixmap(0, 0, m_background);
 }
 
 void Form1::mousePressEvent(QMouseEvent* event)

@@ -6,6 +6,7 @@
 #include "window/widgets.h"
 
 #include <QList>
+#include <QPixmap>
 #include <QWidget>
 
 #include <array>
@@ -208,6 +209,7 @@ private:
     BellLine m_bellLine;
     std::array<Period, 24> m_periods;
     bool m_backgroundPressed = false;
+    QPixmap m_background; // the window's background picture, drawn once
     bool m_foldAwayFoundClockStopped = false; // the clock was stopped when the fold-away began
 };
 
