@@ -10,7 +10,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPixmap>
+#include <QImage>
 #include <QScreen>
 #include <QSvgRenderer>
 
@@ -135,10 +135,11 @@ void Form1::paintEvent(QPaintEvent* event)
     // The picture is drawn once and kept: the clock repaints part of the window every second,
     // and drawing the vector picture each time would keep the processor (and its helper
     // threads) busy for nothing.
+    // Kept at 16 bits a pixel: half the memory, and a gradient this soft shows no banding.
     const qreal dpr = devicePixelRatioF();
     if (m_background.isNull() || !qFuzzyCompare(m_background.devicePixelRatio(), dpr)) {
         QSvgRenderer renderer(QStringLiteral(":/background.svg"));
-        m_background = QPixmap((QSizeF(673, 410) * dpr).toSize());
+        m_background = QImage((QSizeF(673, 410) * dpr).toSize(), QImage::Format_RGB16);
         m_background.fill(QColor(0xC0, 0xC0, 0xFF));
         if (renderer.isValid()) {
             QPainter picture(&m_background);
@@ -150,7 +151,7 @@ void Form1::paintEvent(QPaintEvent* event)
     painter.setClipRegion(event->region());
     // Where the background picture does not reach: #C0C0FF.
     painter.fillRect(rect(), QColor(0xC0, 0xC0, 0xFF));
-    painter.drawPixmap(0, 0, m_background);
+    painter.drawImage(0, 0, m_background);
 }
 
 void Form1::mousePressEvent(QMouseEvent* event)

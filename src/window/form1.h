@@ -5,8 +5,8 @@
 #include "platform/timer.h"
 #include "window/widgets.h"
 
+#include <QImage>
 #include <QList>
-#include <QPixmap>
 #include <QWidget>
 
 #include <array>
@@ -209,7 +209,7 @@ private:
     BellLine m_bellLine;
     std::array<Period, 24> m_periods;
     bool m_backgroundPressed = false;
-    QPixmap m_background; // the window's background picture, drawn once
+    QImage m_background; // the window's background picture, drawn once
     bool m_foldAwayFoundClockStopped = false; // the clock was stopped when the fold-away began
 };
 
