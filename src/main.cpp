@@ -8,6 +8,7 @@
 #include "platform/single_instance.h"
 #include "platform/user_settings_store.h"
 #include "window/form1.h"
+#include "window/fonts.h"
 #include "window/form2.h"
 
 #include <QApplication>
@@ -20,6 +21,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvana"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Message boxes, tips and lists in the controls' own face: one family of fonts loaded, not two.
+    QApplication::setFont(defaultControlFont());
     quitOnTerminationSignals([] { QCoreApplication::exit(0); });
 
     RealTimerDriver timers;

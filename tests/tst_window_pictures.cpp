@@ -53,6 +53,41 @@ private slots:
         QVERIFY2(colours.size() > 8, qPrintable(QString::number(colours.size())));
     }
 
+    // A picture box draws its picture when it is first painted, at its size, and draws it again
+    // after being hidden (a large picture is let go while hidden) or resized.
+    void pictureBoxDrawsItsPicture()
+    {
+        QWidget window;
+        window.resize(480, 400);
+        auto* box = new PictureBox(&window, "Image8");
+        box->setGeometry(0, 0, 435, 377);
+        box->setPicture(QStringLiteral(":/wiring.svg"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const QImage shown = box->grab().toImage();
+        QCOMPARE(shown.size(), QSize(435, 377) * box->devicePixelRatioF());
+        QSet<QRgb> colours;
+        for (int y = 0; y < shown.height(); y += 4)
+            for (int x = 0; x < shown.width(); x += 4)
+                colours.insert(shown.pixel(x, y));
+        QVERIFY2(colours.size() > 8, qPrintable(QString::number(colours.size())));
+
+        box->hide();
+        box->show();
+        QCOMPARE(box->grab().toImage(), shown);
+
+        box->resize(200, 170); // drawn again at the new size, not the old picture cut off
+        const QImage smaller = box->grab().toImage();
+        QCOMPARE(smaller.size(), QSize(200, 170) * box->devicePixelRatioF());
+        QVERIFY(smaller != shown.copy(0, 0, smaller.width(), smaller.height()));
+
+        box->setPicture(QStringLiteral(":/cancel.svg"));
+        QVERIFY(box->grab().toImage() != smaller);
+        box->setPicture(QString()); // no picture: nothing drawn, no crash
+        box->grab();
+    }
+
     void opaqueLabelCoversWhatLiesBehind()
     {
         QWidget window;

@@ -9,8 +9,9 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QPixmap>
-#include <QSvgRenderer>
 #include <QPainter>
+#include <QStringListModel>
+#include <QSvgRenderer>
 
 namespace orvana {
 
@@ -39,12 +40,14 @@ CaptionLabel* makeLabel(QWidget* parent, const char* name, const QString& captio
     return label;
 }
 
-QComboBox* makeSelector(QWidget* parent, const char* name, const QStringList& entries, int left, int top)
+// The selectors share their lists: fifty combo boxes with a list of their own each would hold
+// some two thousand items, all alike.
+QComboBox* makeSelector(QWidget* parent, const char* name, QAbstractItemModel* entries, int left, int top)
 {
     auto* combo = new QComboBox(parent);
     combo->setObjectName(QString::fromLatin1(name));
     combo->setEditable(false); // pick only
-    combo->addItems(entries);
+    combo->setModel(entries);
     combo->setCurrentIndex(-1);
     combo->setMaxVisibleItems(12);
     combo->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25, true));
@@ -210,6 +213,9 @@ void Form1::createControls()
             (column == 0 ? Label7 : Label23).append(heading);
         }
     }
+    auto* hours = new QStringListModel(hourEntries(), this);
+    auto* minutes = new QStringListModel(minuteEntries(), this);
+    auto* shutdownMinutes = new QStringListModel(shutdownMinuteEntries(), this);
     for (int p = 1; p <= kPeriods; ++p) {
         const bool left = p <= 12;
         const int k = left ? p : p - 12;
@@ -217,10 +223,10 @@ void Form1::createControls()
         const PeriodNames& names = periodNames(p);
         Label17.append(makeLabel(Frame2, "Label17", QStringLiteral("ช่วงที่ %1").arg(p), left ? 240 : 4200, y + 120, 495,
                                  195, true, Anchor::Left, sans, kYellow));
-        period(p).hourSelector = makeSelector(Frame2, names.hourSelector, hourEntries(), left ? 960 : 4920, y);
+        period(p).hourSelector = makeSelector(Frame2, names.hourSelector, hours, left ? 960 : 4920, y);
         Label17.append(makeLabel(Frame2, "Label17", QStringLiteral(":"), left ? 1680 : 5640, y, 75, 240, true,
                                  Anchor::Left, colonFont, kYellow));
-        period(p).minuteSelector = makeSelector(Frame2, names.minuteSelector, minuteEntries(), left ? 1800 : 5760, y);
+        period(p).minuteSelector = makeSelector(Frame2, names.minuteSelector, minutes, left ? 1800 : 5760, y);
         period(p).countField = makeField(Frame2, names.countField, left ? 2640 : 6600, y);
         period(p).lengthField = makeField(Frame2, names.lengthField, left ? 3240 : 7200, y);
     }
@@ -229,10 +235,10 @@ void Form1::createControls()
     const QColor orange(0xFF, 0x80, 0x00);
     Label7.append(makeLabel(Frame2, "Label7", QStringLiteral("นาฬิกา"), 960, 4920, 495, 195, true, Anchor::Left, sans, orange));
     Label7.append(makeLabel(Frame2, "Label7", QStringLiteral("นาที"), 2040, 4920, 495, 195, true, Anchor::Left, sans, orange));
-    Combo49 = makeSelector(Frame2, "Combo49", hourEntries(), 960, 5160);
+    Combo49 = makeSelector(Frame2, "Combo49", hours, 960, 5160);
     Label17.append(makeLabel(Frame2, "Label17", QStringLiteral(":"), 1680, 5160, 75, 240, true, Anchor::Left, colonFont,
                              kYellow));
-    Combo50 = makeSelector(Frame2, "Combo50", shutdownMinuteEntries(), 1920, 5160);
+    Combo50 = makeSelector(Frame2, "Combo50", shutdownMinutes, 1920, 5160);
     Check26 = new QCheckBox(QStringLiteral("ตั้งเวลาปิดคอมพิวเตอร์"), Frame2);
     Check26->setObjectName(QStringLiteral("Check26"));
     Check26->setGeometry(twipsRect(2640, 5160, 2175, 375));

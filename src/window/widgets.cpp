@@ -205,14 +205,29 @@ PictureBox::PictureBox(QWidget* parent, const char* name) : QLabel(parent)
 void PictureBox::setPicture(const QString& resource)
 {
     m_picture = resource;
-    setPixmap(renderPicture(resource, size(), devicePixelRatioF()));
+    m_rendered = QPixmap();
+    update();
 }
 
-void PictureBox::resizeEvent(QResizeEvent* event)
+void PictureBox::paintEvent(QPaintEvent*)
 {
-    QLabel::resizeEvent(event);
-    if (!m_picture.isEmpty())
-        setPixmap(renderPicture(m_picture, size(), devicePixelRatioF()));
+    const qreal dpr = devicePixelRatioF();
+    if (m_rendered.isNull() || m_rendered.size() != size() * dpr)
+        m_rendered = renderPicture(m_picture, size(), dpr);
+    if (m_rendered.isNull())
+        return;
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_rendered);
+}
+
+void PictureBox::hideEvent(QHideEvent* event)
+{
+    QLabel::hideEvent(event);
+    // A large picture (the wiring diagram) sits on a panel that is seldom open: it is drawn
+    // again when shown rather than kept. The small ones blink with the bell and stay drawn.
+    constexpr int kKeepPixels = 96 * 96;
+    if (m_rendered.width() * m_rendered.height() > kKeepPixels)
+        m_rendered = QPixmap();
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event)
