@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Real-time soak of the built program: 24 bell times a minute apart (counts 2 and 3, lengths 1
-# and 2 s), run on the real clock for N minutes from the first of them, in the same sandbox as
+# Real-time soak of the built program: 24 bell times (counts 2 and 3, lengths 1 and 2 s) a minute
+# apart, or spread evenly over a run of more than 46 minutes so that the program keeps ringing to
+# its end, run on the real clock for N minutes from the first of them, in the same sandbox as
 # the tests of the built program (tests/e2e/lib.sh: private mount namespace, port stand-in,
 # recording systemctl, Xvfb). Prints every ring with the error of its on and off edges against
 # the ideal instants (bell second + 1 s, then whole seconds), and the program's resident memory
@@ -34,11 +35,13 @@ done
 now=$(date +%s)
 first=$(((now / 60 + 1) * 60))
 ((first - now >= 15)) || first=$((first + 60))
-bells=$((minutes < 24 ? minutes : 24))
+spacing=$((minutes > 24 ? (minutes - 1) / 23 : 1)) # minutes between bell times
+bells=$(((minutes - 1) / spacing + 1))
+((bells <= 24)) || bells=24
 schedule=$E2E_TMP/schedule # "period bell count length"
 periods=()
 for ((p = 1; p <= 24; p++)); do
-    t=$((first + (p - 1) * 60))
+    t=$((first + (p - 1) * 60 * spacing))
     count=$((2 + (p - 1) % 2))
     length=$((1 + (p - 1) / 2 % 2))
     periods+=("$p $(date -d "@$t" '+%-H %M') $count $length")
@@ -47,7 +50,7 @@ done
 e2e_write_store "${periods[@]}"
 # The last bell's cycle lasts at most 1 + 3 x 2 + 2 s; the soak ends a little after it, or after
 # N minutes when they hold more than the 24 bell times.
-last=$((first + (bells - 1) * 60))
+last=$((first + (bells - 1) * 60 * spacing))
 end=$((first + (minutes - 1) * 60 + 15))
 ((end >= last + 15)) || end=$((last + 15))
 
@@ -60,9 +63,10 @@ sample() { # label
     cpu=$(awk -v hz="$clk_tck" '{ printf "%.2f", ($14 + $15) / hz }' "/proc/$prog/stat" 2>/dev/null)
     printf 'memory %-22s %s  VmRSS %6s kB  CPU %7s s\n' "$1" "$(date +%T)" "${rss:-?}" "${cpu:-?}"
     last_rss=${rss:-?} last_cpu=${cpu:-?}
+    [[ $1 != "after 60 min" ]] || hour_rss=$last_rss
 }
 
-echo "soak: $minutes min on the real clock, $bells bell times a minute apart from $(date -d "@$first" +%T)," \
+echo "soak: $minutes min on the real clock, $bells bell times $spacing min apart from $(date -d "@$first" +%T)," \
     "ending about $(date -d "@$end" +%T); $(nproc) cores"
 e2e_start
 prog=$E2E_PID
@@ -98,12 +102,12 @@ fi
 # ---------------------------------------------------------------- the rings
 
 edges=$E2E_TMP/edges
-# Every event belongs to the bell time of its minute: the rings of each, their lengths and the
+# Every event belongs to the bell time before it: the rings of each, their lengths and the
 # error of every edge, and the faults.
-e2e_line_events | awk -v edges="$edges" '
+e2e_line_events | awk -v edges="$edges" -v spacing="$spacing" '
     FNR == NR { b[$1] = $2; c[$1] = $3; l[$1] = $4; nb = $1; next }
     {
-        k = int(($1 - b[1]) / 60) + 1
+        k = int(($1 - b[1]) / (60 * spacing)) + 1
         if ($1 < b[1] || k > nb) { printf "FAULT: %s at %.3f, outside every bell time\n", $2, $1; next }
         seq[k] = seq[k] (seq[k] == "" ? "" : " ") $2
         if ($2 == "on") on[k, ++n_on[k]] = $1
@@ -153,7 +157,7 @@ figures=$(LC_ALL=C sort -g "$edges" 2>/dev/null | awk '
 echo "edge error (ms, actual - ideal): $figures"
 echo "rings: $rings of $expected expected"
 echo "soak summary: minutes=$minutes bells=$bells rings=$rings expected_rings=$expected $figures" \
-    "rss_start_kb=$start_rss rss_end_kb=${end_rss:-?} cpu_end_s=${end_cpu:-?} faults=$(grep -c . <<<"$faults")"
+    "rss_start_kb=$start_rss rss_hour_kb=${hour_rss:--} rss_end_kb=${end_rss:-?} cpu_end_s=${end_cpu:-?} faults=$(grep -c . <<<"$faults")"
 if [[ -n "$faults" ]]; then
     echo "$faults"
     [[ -z "$check" ]] || e2e_die "functional faults in the soak"
