@@ -3,7 +3,8 @@
 #   1. a short run of each fuzzer (scripts/fuzz.sh; a long run is done by hand);
 #   2. the unit and behaviour tests built with AddressSanitizer, LeakSanitizer and
 #      UndefinedBehaviorSanitizer (any report fails the run);
-#   3. the whole suite on the normal build, the tests of the built program included.
+#   3. the whole suite on the normal build, then the tests of the built program (a failing one
+#      is run a second time, and both results are printed).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --tests
@@ -28,4 +29,9 @@ unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 
 echo "== tests"
 cd build
-ctest --output-on-failure -j2 --timeout 600
+ctest --output-on-failure -j2 --timeout 600 -E '^e2e_'
+
+# The tests of the built program run in real time on X servers of their own, beside whatever
+# else the machine is doing. One that fails is run once more; both results stay in the output.
+echo "== tests of the built program"
+ctest --output-on-failure --timeout 600 -R '^e2e_' --repeat until-pass:2

@@ -216,6 +216,7 @@ e2e_start() {
         LD_PRELOAD=$ORVANA_FAKE_TTY FAKE_TTY_LOG=$log exec "$ORVANA_BIN"
     ) >"$out" 2>&1 &
     E2E_PID=$!
+    E2E_OUT=$out
     E2E_PIDS+=("$E2E_PID")
 }
 E2E_START_ENV=()
@@ -262,18 +263,20 @@ e2e_windows() {
 }
 
 # Waits (at most $3 seconds) for a visible window of process $1 named by $2; prints its id.
+# Like every wait here, it looks once more after the deadline: a machine that stalls for the
+# whole wait still gets its look.
 e2e_wait_window() {
     local pid=$1 name=$2 deadline=$((SECONDS + $3)) ids
-    while ((SECONDS < deadline)); do
+    while :; do
         ids=$(e2e_windows "$pid" "$name")
         if [[ -n "$ids" ]]; then
             head -n1 <<<"$ids"
             return 0
         fi
         e2e_running "$pid" || return 1
+        ((SECONDS < deadline)) || return 1
         sleep 0.05
     done
-    return 1
 }
 
 E2E_MAIN_WINDOW='^โปรแกรมOrvana$'
@@ -308,15 +311,21 @@ e2e_geometry() {
 
 # Waits (at most $2 seconds) until window $1 has stood still at its full size of 673 x 411
 # (the growth and the rise of the pop-up end a tick apart).
+# On failure E2E_SEEN holds the geometries seen, each once, in order.
 e2e_wait_popped_up() {
-    local deadline=$((SECONDS + $2)) g last=""
-    while ((SECONDS < deadline)); do
-        g=$(e2e_geometry "$1")
+    local deadline=$((SECONDS + $2)) g last="" late=0
+    E2E_SEEN=""
+    while :; do
+        g=$(e2e_geometry "$1" 2>/dev/null)
         [[ "$g" == *" 673 411" && "$g" == "$last" ]] && return 0
+        [[ "$g" == "$last" ]] || E2E_SEEN+="${E2E_SEEN:+, }${g:-none}"
         last=$g
+        if ((SECONDS >= deadline)); then
+            # A few looks past the deadline: to find the full size and to see it stand.
+            ((++late <= 2)) || return 1
+        fi
         sleep 0.15
     done
-    return 1
 }
 
 # ---------------------------------------------------------------- the store

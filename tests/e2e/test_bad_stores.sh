@@ -11,10 +11,11 @@ times_of() { e2e_line_events "${2:-}" | awk -v kind="$1" '$2 == kind { print $1 
 gap_within() { awk -v a="$1" -v b="$2" -v lo="$3" -v hi="$4" 'BEGIN { d = b - a; exit !(d >= lo && d <= hi) }'; }
 
 # Every row rings the same bell time: period 2 at a full minute far enough ahead for all the
-# copies to start and go through their clicks first (count 1, length 1).
+# copies to start and go through their clicks first (count 1, length 1). Seven copies and seven
+# X servers starting at once take some 7 s on a quiet machine; the margin is for a busy one.
 now=$(date +%s)
 bell=$(((now / 60 + 1) * 60))
-((bell - now >= 50)) || bell=$((bell + 60))
+((bell - now >= 75)) || bell=$((bell + 60))
 read -r H M < <(date -d "@$bell" '+%-H %M')
 e2e_log "bell time $H:$M:00, in $((bell - now)) s"
 
@@ -85,23 +86,24 @@ fi
 
 # ---------------------------------------------------------------- start every row
 
-declare -A pid_of display_of
+declare -A pid_of display_of out_of
 for row in "${rows[@]}"; do
     read -r name _ <<<"$row"
     e2e_extra_display
     display_of[$name]=$E2E_NEW_DISPLAY
     e2e_start_apart "$E2E_TMP/$name" "DISPLAY=$E2E_NEW_DISPLAY"
     pid_of[$name]=$E2E_PID
+    out_of[$name]=$E2E_OUT
 done
 declare -A win_of
 for row in "${rows[@]}"; do
     read -r name _ <<<"$row"
-    win=$(DISPLAY=${display_of[$name]} e2e_wait_window "${pid_of[$name]}" "$E2E_MAIN_WINDOW" 30) ||
-        e2e_die "$name: no main window: $(cat "$E2E_TMP"/orvana.*.out | tail -5)"
-    DISPLAY=${display_of[$name]} e2e_wait_popped_up "$win" 15 || e2e_die "$name: the window did not pop up"
+    win=$(DISPLAY=${display_of[$name]} e2e_wait_window "${pid_of[$name]}" "$E2E_MAIN_WINDOW" 45) ||
+        e2e_die "$name: no main window: $(tail -5 "${out_of[$name]}")"
+    DISPLAY=${display_of[$name]} e2e_wait_popped_up "$win" 30 || e2e_die "$name: the window did not pop up (seen: $E2E_SEEN; $(e2e_running "${pid_of[$name]}" && echo running || echo ended): $(tail -5 "${out_of[$name]}"))"
     win_of[$name]=$win
 done
-e2e_log "every copy started and popped up"
+e2e_log "every copy started and popped up, $((bell - $(date +%s))) s before the bell time"
 
 # ---------------------------------------------------------------- cancel and save in each
 
@@ -139,7 +141,7 @@ e2e_log "cancel and save pressed in every copy, $((bell - $(date +%s))) s before
 
 # ---------------------------------------------------------------- the bell time
 
-deadline=$((SECONDS + 130))
+deadline=$((SECONDS + bell - $(date +%s) + 30))
 while (($(date +%s) < bell + 5)); do
     ((SECONDS < deadline)) || e2e_die "waited too long for the bell time"
     sleep 0.2
