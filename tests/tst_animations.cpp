@@ -97,6 +97,30 @@ private slots:
         QCOMPARE(f.y() - f.screen()->geometry().top(), px(1200));
     }
 
+    void popUpEndsFullAfterALateReport()
+    {
+        // On a busy machine the window system's report of one step can come in after the next
+        // step was sent: for a moment the window believes it still has the earlier size and
+        // place. The steps after that must still bring it to its full size and its place.
+        Harness h(utc(QTime(7, 10, 0)));
+        QVERIFY(h.start());
+        Form1& f = h.form();
+        const int screenTop = f.screen()->geometry().top();
+        TickLog log(f);
+        bool reported = false;
+        log.after = [&](const QString& name) {
+            if (name == QLatin1String("Timer8") && !f.Timer8->isEnabled() && !reported) {
+                QVERIFY(f.Timer19->isEnabled()); // the rise has a step to go
+                reported = true;
+                f.setGeometry(f.x(), f.y() + px(100), f.width(), px(6100)); // the step before
+            }
+        };
+        runUntilStopped(h, { f.Timer8.get(), f.Timer19.get() });
+        QVERIFY(reported);
+        QCOMPARE(f.height(), px(6165));
+        QCOMPARE(f.y() - screenTop, px(1200));
+    }
+
     void slidesOfThePanels_data()
     {
         QTest::addColumn<QString>("which");

@@ -49,6 +49,8 @@ Form1::Form1(Platform& platform, QWidget* parent)
     // Designed position left 2820, top 7500; the width never changes. The height is the
     // animations' business: it starts at 0.
     setGeometry(px(2820), px(7500), px(10095), px(10215));
+    m_appliedTopPx = y();
+    m_appliedHeightPx = height();
     createTimers();
     createControls();
     connectHandlers();
@@ -171,18 +173,25 @@ void Form1::mouseReleaseEvent(QMouseEvent* event)
 
 // ---------------------------------------------------------------- geometry
 
+// Every step sends the whole geometry the animations want, from their own record of it. The
+// window system reports each step back some time later; on a busy machine the report of an
+// earlier step can come in after a later step was sent, and for a while the window believes
+// it still has that earlier size or place. A plain move() or resize() would send that stale
+// half back, and the window would end its pop-up a few pixels short.
 void Form1::applyWindowHeight(int twips)
 {
     if (twips < 0)
         return; // a negative height is not applied
-    resize(width(), px(twips));
+    m_appliedHeightPx = px(twips);
+    setGeometry(x(), m_appliedTopPx, width(), m_appliedHeightPx);
 }
 
 void Form1::applyWindowTop(int twips)
 {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const int screenTop = screen ? screen->geometry().top() : 0;
-    move(x(), screenTop + px(twips));
+    m_appliedTopPx = screenTop + px(twips);
+    setGeometry(x(), m_appliedTopPx, width(), m_appliedHeightPx);
 }
 
 void Form1::applyEditorTop(int units)

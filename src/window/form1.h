@@ -211,6 +211,8 @@ private:
     bool m_backgroundPressed = false;
     QImage m_background; // the window's background picture, drawn once
     bool m_foldAwayFoundClockStopped = false; // the clock was stopped when the fold-away began
+    int m_appliedTopPx = 0;    // the window's top and height as last applied by an animation
+    int m_appliedHeightPx = 0;
 };
 
 // Texts of the window, as shown.
