@@ -41,6 +41,9 @@ int main(int argc, char* argv[])
     if (!form2.Load())
         return 0;
     // The desktop session ending, or any other way out of the event loop: the bell ends off.
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&form2] { form2.form1()->bellLine().LineOff(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&form2] {
+        form2.form1()->endHeldPresses();
+        form2.form1()->bellLine().LineOff();
+    });
     return app.exec();
 }

@@ -1,8 +1,18 @@
 // The bell line on the serial port: the order of the port calls, the port's settings, the
-// emergency bell and the line test worked with real mouse events, and a port that fails.
+// emergency bell and the line test worked with real mouse events, every way a press of them can
+// end, and a port that fails.
 #include "bell_fixture.h"
 
+#include <QComboBox>
+#include <QDialog>
+#include <QMenu>
 #include <QtTest>
+
+#include <functional>
+
+// One way a press of a hold button can end.
+using PressEnd = std::function<void(orvana::test::Harness&, orvana::Form1&, orvana::PictureButton*)>;
+Q_DECLARE_METATYPE(PressEnd)
 
 using namespace orvana;
 using namespace orvana::test;
@@ -149,6 +159,153 @@ private slots:
         QCOMPARE(edgesAfter(h, pressed), (QList<EdgeAt> { { 0, true }, { 1500'000'000, false } }));
         QVERIFY(indicatorHidden(f));
         QCOMPARE(f.DevicePanelTop, qint16(2)); // the press did not close the panel
+    }
+
+    // However a press of a hold button ends, the line goes off, once; the release that may
+    // still come later changes nothing.
+    void everyEndOfAPressTurnsTheLineOff_data()
+    {
+        using End = PressEnd;
+        QTest::addColumn<bool>("emergency"); // Command3, or the line test Command11
+        QTest::addColumn<End>("end");
+        const auto both = [](const char* name, const End& end) {
+            QTest::newRow(qPrintable(QStringLiteral("emergency, %1").arg(QLatin1String(name)))) << true << end;
+            QTest::newRow(qPrintable(QStringLiteral("line test, %1").arg(QLatin1String(name)))) << false << end;
+        };
+        both("release inside", [](Harness&, Form1&, PictureButton* b) { QTest::mouseRelease(b, Qt::LeftButton); });
+        both("release outside", [](Harness&, Form1&, PictureButton* b) {
+            QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(-40, b->height() + 40));
+        });
+        both("window hidden", [](Harness&, Form1& f, PictureButton*) { f.hide(); });
+        both("window closed", [](Harness&, Form1& f, PictureButton*) { f.close(); });
+        both("folded away to the tray", [](Harness& h, Form1& f, PictureButton*) {
+            f.hideToTray();
+            h.advanceMs(20);
+        });
+        both("button hidden", [](Harness&, Form1&, PictureButton* b) { b->hide(); });
+        both("button disabled", [](Harness&, Form1&, PictureButton* b) { b->setEnabled(false); });
+        both("window disabled", [](Harness&, Form1& f, PictureButton*) { f.setEnabled(false); });
+        both("window deactivated", [](Harness&, Form1& f, PictureButton*) {
+            QEvent deactivate(QEvent::WindowDeactivate);
+            QCoreApplication::sendEvent(&f, &deactivate);
+        });
+        both("a dialog blocks the window", [](Harness&, Form1& f, PictureButton*) {
+            auto* dialog = new QDialog(&f);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->setModal(true);
+            dialog->show();
+            QCoreApplication::processEvents();
+            dialog->close();
+        });
+        both("a selector's list takes the mouse", [](Harness&, Form1& f, PictureButton*) {
+            f.period(3).hourSelector->showPopup();
+            f.period(3).hourSelector->hidePopup();
+        });
+        both("a menu takes the mouse", [](Harness&, Form1& f, PictureButton*) {
+            QMenu menu(&f);
+            menu.addAction(QStringLiteral("x"));
+            menu.popup(QPoint(10, 10));
+            menu.hide();
+        });
+        both("program ends", [](Harness&, Form1& f, PictureButton*) { f.endHeldPresses(); });
+        QTest::newRow("line test, panel slid out") << false << End([](Harness& h, Form1& f, PictureButton*) {
+            f.closeDevicePanel();
+            h.advanceMs(20);
+        });
+        QTest::newRow("line test, panel hidden") << false << End([](Harness&, Form1& f, PictureButton*) { f.Frame5->hide(); });
+    }
+    void everyEndOfAPressTurnsTheLineOff()
+    {
+        QFETCH(bool, emergency);
+        QFETCH(PressEnd, end);
+        Harness h(utc(QTime(7, 10, 0)));
+        Form1& f = h.startShown();
+        clearBoard(f);
+        if (!emergency) {
+            f.openDevicePanel();
+            h.advanceMs(3000);
+        }
+        PictureButton* button = emergency ? f.Command3 : f.Command11;
+        QTest::mousePress(button, Qt::LeftButton);
+        h.advanceMs(1000);
+        QVERIFY(h.serial.lineOn());
+        QVERIFY(button->isHeld());
+
+        end(h, f, button);
+        QVERIFY(!h.serial.lineOn());
+        QVERIFY(!h.serial.isOpen());
+        QVERIFY(!button->isHeld());
+        QVERIFY(!button->isDown());
+        QVERIFY(indicatorHidden(f));
+        QCOMPARE(calls(h.serial), kLineOn + kLineOff);
+
+        // The release that may still come, and a second end of any kind, do nothing more.
+        QTest::mouseRelease(button, Qt::LeftButton);
+        f.endHeldPresses();
+        h.advanceMs(1000);
+        QCOMPARE(calls(h.serial), kLineOn + kLineOff);
+        QVERIFY(indicatorHidden(f));
+    }
+
+    // The window's own pop-up at a bell time does not end a hold: the bell rings on.
+    void aHeldEmergencyBellStaysHeldThroughThePopUp()
+    {
+        Harness h(utc(QTime(7, 10, 0)));
+        Form1& f = h.startShown();
+        clearBoard(f);
+        QTest::mousePress(f.Command3, Qt::RightButton);
+        f.StartPopUp();
+        h.advanceMs(2000);
+        QCOMPARE(f.WindowHeight, qint16(6165));
+        QVERIFY(f.Command3->isHeld());
+        QVERIFY(h.serial.lineOn());
+        QVERIFY(indicatorShown(f));
+        QTest::mouseRelease(f.Command3, Qt::RightButton);
+        QCOMPARE(calls(h.serial), kLineOn + kLineOff);
+    }
+
+    // A press with two mouse buttons is one press: the first release ends it.
+    void twoButtonsDownAreOnePress()
+    {
+        Harness h(utc(QTime(7, 10, 0)));
+        Form1& f = h.startShown();
+        clearBoard(f);
+        QTest::mousePress(f.Command3, Qt::LeftButton);
+        QTest::mousePress(f.Command3, Qt::RightButton);
+        QTest::mouseRelease(f.Command3, Qt::RightButton);
+        QVERIFY(!h.serial.lineOn());
+        QTest::mouseRelease(f.Command3, Qt::LeftButton);
+        QCOMPARE(calls(h.serial), kLineOn + kLineOn + kLineOff);
+    }
+
+    // A bell rings once for 1 s; as its fold-away begins the emergency bell is pressed, and the
+    // release comes only after the window has gone. The line is off when the window hides.
+    void aPressDuringTheFoldAwayEndsWithTheWindow()
+    {
+        Harness h(utc(QTime(7, 59, 50)));
+        Form1& f = h.startShown();
+        clearBoard(f);
+        setPeriod(f, 2, QStringLiteral("8:00:00"), QStringLiteral("1"), QStringLiteral("1"));
+        h.advanceTo(QTime(8, 0, 2));
+        h.advanceMs(80);
+        QVERIFY(f.Timer9->isEnabled()); // folding away
+        QVERIFY(!h.serial.lineOn());
+        const QDateTime pressed = h.now();
+        QTest::mousePress(f.Command3, Qt::LeftButton);
+        QVERIFY(h.serial.lineOn());
+        while (!f.isHidden() && h.now() < pressed.addSecs(5))
+            h.advanceMs(1);
+        QVERIFY(f.isHidden());
+        QVERIFY(!h.serial.lineOn());
+        const qint64 hiddenNs = (pressed.msecsTo(h.now())) * 1'000'000;
+        const QList<EdgeAt> edges = edgesAfter(h, pressed).mid(2); // after the bell's own ring
+        QCOMPARE(edges.size(), 2);
+        QCOMPARE(edges[0], (EdgeAt { 0, true }));
+        QVERIFY(!edges[1].on);
+        QVERIFY(edges[1].ns <= hiddenNs);
+        h.advanceTo(QTime(8, 0, 5));
+        QTest::mouseRelease(f.Command3, Qt::LeftButton);
+        QCOMPARE(edgesAfter(h, pressed).mid(2), edges);
     }
 
     void aFailingPortIsIgnoredAndTheScheduleGoesOn_data()

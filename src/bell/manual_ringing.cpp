@@ -1,5 +1,6 @@
 // The emergency bell rings while its button is held; the line test does the same without the
-// indicator. Any mouse button works.
+// indicator. Any mouse button works. Whatever ends a press (see PictureButton) comes here as
+// its release, once.
 #include "window/form1.h"
 
 namespace orvana {
@@ -20,6 +21,12 @@ void Form1::emergencyBellUp()
     for (PictureBox* face : ringPictures())
         face->hide();
     m_bellLine.LineOff();
+}
+
+void Form1::endHeldPresses()
+{
+    Command3->endPress();
+    Command11->endPress();
 }
 
 void Form1::lineTestDown()

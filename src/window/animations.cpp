@@ -21,6 +21,9 @@ void Form1::StartPopUp()
 
 void Form1::StartFoldAway()
 {
+    // The buttons are on their way out of sight: a hold on them ends here, not when the
+    // window is gone. A press during the fold-away itself ends when the window is hidden.
+    endHeldPresses();
     Timer8->setEnabled(false);
     Timer19->setEnabled(false);
     m_foldAwayFoundClockStopped = !Timer1->isEnabled();
@@ -123,6 +126,7 @@ void Form1::openDevicePanel()
 
 void Form1::closeDevicePanel()
 {
+    Command11->endPress(); // the line test slides out of reach
     Timer13->setEnabled(false);
     Timer14->setEnabled(true);
 }

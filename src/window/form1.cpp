@@ -60,6 +60,7 @@ Form1::~Form1()
 {
     // A bell that never stops is the worst fault there is: whatever ends the window, the line
     // ends off.
+    endHeldPresses();
     m_bellLine.LineOff();
 }
 

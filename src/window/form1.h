@@ -73,6 +73,8 @@ public:
     void lineTestDown();      // Command11 MouseDown
     void lineTestUp();        // Command11 MouseUp
     BellLine& bellLine() { return m_bellLine; }
+    // Ends a held press of the emergency bell or the line test as its release would.
+    void endHeldPresses();
 
     // ---- animations
     void StartPopUp();

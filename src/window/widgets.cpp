@@ -168,8 +168,22 @@ void PictureButton::setBackground(const QColor& colour)
                       .arg(objectName(), colour.name(), colour.darker(120).name()));
 }
 
+PictureButton::~PictureButton()
+{
+    // Only the watch on the application goes; a press still held here was ended by the window
+    // before it let its controls go.
+    if (m_held && QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(this);
+}
+
 void PictureButton::mousePressEvent(QMouseEvent* event)
 {
+    if (!m_held) {
+        m_held = true;
+        // Watches what can take the press away without a release reaching this button.
+        if (QCoreApplication::instance())
+            QCoreApplication::instance()->installEventFilter(this);
+    }
     emit mouseDown();
     if (event->button() == Qt::LeftButton)
         QPushButton::mousePressEvent(event);
@@ -183,7 +197,66 @@ void PictureButton::mouseReleaseEvent(QMouseEvent* event)
         QPushButton::mouseReleaseEvent(event);
     else
         event->accept();
+    release();
+}
+
+void PictureButton::endPress()
+{
+    if (!m_held)
+        return;
+    setDown(false); // no click: the press did not end on the button
+    release();
+}
+
+void PictureButton::release()
+{
+    if (!m_held)
+        return; // a release with no press (the press already ended another way)
+    m_held = false;
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(this);
     emit mouseUp();
+}
+
+void PictureButton::hideEvent(QHideEvent* event)
+{
+    // Also sent when the panel or the window holding the button is hidden.
+    QPushButton::hideEvent(event);
+    endPress();
+}
+
+void PictureButton::changeEvent(QEvent* event)
+{
+    QPushButton::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        endPress();
+}
+
+bool PictureButton::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::WindowDeactivate:
+    case QEvent::WindowBlocked:
+    case QEvent::Close:
+        if (watched == window())
+            endPress();
+        break;
+    case QEvent::Show:
+        // A pop-up list or menu grabs the mouse: the release would go to it.
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->windowType() == Qt::Popup)
+            endPress();
+        break;
+    case QEvent::MouseButtonRelease:
+        // A release that reaches another control (one that grabbed the mouse). The window
+        // system's window passes every release on to a control, this one included, so only
+        // controls count.
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget != this)
+            endPress();
+        break;
+    default:
+        break;
+    }
+    return false;
 }
 
 void PictureButton::resizeEvent(QResizeEvent* event)

@@ -53,12 +53,22 @@ private:
 
 // A picture-only button. Reports the mouse going down and up with any button (the emergency
 // bell rings while it is held), and a click of the primary button.
+//
+// A press always ends in exactly one mouseUp, however it ends: the release, the button, its
+// panel or its window hidden or disabled, the window losing activation or blocked by a dialog,
+// a pop-up list or menu taking the mouse, or the program ending (endPress). A button that
+// rings while held must never be left ringing because its release went somewhere else.
 class PictureButton : public QPushButton {
     Q_OBJECT
 public:
     PictureButton(QWidget* parent, const char* name);
+    ~PictureButton() override;
     void setPicture(const QString& resource);
     void setBackground(const QColor& colour);
+
+    bool isHeld() const { return m_held; }
+    // Ends a press in progress as its release would; does nothing when there is none.
+    void endPress();
 
 signals:
     void mouseDown();
@@ -68,9 +78,14 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void release(); // the one way a press ends
     QString m_picture;
+    bool m_held = false;
 };
 
 // A picture (the design's image controls): scaled to its box, with mouse down and up events.
