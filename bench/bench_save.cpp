@@ -3,14 +3,15 @@
 // The clock ticks twice a second on the same thread, so a save must stay well under that.
 //
 //     bench_save [saves] [directory]     (default: 50 saves, a temporary directory here)
-#include "platform/command_starter.h"
+#include "fake_tray_icon.h"
+#include "memory_settings_store.h"
+#include "recording_command_starter.h"
+#include "recording_serial_line.h"
+#include "scripted_message_boxes.h"
+#include "virtual_time.h"
 #include "platform/ini_settings_store.h"
-#include "platform/message_box.h"
 #include "platform/platform.h"
-#include "platform/serial_line.h"
-#include "platform/tray_icon.h"
-#include "platform/virtual_time.h"
-#include "schedule/period_table.h"
+#include "core/schedule/period_table.h"
 #include "window/form1.h"
 #include "window/form2.h"
 

@@ -6,13 +6,15 @@
 // Cold: each run is a new process of this program (QApplication, fonts and all).
 // Warm: repeated constructions inside one process.
 // Both on a first start (the defaults written) and on a later start. Target: under 300 ms.
-#include "platform/command_starter.h"
+#include "fake_tray_icon.h"
+#include "memory_settings_store.h"
+#include "recording_command_starter.h"
+#include "recording_serial_line.h"
+#include "scripted_message_boxes.h"
+#include "virtual_time.h"
 #include "platform/ini_settings_store.h"
-#include "platform/message_box.h"
 #include "platform/platform.h"
 #include "platform/real_timer_driver.h"
-#include "platform/serial_line.h"
-#include "platform/tray_icon.h"
 #include "window/form1.h"
 #include "window/form2.h"
 

@@ -3,14 +3,15 @@
 // The whole program on the real event loop and the real timers, with recording doubles for
 // everything outside (the serial line is never a real port), for the benchmarks.
 
-#include "platform/command_starter.h"
-#include "platform/memory_settings_store.h"
-#include "platform/message_box.h"
+#include "fake_tray_icon.h"
+#include "memory_settings_store.h"
+#include "recording_command_starter.h"
+#include "recording_serial_line.h"
+#include "scripted_message_boxes.h"
+#include "virtual_time.h"
 #include "platform/platform.h"
 #include "platform/real_timer_driver.h"
-#include "platform/serial_line.h"
-#include "platform/tray_icon.h"
-#include "schedule/period_table.h"
+#include "core/schedule/period_table.h"
 #include "window/form1.h"
 #include "window/form2.h"
 

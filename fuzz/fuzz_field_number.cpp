@@ -1,6 +1,6 @@
 // Any text as a count or length: the number read must agree with an independent reading of the
 // leading number, rounded half to even, and never escape 16 bits.
-#include "bell/field_number.h"
+#include "core/schedule/field_number.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // Any text through the editor's clean-up: the result is a plain decimal, cleaning it again
 // changes nothing, and it keeps the number the original began with.
-#include "bell/field_number.h"
-#include "schedule/normalise_field.h"
+#include "core/schedule/field_number.h"
+#include "core/schedule/normalise_field.h"
 
 #include <QRegularExpression>
 #include <QString>

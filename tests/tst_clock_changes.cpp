@@ -3,7 +3,7 @@
 // label and the bell times follow the wall clock, whatever it does.
 #include "harness.h"
 
-#include "schedule/period_table.h"
+#include "core/schedule/period_table.h"
 
 #include <QtTest>
 

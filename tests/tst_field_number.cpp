@@ -1,7 +1,7 @@
 // How count and length texts are read: the clean-up the save applies to the fields, and the
 // whole number (half to even, 16 bits) the clock and the save take from them.
-#include "bell/field_number.h"
-#include "schedule/normalise_field.h"
+#include "core/schedule/field_number.h"
+#include "core/schedule/normalise_field.h"
 
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 // and on the board, in which order the store is used, and what a failing or odd store does.
 #include "harness.h"
 
-#include "schedule/period_table.h"
+#include "core/schedule/period_table.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -3,7 +3,7 @@
 // editor's save does, and is killed with SIGKILL at random moments; after each kill the file
 // must read clean and hold, group by group, one whole schedule or the other.
 #include "platform/ini_settings_store.h"
-#include "schedule/period_table.h"
+#include "core/schedule/period_table.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // The timer seam on virtual time: when ticks come, how enabling and disabling act on them, and
 // how the three pacings place them (no drift, skipped stalls, frame rate, wall-clock alignment).
-#include "platform/timer.h"
-#include "platform/virtual_time.h"
+#include "core/ports/timer.h"
+#include "virtual_time.h"
 
 #include <QtTest>
 

@@ -1,9 +1,9 @@
 // The clock: twice a second, show the time and see whether a bell time or the shutdown time
 // has come. The board's slot texts are the bell times; the count and length are read from the
 // editor's fields at the moment of the match, saved or not.
-#include "bell/field_number.h"
-#include "platform/clock.h"
-#include "schedule/period_table.h"
+#include "core/schedule/field_number.h"
+#include "core/ports/clock.h"
+#include "core/schedule/period_table.h"
 #include "window/form1.h"
 
 #include <QComboBox>

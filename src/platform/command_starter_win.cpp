@@ -1,4 +1,4 @@
-#include "platform/command_starter.h"
+#include "platform/process_command_starter.h"
 
 #include <QProcess>
 

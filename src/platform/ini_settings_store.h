@@ -1,6 +1,6 @@
 #pragma once
 
-#include "schedule/settings_store.h"
+#include "core/ports/settings_store.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/serial_line.h"
+#include "core/ports/serial_line.h"
 
 #include <QSerialPort>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/clock.h"
-#include "platform/timer.h"
+#include "platform/system_clock.h"
+#include "core/ports/timer.h"
 
 #include <memory>
 

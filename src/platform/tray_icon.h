@@ -35,35 +35,4 @@ constexpr int MiddleDown = 519;
 constexpr int MiddleUp = 520;
 }
 
-// Test double.
-class FakeTrayIcon final : public TrayIcon {
-public:
-    bool isAvailable() const override { return available; }
-    void add(const QIcon&, const QString& t) override
-    {
-        ++addCalls;
-        if (available && !shown) {
-            shown = true;
-            tip = t;
-        }
-    }
-    void remove() override
-    {
-        ++removeCalls;
-        shown = false;
-    }
-    bool isShown() const override { return shown; }
-    void mouse(int message)
-    {
-        if (onMouse)
-            onMouse(message);
-    }
-
-    bool available = true;
-    bool shown = false;
-    QString tip;
-    int addCalls = 0;
-    int removeCalls = 0;
-};
-
 } // namespace orvana

@@ -1,7 +1,7 @@
 // Reading the schedule back from the store into the editor, one group at a time. Start-up, the
 // editor's save (after each group's writes) and its cancel all show what the store holds this way.
-#include "schedule/period_table.h"
-#include "schedule/settings_store.h"
+#include "core/schedule/period_table.h"
+#include "core/ports/settings_store.h"
 #include "window/form1.h"
 
 #include <QComboBox>

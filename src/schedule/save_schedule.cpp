@@ -1,9 +1,9 @@
 // The editor's save: clean up the fields, switch off what cannot ring, store everything, read
 // it back, and show what the store now holds.
-#include "bell/field_number.h"
-#include "schedule/normalise_field.h"
-#include "schedule/period_table.h"
-#include "schedule/settings_store.h"
+#include "core/schedule/field_number.h"
+#include "core/schedule/normalise_field.h"
+#include "core/schedule/period_table.h"
+#include "core/ports/settings_store.h"
 #include "window/form1.h"
 
 #include <QCheckBox>

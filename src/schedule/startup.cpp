@@ -1,7 +1,7 @@
 // Start-up of the main window: one copy only, then the schedule from the store.
 #include "platform/message_box.h"
-#include "schedule/period_table.h"
-#include "schedule/settings_store.h"
+#include "core/schedule/period_table.h"
+#include "core/ports/settings_store.h"
 #include "window/form1.h"
 
 #include <QCheckBox>

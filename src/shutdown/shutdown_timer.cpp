@@ -1,8 +1,8 @@
 // The scheduled shutdown: the check box switches the shutdown time on and off; when the clock
 // reaches it (see the clock tick) a 120-second countdown runs and ends in the shutdown command
 // unless it is cancelled.
-#include "platform/command_starter.h"
-#include "schedule/period_table.h"
+#include "core/ports/command_starter.h"
+#include "core/schedule/period_table.h"
 #include "window/form1.h"
 
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "bell/bell_line.h"
+#include "core/bell/bell_line.h"
 #include "platform/platform.h"
-#include "platform/timer.h"
+#include "core/ports/timer.h"
 #include "window/widgets.h"
 
 #include <QImage>

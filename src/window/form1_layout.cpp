@@ -1,7 +1,7 @@
 // The controls of the main window, where the design puts them.
 #include "window/form1.h"
 
-#include "schedule/period_table.h"
+#include "core/schedule/period_table.h"
 #include "window/fonts.h"
 #include "window/twips.h"
 

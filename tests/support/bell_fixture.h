@@ -6,7 +6,7 @@
 
 #include "harness.h"
 
-#include "schedule/period_table.h"
+#include "core/schedule/period_table.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "harness.h"
 
-#include "schedule/period_table.h"
+#include "core/schedule/period_table.h"
 
 namespace orvana::test {
 

@@ -2,13 +2,13 @@
 
 // The program assembled with virtual time and recording doubles of everything outside.
 
-#include "platform/command_starter.h"
-#include "platform/memory_settings_store.h"
-#include "platform/message_box.h"
+#include "fake_tray_icon.h"
+#include "memory_settings_store.h"
+#include "recording_command_starter.h"
+#include "recording_serial_line.h"
+#include "scripted_message_boxes.h"
+#include "virtual_time.h"
 #include "platform/platform.h"
-#include "platform/serial_line.h"
-#include "platform/tray_icon.h"
-#include "platform/virtual_time.h"
 #include "window/form1.h"
 #include "window/form2.h"
 

@@ -1,4 +1,4 @@
-#include "bell/field_number.h"
+#include "core/schedule/field_number.h"
 
 namespace orvana {
 

@@ -1,4 +1,4 @@
-#include "schedule/period_table.h"
+#include "core/schedule/period_table.h"
 
 namespace orvana {
 

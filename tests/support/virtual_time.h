@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/clock.h"
-#include "platform/timer.h"
+#include "core/ports/clock.h"
+#include "core/ports/timer.h"
 
 #include <QTimeZone>
 

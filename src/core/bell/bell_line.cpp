@@ -1,6 +1,6 @@
-#include "bell/bell_line.h"
+#include "core/bell/bell_line.h"
 
-#include "platform/serial_line.h"
+#include "core/ports/serial_line.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "platform/virtual_time.h"
+#include "virtual_time.h"
 
 namespace orvana {
 

@@ -19,12 +19,4 @@ public:
     virtual qint64 monotonicNs() const = 0;
 };
 
-// The machine's clock.
-class SystemClock final : public Clock {
-public:
-    QDateTime now() const override;
-    qint64 wallNs() const override;
-    qint64 monotonicNs() const override;
-};
-
 } // namespace orvana

@@ -1,6 +1,6 @@
-#include "platform/timer.h"
+#include "core/ports/timer.h"
 
-#include "platform/clock.h"
+#include "core/ports/clock.h"
 
 #include <algorithm>
 

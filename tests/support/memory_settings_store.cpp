@@ -1,4 +1,4 @@
-#include "platform/memory_settings_store.h"
+#include "memory_settings_store.h"
 
 namespace orvana {
 

@@ -1,6 +1,6 @@
-#include "schedule/normalise_field.h"
+#include "core/schedule/normalise_field.h"
 
-#include "bell/field_number.h"
+#include "core/schedule/field_number.h"
 
 namespace orvana {
 

@@ -1,4 +1,4 @@
-#include "platform/serial_line.h"
+#include "recording_serial_line.h"
 
 namespace orvana {
 

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/ports/clock.h"
+
+namespace orvana {
+
+// The machine's clock.
+class SystemClock final : public Clock {
+public:
+    QDateTime now() const override;
+    qint64 wallNs() const override;
+    qint64 monotonicNs() const override;
+};
+
+} // namespace orvana
