@@ -31,7 +31,7 @@ struct Counts {
     void clear() { ticks.clear(); }
 };
 
-void measure(const char* phase, int seconds, Counts& counts, Form1& f)
+void measure(const char* phase, int seconds, Counts& counts, RealProgram& program)
 {
     counts.clear();
     const qint64 before = voluntarySwitches();
@@ -46,7 +46,7 @@ void measure(const char* phase, int seconds, Counts& counts, Form1& f)
     std::printf("  timer ticks, all timers: %6.2f /s\n", double(all) / seconds);
     std::printf("  voluntary context switches: %6.2f /s\n", double(after - before) / seconds);
     QStringList running;
-    for (Timer* t : f.timers())
+    for (Timer* t : program.core.timerList() + program.form().timers())
         if (t->isEnabled())
             running << t->name();
     std::printf("  timers still running: %s\n", qPrintable(running.join(QLatin1Char(' '))));
@@ -65,7 +65,7 @@ int main(int argc, char* argv[])
     program.clearSchedule();
 
     Counts counts;
-    for (Timer* t : f.timers()) {
+    for (Timer* t : program.core.timerList() + f.timers()) {
         auto handler = t->onTimeout;
         const QString name = t->name();
         t->onTimeout = [&counts, handler, name] {
@@ -74,10 +74,10 @@ int main(int argc, char* argv[])
         };
     }
     runFor(2000); // the pop-up
-    measure("window shown", seconds, counts, f);
+    measure("window shown", seconds, counts, program);
     f.hideToTray();
     runFor(2000); // the fold-away
-    measure("window folded away", seconds, counts, f);
+    measure("window folded away", seconds, counts, program);
     std::printf("target: no more than 2 wake-ups a second; only Timer1 running\n");
     return 0;
 }

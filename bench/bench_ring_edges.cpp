@@ -48,8 +48,8 @@ int main(int argc, char* argv[])
     QList<double> handlerLateMs;
     qint64 currentBellS = 0;
     {
-        auto ring = f.Timer2->onTimeout;
-        f.Timer2->onTimeout = [&, ring] {
+        auto ring = program.core.Timer2->onTimeout;
+        program.core.Timer2->onTimeout = [&, ring] {
             const qint64 now = program.timers.clock().wallNs();
             const qint64 ideal = (now / kNsPerS) * kNsPerS;
             if (currentBellS > 0)
@@ -67,11 +67,11 @@ int main(int argc, char* argv[])
         currentBellS = bellS;
         f.period(2).countField->setText(QString::number(count));
         f.period(2).lengthField->setText(QString::number(length));
-        f.period(2).boardSlot->setText(timeText(bell.time()));
+        program.core.schedule().putBoardText(2, timeText(bell.time()), true);
         // Wait for the cycle and its fold-away.
         const int cycleMs = int((2 + qint64(count) * (length + 1) + 2) * 1000);
         runFor(cycleMs);
-        f.period(2).boardSlot->setText(notInUseText());
+        program.core.schedule().putBoardText(2, notInUseText(), false);
 
         const QList<RecordingSerialLine::Edge> edges = program.serial.edges();
         QList<double> cycleErrorsMs;

@@ -14,6 +14,8 @@
 #include "core/schedule/period_table.h"
 #include "window/form1.h"
 #include "window/form2.h"
+#include "window/wiring.h"
+#include "core/bell/bell_controller.h"
 
 #include <QApplication>
 #include <QDir>
@@ -64,10 +66,12 @@ int main(int argc, char* argv[])
     RecordingCommandStarter commands;
     ScriptedMessageBoxes messages;
     FakeTrayIcon tray;
-    Platform platform { timers, store, serial, commands, messages, tray };
+    Platform platform { timers, messages, tray };
+    BellController core(timers, serial, commands, store);
 
     Form2 form2(platform);
     form2.Load();
+    startBell(form2, core);
     timers.advanceMs(2000); // the pop-up
     Form1& form = *form2.form1();
     form.openEditor();

@@ -17,6 +17,8 @@
 #include "platform/real_timer_driver.h"
 #include "window/form1.h"
 #include "window/form2.h"
+#include "window/wiring.h"
+#include "core/bell/bell_controller.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -48,10 +50,12 @@ double startOnce(const QString& path, const QElapsedTimer& clock)
     RecordingCommandStarter commands;
     ScriptedMessageBoxes messages;
     FakeTrayIcon tray;
-    Platform platform { timers, store, serial, commands, messages, tray };
+    Platform platform { timers, messages, tray };
+    BellController core(timers, serial, commands, store);
     Form2 form2(platform);
     if (!form2.Load())
         return -1;
+    startBell(form2, core);
     Form1* form1 = form2.form1();
     QElapsedTimer limit;
     limit.start();

@@ -14,6 +14,8 @@
 #include "core/schedule/period_table.h"
 #include "window/form1.h"
 #include "window/form2.h"
+#include "window/wiring.h"
+#include "core/bell/bell_controller.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -35,10 +37,12 @@ inline void useOffscreenByDefault()
 struct RealProgram {
     RealProgram()
         : serial([this] { return timers.clock().wallNs(); })
-        , platform { timers, store, serial, commands, messages, tray }
+        , platform { timers, messages, tray }
+        , core(timers, serial, commands, store)
     {
         form2 = std::make_unique<Form2>(platform);
         form2->Load();
+        startBell(*form2, core);
     }
 
     Form1& form() { return *form2->form1(); }
@@ -47,7 +51,7 @@ struct RealProgram {
     void clearSchedule()
     {
         for (int p = 1; p <= kPeriods; ++p)
-            form().period(p).boardSlot->setText(notInUseText());
+            core.schedule().putBoardText(p, notInUseText(), false);
         Form1::putText(form().Combo49, noText());
         Form1::putText(form().Combo50, noText());
     }
@@ -59,6 +63,7 @@ struct RealProgram {
     ScriptedMessageBoxes messages;
     FakeTrayIcon tray;
     Platform platform;
+    BellController core;
     std::unique_ptr<Form2> form2;
 };
 

@@ -20,11 +20,12 @@ QDateTime utc(const QTime& t)
     return QDateTime(kDay, t, QTimeZone::utc());
 }
 
-// Counts the ticks of every timer of the window, and lets a test look after each tick.
+// Counts the ticks of every timer of the bell controller and the window, and lets a test look
+// after each tick.
 struct TickLog {
-    explicit TickLog(Form1& form)
+    explicit TickLog(Harness& h)
     {
-        for (Timer* t : form.timers()) {
+        for (Timer* t : h.core.timerList() + h.form().timers()) {
             auto handler = t->onTimeout;
             const QString name = t->name();
             t->onTimeout = [this, handler, name] {
@@ -63,7 +64,7 @@ void runUntilStopped(Harness& h, const QList<Timer*>& timers)
 Form1& quietShownWindow(Harness& h)
 {
     Form1& f = h.startShown();
-    clearBoard(f);
+    clearBoard(h);
     return f;
 }
 
@@ -77,22 +78,22 @@ private slots:
         Harness h(utc(QTime(7, 10, 0)));
         QVERIFY(h.start());
         Form1& f = h.form();
-        QCOMPARE(f.WindowHeight, qint16(0));
-        QCOMPARE(f.WindowTop, qint16(7500));
+        QCOMPARE(h.core.WindowHeight, qint16(0));
+        QCOMPARE(h.core.WindowTop, qint16(7500));
         QVERIFY(f.isVisible());
         QCOMPARE(f.height(), 0);
-        TickLog log(f);
+        TickLog log(h);
         QList<int> heights;
         log.after = [&](const QString& name) {
             if (name == QLatin1String("Timer8"))
-                heights.append(f.WindowHeight);
+                heights.append(h.core.WindowHeight);
         };
-        runUntilStopped(h, { f.Timer8.get(), f.Timer19.get() });
+        runUntilStopped(h, { h.core.Timer8.get(), h.core.Timer19.get() });
         QCOMPARE(log[QStringLiteral("Timer8")], 62);
         QCOMPARE(log[QStringLiteral("Timer19")], 63);
         QCOMPARE(heights.value(60), 6100); // the last growth tick reaches 6200 and is held to 6165
         QCOMPARE(heights.last(), 6165);
-        QCOMPARE(f.WindowTop, qint16(1200));
+        QCOMPARE(h.core.WindowTop, qint16(1200));
         QCOMPARE(f.height(), px(6165));
         QCOMPARE(f.y() - f.screen()->geometry().top(), px(1200));
     }
@@ -106,16 +107,16 @@ private slots:
         QVERIFY(h.start());
         Form1& f = h.form();
         const int screenTop = f.screen()->geometry().top();
-        TickLog log(f);
+        TickLog log(h);
         bool reported = false;
         log.after = [&](const QString& name) {
-            if (name == QLatin1String("Timer8") && !f.Timer8->isEnabled() && !reported) {
-                QVERIFY(f.Timer19->isEnabled()); // the rise has a step to go
+            if (name == QLatin1String("Timer8") && !h.core.Timer8->isEnabled() && !reported) {
+                QVERIFY(h.core.Timer19->isEnabled()); // the rise has a step to go
                 reported = true;
                 f.setGeometry(f.x(), f.y() + px(100), f.width(), px(6100)); // the step before
             }
         };
-        runUntilStopped(h, { f.Timer8.get(), f.Timer19.get() });
+        runUntilStopped(h, { h.core.Timer8.get(), h.core.Timer19.get() });
         QVERIFY(reported);
         QCOMPARE(f.height(), px(6165));
         QCOMPARE(f.y() - screenTop, px(1200));
@@ -133,7 +134,7 @@ private slots:
         const bool editor = which == QLatin1String("editor");
         Harness h(utc(QTime(7, 10, 0)));
         Form1& f = quietShownWindow(h);
-        TickLog log(f);
+        TickLog log(h);
         QWidget* panel = editor ? static_cast<QWidget*>(f.Frame2) : f.Frame5;
         Timer* in = editor ? f.Timer6.get() : f.Timer13.get();
         Timer* out = editor ? f.Timer7.get() : f.Timer14.get();
@@ -206,44 +207,44 @@ private slots:
         QFETCH(int, lastHeightApplied);
         Harness h(utc(QTime(7, 59, 50)));
         Form1& f = quietShownWindow(h);
-        setPeriod(f, 2, QStringLiteral("8:00:00"), QStringLiteral("1"), QStringLiteral("1"));
+        setPeriod(h, 2, QStringLiteral("8:00:00"), QStringLiteral("1"), QStringLiteral("1"));
         h.advanceTo(QTime(8, 0, 1, 500));
-        QCOMPARE(f.WindowHeight, qint16(6165));
-        TickLog log(f);
+        QCOMPARE(h.core.WindowHeight, qint16(6165));
+        TickLog log(h);
         QList<int> tops;
         log.after = [&](const QString& name) {
             if (name == QLatin1String("Timer18"))
-                tops.append(f.WindowTop);
+                tops.append(h.core.WindowTop);
         };
         if (hideCommand)
             f.hideToTray();
         else
             h.advanceTo(QTime(8, 0, 2, 1)); // the cycle ends at 8:00:02
-        QVERIFY(f.Timer9->isEnabled());
+        QVERIFY(h.core.Timer9->isEnabled());
         QCOMPARE(f.Label20->caption(), hideCommand ? QStringLiteral("0") : QStringLiteral("1"));
-        runUntilStopped(h, { f.Timer9.get(), f.Timer18.get() });
+        runUntilStopped(h, { h.core.Timer9.get(), h.core.Timer18.get() });
         QCOMPARE(log[QStringLiteral("Timer9")], shrinkTicks);
         QCOMPARE(log[QStringLiteral("Timer18")], 63);
         QCOMPARE(tops.first(), hideCommand ? 1345 : 1300);
-        QCOMPARE(f.WindowTop, qint16(7500));
-        QCOMPARE(f.WindowHeight, qint16(0));
+        QCOMPARE(h.core.WindowTop, qint16(7500));
+        QCOMPARE(h.core.WindowHeight, qint16(0));
         QVERIFY(f.isHidden());
         QCOMPARE(f.height(), px(lastHeightApplied)); // a negative height is never applied
         QCOMPARE(f.Label20->caption(), QStringLiteral("0"));
-        QVERIFY(f.Timer1->isEnabled());
+        QVERIFY(h.core.Timer1->isEnabled());
     }
 
     void popUpOfAShownWindowTwitchesOnce()
     {
         Harness h(utc(QTime(7, 10, 0)));
         Form1& f = quietShownWindow(h);
-        TickLog log(f);
+        TickLog log(h);
         h.tray.mouse(TrayMouse::LeftDoubleClick);
-        runUntilStopped(h, { f.Timer8.get(), f.Timer19.get() });
+        runUntilStopped(h, { h.core.Timer8.get(), h.core.Timer19.get() });
         QCOMPARE(log[QStringLiteral("Timer8")], 1);
         QCOMPARE(log[QStringLiteral("Timer19")], 1);
-        QCOMPARE(f.WindowHeight, qint16(6165));
-        QCOMPARE(f.WindowTop, qint16(1200));
+        QCOMPARE(h.core.WindowHeight, qint16(6165));
+        QCOMPARE(h.core.WindowTop, qint16(1200));
         QCOMPARE(f.height(), px(6165));
     }
 
@@ -251,27 +252,27 @@ private slots:
     {
         Harness h(utc(QTime(7, 59, 50)));
         Form1& f = quietShownWindow(h);
-        setPeriod(f, 2, QStringLiteral("8:00:00"), QStringLiteral("2"), QStringLiteral("1"));
+        setPeriod(h, 2, QStringLiteral("8:00:00"), QStringLiteral("2"), QStringLiteral("1"));
         h.advanceTo(QTime(8, 0, 3, 500));
-        TickLog log(f);
+        TickLog log(h);
         h.advanceTo(QTime(8, 0, 4, 100)); // the cycle ended at 8:00:04 and folds away
-        QVERIFY(f.Timer9->isEnabled());
+        QVERIFY(h.core.Timer9->isEnabled());
         QCOMPARE(f.Label20->caption(), QStringLiteral("2"));
         // Period 3's time comes onto the board; it matches at 8:00:04.5, in the middle of the
         // fold-away.
-        setPeriod(f, 3, QStringLiteral("8:00:04"), QStringLiteral("1"), QStringLiteral("1"));
+        setPeriod(h, 3, QStringLiteral("8:00:04"), QStringLiteral("1"), QStringLiteral("1"));
         h.advanceTo(QTime(8, 0, 4, 501));
-        QVERIFY(!f.Timer9->isEnabled());
-        QVERIFY(!f.Timer18->isEnabled());
+        QVERIFY(!h.core.Timer9->isEnabled());
+        QVERIFY(!h.core.Timer18->isEnabled());
         const int shrunk = log[QStringLiteral("Timer9")];
         const int sunk = log[QStringLiteral("Timer18")];
         QVERIFY(shrunk > 20);
-        runUntilStopped(h, { f.Timer8.get(), f.Timer19.get() });
+        runUntilStopped(h, { h.core.Timer8.get(), h.core.Timer19.get() });
         // It grows and rises back from where the fold-away had brought it.
         QCOMPARE(log[QStringLiteral("Timer8")], shrunk);
         QCOMPARE(log[QStringLiteral("Timer19")], sunk);
-        QCOMPARE(f.WindowHeight, qint16(6165));
-        QCOMPARE(f.WindowTop, qint16(1200));
+        QCOMPARE(h.core.WindowHeight, qint16(6165));
+        QCOMPARE(h.core.WindowTop, qint16(1200));
         QVERIFY(f.isVisible());
         QCOMPARE(f.Label20->caption(), QStringLiteral("2")); // the cut fold-away never reset it
         QVERIFY(h.now() < utc(QTime(8, 0, 5, 500)));
@@ -281,15 +282,15 @@ private slots:
     {
         Harness h(utc(QTime(7, 59, 50)));
         Form1& f = quietShownWindow(h);
-        setPeriod(f, 1, QStringLiteral("8:00:00"), QStringLiteral("1"), QStringLiteral("1"));
-        setPeriod(f, 2, QStringLiteral("8:01:00"), QStringLiteral("1"), QStringLiteral("2"));
+        setPeriod(h, 1, QStringLiteral("8:00:00"), QStringLiteral("1"), QStringLiteral("1"));
+        setPeriod(h, 2, QStringLiteral("8:01:00"), QStringLiteral("1"), QStringLiteral("2"));
         h.advanceTo(QTime(8, 0, 2, 100)); // cycle over at 8:00:02, folding away
-        QVERIFY(f.Timer9->isEnabled());
-        QVERIFY(!f.Timer1->isEnabled());
+        QVERIFY(h.core.Timer9->isEnabled());
+        QVERIFY(!h.core.Timer1->isEnabled());
         QCOMPARE(f.Label1->caption(), QStringLiteral("8:00:00"));
         h.tray.mouse(TrayMouse::LeftDoubleClick);
-        QVERIFY(!f.Timer9->isEnabled());
-        QVERIFY(f.Timer1->isEnabled());
+        QVERIFY(!h.core.Timer9->isEnabled());
+        QVERIFY(h.core.Timer1->isEnabled());
         h.advanceTo(QTime(8, 0, 5, 100));
         QCOMPARE(f.Label1->caption(), QStringLiteral("8:00:05"));
         QVERIFY(f.isVisible());
@@ -323,11 +324,11 @@ private slots:
         Harness h(utc(QTime(7, 10, 0)));
         QVERIFY(h.start());
         Form1& f = h.form();
-        TickLog log(f);
+        TickLog log(h);
         h.advanceMs(16 * 20 + 1);
         h.tray.mouse(TrayMouse::LeftDoubleClick);
         h.tray.mouse(TrayMouse::RightUp);
-        runUntilStopped(h, { f.Timer8.get(), f.Timer19.get() });
+        runUntilStopped(h, { h.core.Timer8.get(), h.core.Timer19.get() });
         QCOMPARE(log[QStringLiteral("Timer8")], 62);
         QCOMPARE(log[QStringLiteral("Timer19")], 63);
     }

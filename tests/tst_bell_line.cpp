@@ -71,8 +71,8 @@ private slots:
     {
         Harness h(utc(QTime(7, 10, 0)));
         Form1& f = h.startShown();
-        QCOMPARE(f.bellLine().CommPort, 1);
-        QCOMPARE(f.bellLine().Settings, QStringLiteral("9600,N,8,1"));
+        QCOMPARE(h.core.bellLine().CommPort, 1);
+        QCOMPARE(h.core.bellLine().Settings, QStringLiteral("9600,N,8,1"));
         QCOMPARE(h.serial.configureCalls, 1);
         QCOMPARE(h.serial.portName, QStringLiteral("/dev/ttyS0"));
         QCOMPARE(h.serial.baud, 9600);
@@ -87,21 +87,21 @@ private slots:
     {
         Harness h(utc(QTime(7, 10, 0)));
         Form1& f = h.startShown();
-        f.bellLine().LineOn();
+        h.core.bellLine().LineOn();
         QCOMPARE(calls(h.serial), kLineOn);
         QVERIFY(h.serial.lineOn());
         // On again while on: the open fails, the lines are asserted again, the line stays on.
-        f.bellLine().LineOn();
+        h.core.bellLine().LineOn();
         QCOMPARE(calls(h.serial), kLineOn + kLineOn);
         QVERIFY(!h.serial.events()[3].ok);
         QVERIFY(h.serial.lineOn());
-        f.bellLine().LineOff();
+        h.core.bellLine().LineOff();
         QCOMPARE(calls(h.serial), kLineOn + kLineOn + kLineOff);
         QVERIFY(!h.serial.isOpen());
         QVERIFY(!h.serial.rts());
         QVERIFY(!h.serial.dtr());
         // Off while off changes nothing.
-        f.bellLine().LineOff();
+        h.core.bellLine().LineOff();
         QVERIFY(!h.serial.isOpen());
         QCOMPARE(h.serial.edges().size(), 2);
     }
@@ -118,7 +118,7 @@ private slots:
         QFETCH(Qt::MouseButton, button);
         Harness h(utc(QTime(7, 10, 0)));
         Form1& f = h.startShown();
-        clearBoard(f);
+        clearBoard(h);
         QVERIFY(indicatorHidden(f));
         const QDateTime pressed = h.now();
         QTest::mousePress(f.Command3, button);
@@ -145,7 +145,7 @@ private slots:
         QFETCH(Qt::MouseButton, button);
         Harness h(utc(QTime(7, 10, 0)));
         Form1& f = h.startShown();
-        clearBoard(f);
+        clearBoard(h);
         f.openDevicePanel();
         h.advanceMs(3000);
         QCOMPARE(f.DevicePanelTop, qint16(2));
@@ -220,7 +220,7 @@ private slots:
         QFETCH(PressEnd, end);
         Harness h(utc(QTime(7, 10, 0)));
         Form1& f = h.startShown();
-        clearBoard(f);
+        clearBoard(h);
         if (!emergency) {
             f.openDevicePanel();
             h.advanceMs(3000);
@@ -252,11 +252,11 @@ private slots:
     {
         Harness h(utc(QTime(7, 10, 0)));
         Form1& f = h.startShown();
-        clearBoard(f);
+        clearBoard(h);
         QTest::mousePress(f.Command3, Qt::RightButton);
-        f.StartPopUp();
+        h.core.StartPopUp();
         h.advanceMs(2000);
-        QCOMPARE(f.WindowHeight, qint16(6165));
+        QCOMPARE(h.core.WindowHeight, qint16(6165));
         QVERIFY(f.Command3->isHeld());
         QVERIFY(h.serial.lineOn());
         QVERIFY(indicatorShown(f));
@@ -269,7 +269,7 @@ private slots:
     {
         Harness h(utc(QTime(7, 10, 0)));
         Form1& f = h.startShown();
-        clearBoard(f);
+        clearBoard(h);
         QTest::mousePress(f.Command3, Qt::LeftButton);
         QTest::mousePress(f.Command3, Qt::RightButton);
         QTest::mouseRelease(f.Command3, Qt::RightButton);
@@ -284,11 +284,11 @@ private slots:
     {
         Harness h(utc(QTime(7, 59, 50)));
         Form1& f = h.startShown();
-        clearBoard(f);
-        setPeriod(f, 2, QStringLiteral("8:00:00"), QStringLiteral("1"), QStringLiteral("1"));
+        clearBoard(h);
+        setPeriod(h, 2, QStringLiteral("8:00:00"), QStringLiteral("1"), QStringLiteral("1"));
         h.advanceTo(QTime(8, 0, 2));
         h.advanceMs(80);
-        QVERIFY(f.Timer9->isEnabled()); // folding away
+        QVERIFY(h.core.Timer9->isEnabled()); // folding away
         QVERIFY(!h.serial.lineOn());
         const QDateTime pressed = h.now();
         QTest::mousePress(f.Command3, Qt::LeftButton);
@@ -324,9 +324,9 @@ private slots:
         h.serial.failOpen = failOpen;
         h.serial.failControlLines = failControlLines;
         Form1& f = h.startShown();
-        clearBoard(f);
-        setPeriod(f, 2, QStringLiteral("8:00:00"), QStringLiteral("2"), QStringLiteral("3"));
-        setPeriod(f, 3, QStringLiteral("8:01:00"), QStringLiteral("1"), QStringLiteral("2"));
+        clearBoard(h);
+        setPeriod(h, 2, QStringLiteral("8:00:00"), QStringLiteral("2"), QStringLiteral("3"));
+        setPeriod(h, 3, QStringLiteral("8:01:00"), QStringLiteral("1"), QStringLiteral("2"));
 
         h.advanceTo(QTime(8, 0, 2));
         QVERIFY(indicatorShown(f)); // the user sees the indicator without hearing the bell
@@ -347,10 +347,10 @@ private slots:
         QCOMPARE(h.serial.events().size(), 4 * 6);
         QCOMPARE(calls(h.serial).mid(0, 6), kLineOn + kLineOn);
         // Both cycles ended on time and folded away; the clock runs.
-        QVERIFY(!f.Timer2->isEnabled());
+        QVERIFY(!h.core.Timer2->isEnabled());
         QVERIFY(f.isHidden());
         QCOMPARE(f.Label1->caption(), QStringLiteral("8:01:59"));
-        QCOMPARE(f.RingsDone, qint16(0));
+        QCOMPARE(h.core.RingsDone, qint16(0));
     }
 };
 

@@ -46,13 +46,13 @@ struct Clockwork {
             h.store.set(QStringLiteral("sond"), Key::length(b.period), QString::number(b.length));
         }
         f = &h.startShown();
-        auto tick = f->Timer1->onTimeout;
-        f->Timer1->onTimeout = [this, tick] {
+        auto tick = h.core.Timer1->onTimeout;
+        h.core.Timer1->onTimeout = [this, tick] {
             tickWallNs.append(h.clock.wallNs());
             tickMonoNs.append(h.clock.monotonicNs());
-            const bool wasRinging = f->Timer2->isEnabled();
+            const bool wasRinging = h.core.Timer2->isEnabled();
             tick();
-            if (!wasRinging && f->Timer2->isEnabled()) {
+            if (!wasRinging && h.core.Timer2->isEnabled()) {
                 cycles.append(f->Label1->caption());
                 cycleWallNs.append(h.clock.wallNs());
                 cycleMonoNs.append(h.clock.monotonicNs());
@@ -101,7 +101,7 @@ struct Clockwork {
     void checkClockShowsNow()
     {
         h.advanceMs(1000 - h.now().time().msec() + 250);
-        QVERIFY(f->Timer1->isEnabled());
+        QVERIFY(h.core.Timer1->isEnabled());
         QCOMPARE(f->Label1->caption(), timeText(h.now().time()));
     }
 };
@@ -214,7 +214,7 @@ private slots:
             }
             c.runTo(match + second * 1000 * kMs + 500 * kMs);
             QVERIFY2(c.h.serial.lineOn() == ringing(second), qPrintable(QString::number(second)));
-            QCOMPARE(c.f->Timer2->isEnabled(), second < 15);
+            QCOMPARE(c.h.core.Timer2->isEnabled(), second < 15);
         }
         QCOMPARE(c.cycles.size(), 1);
         QCOMPARE(c.h.serial.edges().size(), 6);
@@ -307,7 +307,7 @@ private slots:
 
         // What was ringing has finished its rings; what fell into the sleep has not rung.
         c.h.advanceMs(10'000);
-        QVERIFY(!c.f->Timer2->isEnabled());
+        QVERIFY(!c.h.core.Timer2->isEnabled());
         QVERIFY(!c.h.serial.lineOn());
         const auto edges = c.h.serial.edges();
         QCOMPARE(edges.size(), ringingPeriod ? 2 * count : 0);

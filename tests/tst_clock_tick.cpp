@@ -28,21 +28,21 @@ private slots:
     {
         Harness h(utc(QTime(7, 59, 50)));
         Form1& f = h.startShown();
-        clearBoard(f);
-        setPeriod(f, 2, QStringLiteral("8:00:00"), QStringLiteral("2"), QStringLiteral("3"));
+        clearBoard(h);
+        setPeriod(h, 2, QStringLiteral("8:00:00"), QStringLiteral("2"), QStringLiteral("3"));
 
         // Both ticks of 8:00:00 match; the cycle starts at the first and is not restarted.
         h.advanceTo(QTime(8, 0, 0, 1));
-        QVERIFY(f.Timer2->isEnabled());
-        QCOMPARE(f.RingCount, qint16(2));
-        QCOMPARE(f.RingLength, qint16(3));
+        QVERIFY(h.core.Timer2->isEnabled());
+        QCOMPARE(h.core.RingCount, qint16(2));
+        QCOMPARE(h.core.RingLength, qint16(3));
         h.advanceTo(QTime(8, 0, 0, 600));
         QCOMPARE(f.Label1->caption(), QStringLiteral("8:00:00"));
 
         h.advanceTo(QTime(8, 0, 20, 100));
         QCOMPARE(edgesAfter(h, utc(QTime(8, 0))), idealCycle(2, 3, kLag));
         // Periods 2 to 24 leave the clock running while the bell rings.
-        QVERIFY(f.Timer1->isEnabled());
+        QVERIFY(h.core.Timer1->isEnabled());
         QCOMPARE(f.Label1->caption(), QStringLiteral("8:00:20"));
     }
 
@@ -50,34 +50,34 @@ private slots:
     {
         Harness h(utc(QTime(7, 59, 50)));
         Form1& f = h.startShown();
-        clearBoard(f);
-        setPeriod(f, 1, QStringLiteral("8:00:00"), QStringLiteral("10"), QStringLiteral("9"));
-        setPeriod(f, 2, QStringLiteral("8:01:00"), QStringLiteral("1"), QStringLiteral("1"));
+        clearBoard(h);
+        setPeriod(h, 1, QStringLiteral("8:00:00"), QStringLiteral("10"), QStringLiteral("9"));
+        setPeriod(h, 2, QStringLiteral("8:01:00"), QStringLiteral("1"), QStringLiteral("1"));
         f.Check26->setChecked(true);
         Form1::putText(f.Combo49, QStringLiteral("8"));
         Form1::putText(f.Combo50, QStringLiteral("01"));
 
         h.advanceTo(QTime(8, 0, 0, 1));
-        QVERIFY(!f.Timer1->isEnabled());
+        QVERIFY(!h.core.Timer1->isEnabled());
         // 100 s of ringing: the label stays on 8:00:00, and neither period 2 nor the shutdown
         // time at 8:01:00 is recognised.
         for (int s = 1; s <= 100; ++s) {
             h.advanceMs(1000);
             QCOMPARE(f.Label1->caption(), QStringLiteral("8:00:00"));
         }
-        QVERIFY(!f.Timer2->isEnabled()); // the cycle ended at 8:01:40
-        QVERIFY(f.Timer9->isEnabled());  // and is folding away
-        QVERIFY(!f.Timer1->isEnabled());
+        QVERIFY(!h.core.Timer2->isEnabled()); // the cycle ended at 8:01:40
+        QVERIFY(h.core.Timer9->isEnabled());  // and is folding away
+        QVERIFY(!h.core.Timer1->isEnabled());
 
         h.advanceTo(QTime(8, 1, 42));
-        QVERIFY(!f.Timer9->isEnabled());
-        QVERIFY(f.Timer1->isEnabled());
+        QVERIFY(!h.core.Timer9->isEnabled());
+        QVERIFY(h.core.Timer1->isEnabled());
         QCOMPARE(f.Label1->caption(), QStringLiteral("8:01:41"));
         h.advanceTo(QTime(8, 3, 0, 100));
         QCOMPARE(f.Label1->caption(), QStringLiteral("8:03:00"));
         QCOMPARE(edgesAfter(h, utc(QTime(8, 0))), idealCycle(10, 9, kLag));
-        QVERIFY(!f.Timer23->isEnabled());
-        QCOMPARE(f.ShutdownCountdown, qint16(0));
+        QVERIFY(!h.core.Timer23->isEnabled());
+        QCOMPARE(h.core.ShutdownCountdown, qint16(0));
     }
 
     void periodOneMatchingDuringAFoldAwayStillHoldsTheClock()
@@ -86,18 +86,18 @@ private slots:
         // fold-away short must not set the clock running through period 1's cycle.
         Harness h(utc(QTime(7, 59, 50)));
         Form1& f = h.startShown();
-        clearBoard(f);
-        setPeriod(f, 1, QStringLiteral("8:00:00"), QStringLiteral("1"), QStringLiteral("5"));
+        clearBoard(h);
+        setPeriod(h, 1, QStringLiteral("8:00:00"), QStringLiteral("1"), QStringLiteral("5"));
         h.advanceTo(QTime(7, 59, 59, 700));
         f.hideToTray();
         h.advanceTo(QTime(8, 0, 0, 1));
-        QVERIFY(f.Timer8->isEnabled());
-        QVERIFY(!f.Timer9->isEnabled());
-        QVERIFY2(!f.Timer1->isEnabled(), "the clock runs on through period 1's cycle");
+        QVERIFY(h.core.Timer8->isEnabled());
+        QVERIFY(!h.core.Timer9->isEnabled());
+        QVERIFY2(!h.core.Timer1->isEnabled(), "the clock runs on through period 1's cycle");
         h.advanceTo(QTime(8, 0, 5));
         QCOMPARE(f.Label1->caption(), QStringLiteral("8:00:00"));
         h.advanceTo(QTime(8, 0, 9));
-        QVERIFY(f.Timer1->isEnabled());
+        QVERIFY(h.core.Timer1->isEnabled());
         QCOMPARE(f.Label1->caption(), QStringLiteral("8:00:08"));
     }
 
@@ -117,13 +117,13 @@ private slots:
         QFETCH(bool, clockHeld);
         Harness h(utc(QTime(7, 59, 50)));
         Form1& f = h.startShown();
-        clearBoard(f);
-        setPeriod(f, first, QStringLiteral("8:00:00"), QStringLiteral("2"), QStringLiteral("4"));
-        setPeriod(f, second, QStringLiteral("8:00:00"), QStringLiteral("5"), QStringLiteral("6"));
+        clearBoard(h);
+        setPeriod(h, first, QStringLiteral("8:00:00"), QStringLiteral("2"), QStringLiteral("4"));
+        setPeriod(h, second, QStringLiteral("8:00:00"), QStringLiteral("5"), QStringLiteral("6"));
         h.advanceTo(QTime(8, 0, 1, 0));
-        QCOMPARE(f.RingCount, qint16(5));
-        QCOMPARE(f.RingLength, qint16(6));
-        QCOMPARE(f.Timer1->isEnabled(), !clockHeld);
+        QCOMPARE(h.core.RingCount, qint16(5));
+        QCOMPARE(h.core.RingLength, qint16(6));
+        QCOMPARE(h.core.Timer1->isEnabled(), !clockHeld);
         h.advanceTo(QTime(8, 1, 0));
         QCOMPARE(edgesAfter(h, utc(QTime(8, 0))), idealCycle(5, 6, kLag));
     }
@@ -145,8 +145,8 @@ private slots:
         QFETCH(bool, rings);
         Harness h(utc(QTime(7, 4, 50)));
         Form1& f = h.startShown();
-        clearBoard(f);
-        setPeriod(f, 7, slot, QStringLiteral("1"), QStringLiteral("1"));
+        clearBoard(h);
+        setPeriod(h, 7, slot, QStringLiteral("1"), QStringLiteral("1"));
         h.advanceTo(QTime(7, 5, 10, 100));
         QCOMPARE(h.serial.edges().size(), rings ? 2 : 0);
         QCOMPARE(f.Label1->caption(), QStringLiteral("7:05:10"));
@@ -198,45 +198,45 @@ private slots:
         QFETCH(int, value);
         Harness h(utc(QTime(7, 59, 50)));
         Form1& f = h.startShown();
-        clearBoard(f);
+        clearBoard(h);
         // Unsaved edits of the fields count: only the board's text is the firing key.
-        setPeriod(f, 4, QStringLiteral("8:00:00"), text, QStringLiteral("7"));
-        setPeriod(f, 5, QStringLiteral("8:01:00"), QStringLiteral("1"), text);
+        setPeriod(h, 4, QStringLiteral("8:00:00"), text, QStringLiteral("7"));
+        setPeriod(h, 5, QStringLiteral("8:01:00"), QStringLiteral("1"), text);
         h.advanceTo(QTime(8, 0, 0, 100));
-        QCOMPARE(int(f.RingCount), value);
-        QCOMPARE(int(f.RingLength), 7);
+        QCOMPARE(int(h.core.RingCount), value);
+        QCOMPARE(int(h.core.RingLength), 7);
         h.advanceTo(QTime(8, 1, 0, 100));
-        QCOMPARE(int(f.RingCount), 1);
-        QCOMPARE(int(f.RingLength), value);
+        QCOMPARE(int(h.core.RingCount), 1);
+        QCOMPARE(int(h.core.RingLength), value);
     }
 
     void shutdownTimeStartsTheCountdownBesideARing()
     {
         Harness h(utc(QTime(8, 4, 50)));
         Form1& f = h.startShown();
-        clearBoard(f);
-        setPeriod(f, 4, QStringLiteral("8:05:00"), QStringLiteral("1"), QStringLiteral("3"));
+        clearBoard(h);
+        setPeriod(h, 4, QStringLiteral("8:05:00"), QStringLiteral("1"), QStringLiteral("3"));
         f.Check26->setChecked(true);
         Form1::putText(f.Combo49, QStringLiteral("8"));
         Form1::putText(f.Combo50, QStringLiteral("05"));
 
         h.advanceTo(QTime(8, 4, 59, 900));
         QCOMPARE(f.Label28123->caption(), QStringLiteral("8:05:00"));
-        QVERIFY(!f.Timer23->isEnabled());
+        QVERIFY(!h.core.Timer23->isEnabled());
         h.advanceTo(QTime(8, 5, 0, 1));
-        QCOMPARE(f.ShutdownCountdown, qint16(120));
-        QVERIFY(f.Timer23->isEnabled());
-        QVERIFY(f.Timer2->isEnabled());
+        QCOMPARE(h.core.ShutdownCountdown, qint16(120));
+        QVERIFY(h.core.Timer23->isEnabled());
+        QVERIFY(h.core.Timer2->isEnabled());
         // The second match of the same second sets the countdown back to 120 once more; the
         // countdown's first tick comes a second after the first match.
         h.advanceTo(QTime(8, 5, 0, 900));
-        QCOMPARE(f.ShutdownCountdown, qint16(120));
+        QCOMPARE(h.core.ShutdownCountdown, qint16(120));
         h.advanceTo(QTime(8, 5, 1, 100));
-        QCOMPARE(f.ShutdownCountdown, qint16(119));
+        QCOMPARE(h.core.ShutdownCountdown, qint16(119));
         h.advanceTo(QTime(8, 5, 10));
-        QCOMPARE(f.ShutdownCountdown, qint16(111));
+        QCOMPARE(h.core.ShutdownCountdown, qint16(111));
         QCOMPARE(edgesAfter(h, utc(QTime(8, 5))), idealCycle(1, 3, kLag));
-        f.cancelShutdown();
+        h.core.cancelShutdown();
     }
 
     void shutdownSelectorsHoldingNoNeverMatch()
@@ -248,15 +248,15 @@ private slots:
         Form1::putText(f.Combo50, QStringLiteral("45"));
         h.advanceTo(QTime(6, 45, 30));
         QCOMPARE(f.Label28123->caption(), QStringLiteral("no:45:00"));
-        QVERIFY(!f.Timer23->isEnabled());
+        QVERIFY(!h.core.Timer23->isEnabled());
         // A change of the selectors counts from the next tick, saved or not.
         Form1::putText(f.Combo49, QStringLiteral("6"));
         Form1::putText(f.Combo50, QStringLiteral("46"));
         h.advanceTo(QTime(6, 46, 0, 1));
         QCOMPARE(f.Label28123->caption(), QStringLiteral("6:46:00"));
-        QVERIFY(f.Timer23->isEnabled());
-        QCOMPARE(f.ShutdownCountdown, qint16(120));
-        f.cancelShutdown();
+        QVERIFY(h.core.Timer23->isEnabled());
+        QCOMPARE(h.core.ShutdownCountdown, qint16(120));
+        h.core.cancelShutdown();
     }
 
     void aClockStepDecidesWhetherABellTimeIsSeen_data()
@@ -273,8 +273,8 @@ private slots:
         QFETCH(int, rings);
         Harness h(utc(QTime(7, 59, 40)));
         Form1& f = h.startShown();
-        clearBoard(f);
-        setPeriod(f, 2, QStringLiteral("8:00:00"), QStringLiteral("1"), QStringLiteral("2"));
+        clearBoard(h);
+        setPeriod(h, 2, QStringLiteral("8:00:00"), QStringLiteral("1"), QStringLiteral("2"));
         // From 7:59:50.25 for back and onto (8:00:00.25), or past it (8:00:20.25) for forward;
         // a clock set back is stepped after the bell has rung.
         h.advanceTo(stepMs < 0 ? QTime(8, 0, 30, 250) : QTime(7, 59, 50, 250));

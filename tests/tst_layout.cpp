@@ -278,7 +278,9 @@ private slots:
             { "Timer7", 10 },  { "Timer13", 10 },  { "Timer14", 1 },    { "Timer8", 1 },
             { "Timer19", 1 },  { "Timer9", 1 },    { "Timer18", 1 },    { "Timer17", 1 },
         };
-        const QList<Timer*> timers = m_form->timers();
+        // The bell controller's timers and the window's own; only the clock runs once started.
+        m_h->core.Load();
+        const QList<Timer*> timers = m_h->core.timerList() + m_form->timers();
         QCOMPARE(timers.size(), expected.size());
         for (const auto& [name, interval] : expected) {
             const auto it = std::find_if(timers.begin(), timers.end(), [&](Timer* t) { return t->name() == name; });

@@ -17,16 +17,15 @@ const QColor kYellow(255, 255, 0);
 const QColor kRed(255, 0, 0);
 
 // Renders the board with period `p` given the stored texts `hour` and `minute`, every other
-// period switched off, the way the callers do it: texts kept, hour selectors set, then render.
-void renderOne(Form1& f, int p, const QString& hour, const QString& minute)
+// period switched off, the way the callers do it: texts read from the store, hour selectors
+// set, then render.
+void renderOne(Harness& h, int p, const QString& hour, const QString& minute)
 {
     for (int q = 1; q <= 24; ++q) {
-        f.storedHour[size_t(q - 1)] = q == p ? hour : QStringLiteral("no");
-        f.storedMinute[size_t(q - 1)] = q == p ? minute : QStringLiteral("00");
-        Form1::putText(f.period(q).hourSelector, f.storedHour[size_t(q - 1)]);
-        Form1::putText(f.period(q).minuteSelector, f.storedMinute[size_t(q - 1)]);
+        h.store.set(QStringLiteral("Time"), QStringLiteral("h%1").arg(q), q == p ? hour : QStringLiteral("no"));
+        h.store.set(QStringLiteral("Time"), QStringLiteral("m%1").arg(q), q == p ? minute : QStringLiteral("00"));
     }
-    f.RenderBoard();
+    h.schedule().CancelEdit();
 }
 
 int rightEdgeOfDesign(int p)
@@ -87,7 +86,7 @@ private slots:
             Harness h(QDateTime(QDate(2026, 3, 2), around.addSecs(-20), QTimeZone::utc()));
             h.start();
             Form1& f = h.form();
-            renderOne(f, p, hour, minute);
+            renderOne(h, p, hour, minute);
 
             const CaptionLabel* slot = f.period(p).boardSlot;
             QCOMPARE(slot->caption(), caption);
@@ -116,26 +115,26 @@ private slots:
         QCOMPARE(slot->caption(), QStringLiteral("12:00:00"));
 
         Form1::putText(f.period(5).hourSelector, QStringLiteral("no"));
-        f.SaveSchedule();
+        h.core.SaveSchedule();
         QCOMPARE(slot->caption(), kNotInUse);
         QCOMPARE(slot->textColour(), kRed);
         QCOMPARE(h.store.get(QStringLiteral("TIME"), QStringLiteral("h5")), QStringLiteral("no"));
 
         Form1::putText(f.period(5).hourSelector, QStringLiteral("10"));
         Form1::putText(f.period(5).minuteSelector, QStringLiteral("15"));
-        f.SaveSchedule();
+        h.core.SaveSchedule();
         QCOMPARE(slot->caption(), QStringLiteral("10:15:00"));
         QCOMPARE(slot->textColour(), kYellow);
 
         Form1::putText(f.period(5).hourSelector, QStringLiteral("no"));
-        f.SaveSchedule();
+        h.core.SaveSchedule();
         QCOMPARE(slot->caption(), kNotInUse);
         QCOMPARE(slot->textColour(), kRed);
 
         // Changed in the store by other means, then read back by the editor's cancel.
         h.store.set(QStringLiteral("Time"), QStringLiteral("h5"), QStringLiteral("13"));
         h.store.set(QStringLiteral("Time"), QStringLiteral("m5"), QStringLiteral("45"));
-        f.CancelEdit();
+        h.core.CancelEdit();
         QCOMPARE(slot->caption(), QStringLiteral("13:45:00"));
         QCOMPARE(slot->textColour(), kYellow);
         QCOMPARE(slot->x() + slot->width(), rightEdgeOfDesign(5));
@@ -163,9 +162,9 @@ private slots:
         h.store.set(QStringLiteral("Time"), QStringLiteral("m14"), QStringLiteral("45"));
         Form1& f = h.startShown();
         const QStringList first = boardState(f);
-        f.RenderBoard();
+        h.schedule().RenderBoard();
         QCOMPARE(boardState(f), first);
-        f.CancelEdit();
+        h.core.CancelEdit();
         QCOMPARE(boardState(f), first);
         QCOMPARE(first[1].section(QLatin1Char('|'), 0, 0), QStringLiteral("9::00"));
         QCOMPARE(first[13].section(QLatin1Char('|'), 0, 0), QStringLiteral("21:45:00"));

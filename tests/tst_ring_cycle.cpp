@@ -62,21 +62,21 @@ private slots:
         QFETCH(int, length);
         Harness h(utc(QTime(7, 59, 50)));
         Form1& f = h.startShown();
-        clearBoard(f);
-        setPeriod(f, 2, QStringLiteral("8:00:00"), QString::number(count), QString::number(length));
+        clearBoard(h);
+        setPeriod(h, 2, QStringLiteral("8:00:00"), QString::number(count), QString::number(length));
         const QDateTime bell = utc(QTime(8, 0));
         const qint64 endS = qint64(count) * (length + 1);
 
         // Up to the tick that ends the cycle: every edge on its instant, to the nanosecond.
         h.timers.advanceToLocal(bell.addMSecs(endS * 1000 - 1));
-        QVERIFY(f.Timer2->isEnabled());
+        QVERIFY(h.core.Timer2->isEnabled());
         h.timers.advanceToLocal(bell.addMSecs(endS * 1000 + 1));
         const QList<EdgeAt> edges = edgesAfter(h, bell);
         QVERIFY2(edges == idealCycle(count, length, kLag), qPrintable(describe(edges.mid(0, 12))));
-        QVERIFY(!f.Timer2->isEnabled());
-        QVERIFY(f.Timer9->isEnabled()); // the fold-away starts in the tick that ends the cycle
-        QCOMPARE(f.RingTick, qint16(0));
-        QCOMPARE(f.RingsDone, qint16(0));
+        QVERIFY(!h.core.Timer2->isEnabled());
+        QVERIFY(h.core.Timer9->isEnabled()); // the fold-away starts in the tick that ends the cycle
+        QCOMPARE(h.core.RingTick, qint16(0));
+        QCOMPARE(h.core.RingsDone, qint16(0));
         QCOMPARE(f.Label19->caption(), QStringLiteral("0"));
         QCOMPARE(f.Label20->caption(), QString::number(count));
         QVERIFY(!h.serial.isOpen());
@@ -91,8 +91,8 @@ private slots:
     {
         Harness h(utc(QTime(7, 59, 50)));
         Form1& f = h.startShown();
-        clearBoard(f);
-        setPeriod(f, 2, QStringLiteral("8:00:00"), QStringLiteral("2"), QStringLiteral("3"));
+        clearBoard(h);
+        setPeriod(h, 2, QStringLiteral("8:00:00"), QStringLiteral("2"), QStringLiteral("3"));
         struct Row {
             int second;
             const char* tick;
@@ -129,9 +129,9 @@ private slots:
     {
         Harness h(utc(QTime(7, 59, 50)));
         Form1& f = h.startShown();
-        clearBoard(f);
-        setPeriod(f, 2, QStringLiteral("8:00:00"), QStringLiteral("2"), QStringLiteral("3"));
-        setPeriod(f, 3, QStringLiteral("8:01:00"), QStringLiteral("3"), QStringLiteral("2"));
+        clearBoard(h);
+        setPeriod(h, 2, QStringLiteral("8:00:00"), QStringLiteral("2"), QStringLiteral("3"));
+        setPeriod(h, 3, QStringLiteral("8:01:00"), QStringLiteral("3"), QStringLiteral("2"));
         h.advanceTo(QTime(8, 1, 1, 100));
         QCOMPARE(f.Label19->caption(), QStringLiteral("1"));
         QCOMPARE(f.Label20->caption(), QStringLiteral("0"));
@@ -162,22 +162,22 @@ private slots:
         QFETCH(QString, length);
         Harness h(utc(QTime(7, 59, 50)));
         Form1& f = h.startShown();
-        clearBoard(f);
-        setPeriod(f, period, QStringLiteral("8:00:00"), count, length);
+        clearBoard(h);
+        setPeriod(h, period, QStringLiteral("8:00:00"), count, length);
 
         h.advanceTo(QTime(8, 0, 0, 600));
-        QVERIFY(f.Timer2->isEnabled());
+        QVERIFY(h.core.Timer2->isEnabled());
         h.advanceTo(QTime(8, 0, 1, 1));
-        QVERIFY(!f.Timer2->isEnabled());
-        QVERIFY(f.Timer9->isEnabled());
+        QVERIFY(!h.core.Timer2->isEnabled());
+        QVERIFY(h.core.Timer9->isEnabled());
         h.advanceTo(QTime(8, 0, 3));
         QVERIFY(h.serial.events().isEmpty()); // the port was never touched
         QVERIFY(f.isHidden());
         QVERIFY(!indicatorShown(f));
-        QCOMPARE(f.RingTick, qint16(0));
-        QCOMPARE(f.RingsDone, qint16(0));
+        QCOMPARE(h.core.RingTick, qint16(0));
+        QCOMPARE(h.core.RingsDone, qint16(0));
         QCOMPARE(f.Label20->caption(), QStringLiteral("0"));
-        QVERIFY(f.Timer1->isEnabled());
+        QVERIFY(h.core.Timer1->isEnabled());
         QCOMPARE(f.Label1->caption(), QStringLiteral("8:00:02"));
     }
 
@@ -206,23 +206,23 @@ private slots:
         QFETCH(QList<int>, tail);
         Harness h(utc(QTime(7, 59, 50)));
         Form1& f = h.startShown();
-        clearBoard(f);
-        setPeriod(f, 2, QStringLiteral("8:00:00"), QStringLiteral("10"), QStringLiteral("6"));
+        clearBoard(h);
+        setPeriod(h, 2, QStringLiteral("8:00:00"), QStringLiteral("10"), QStringLiteral("6"));
         // Period 3's time comes onto the board in the middle of its second, so its match falls
         // half-way between two ring ticks.
         h.advanceTo(QTime(8, 1, 0, 250));
-        setPeriod(f, 3, QStringLiteral("8:01:00"), count, length);
+        setPeriod(h, 3, QStringLiteral("8:01:00"), count, length);
         h.advanceTo(QTime(8, 1, 0, 600));
-        QCOMPARE(f.RingsDone, qint16(8));
-        QCOMPARE(f.RingTick, qint16(4));
+        QCOMPARE(h.core.RingsDone, qint16(8));
+        QCOMPARE(h.core.RingTick, qint16(4));
 
         const int endSecond = tail.last();
         h.advanceTo(QTime(8, 0, 0).addSecs(endSecond).addMSecs(1));
-        QVERIFY(!f.Timer2->isEnabled());
-        QVERIFY(f.Timer9->isEnabled());
+        QVERIFY(!h.core.Timer2->isEnabled());
+        QVERIFY(h.core.Timer9->isEnabled());
         QVERIFY(!h.serial.isOpen());
-        QCOMPARE(f.RingTick, qint16(0));
-        QCOMPARE(f.RingsDone, qint16(0));
+        QCOMPARE(h.core.RingTick, qint16(0));
+        QCOMPARE(h.core.RingsDone, qint16(0));
 
         QList<int> seconds;
         for (const EdgeAt& e : idealCycle(8, 6, 0))
@@ -253,9 +253,9 @@ private slots:
         h.timers.setDeliveryLatencyNs(latencyNs);
         h.timers.setLastArmedFirst(lastArmedFirst);
         Form1& f = h.startShown();
-        clearBoard(f);
-        setPeriod(f, 2, QStringLiteral("8:00:00"), QStringLiteral("1"), QStringLiteral("59"));
-        setPeriod(f, 3, QStringLiteral("8:01:00"), QStringLiteral("2"), QStringLiteral("3"));
+        clearBoard(h);
+        setPeriod(h, 2, QStringLiteral("8:00:00"), QStringLiteral("1"), QStringLiteral("59"));
+        setPeriod(h, 3, QStringLiteral("8:01:00"), QStringLiteral("2"), QStringLiteral("3"));
         h.advanceTo(QTime(8, 2, 0));
         const QList<EdgeAt> edges = edgesAfter(h, utc(QTime(8, 0)));
         const QList<EdgeAt> ideal = idealCycle(1, 59, kLag) + idealCycle(2, 3, kLag, 60);
@@ -277,8 +277,8 @@ private slots:
         QFETCH(bool, emergency);
         Harness h(utc(QTime(7, 59, 50)));
         Form1& f = h.startShown();
-        clearBoard(f);
-        setPeriod(f, 2, QStringLiteral("8:00:00"), QStringLiteral("2"), QStringLiteral("5"));
+        clearBoard(h);
+        setPeriod(h, 2, QStringLiteral("8:00:00"), QStringLiteral("2"), QStringLiteral("5"));
         auto press = [&](const QTime& t) {
             h.advanceTo(t);
             emergency ? emit f.Command3->mouseDown() : emit f.Command11->mouseDown();
@@ -310,7 +310,7 @@ private slots:
         const QList<EdgeAt> edges = edgesAfter(h, utc(QTime(8, 0)));
         QVERIFY2(edges == expected, qPrintable(describe(edges)));
         QVERIFY(!h.serial.isOpen());
-        QVERIFY(!f.Timer2->isEnabled());
+        QVERIFY(!h.core.Timer2->isEnabled());
     }
 };
 

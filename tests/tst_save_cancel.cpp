@@ -405,7 +405,7 @@ private slots:
         QVERIFY(!e.f->Check26->isChecked());
         QCOMPARE(e.h.store.log.last().key, QStringLiteral("sond24"));
         e.h.advanceTo(QTime(8, 0, 30));
-        QVERIFY(e.f->Timer1->isEnabled());
+        QVERIFY(e.h.core.Timer1->isEnabled());
 
         e.h.store.failReads = false;
         e.cancel();
@@ -545,7 +545,7 @@ private slots:
 
         // What the box shows is what happens: no countdown unless it is ticked.
         e.h.advanceTo(QTime(16, 30, 5));
-        QCOMPARE(e.f->Timer23->isEnabled(), ticked && hour == QStringLiteral("16"));
+        QCOMPARE(e.h.core.Timer23->isEnabled(), ticked && hour == QStringLiteral("16"));
     }
 };
 

@@ -53,11 +53,11 @@ private slots:
         QVERIFY(!s.f->isVisible());
 
         s.at(17, 30, 0);
-        QVERIFY(!s.f->Timer23->isEnabled());
+        QVERIFY(!s.h.core.Timer23->isEnabled());
         s.h.advanceMs(1); // the clock's tick in the first millisecond of 17:30:00
-        QVERIFY(s.f->Timer23->isEnabled());
-        QCOMPARE(s.f->ShutdownCountdown, qint16(120));
-        QVERIFY(s.f->Timer8->isEnabled()); // the pop-up
+        QVERIFY(s.h.core.Timer23->isEnabled());
+        QCOMPARE(s.h.core.ShutdownCountdown, qint16(120));
+        QVERIFY(s.h.core.Timer8->isEnabled()); // the pop-up
         QVERIFY(!s.labelShown());
         s.at(17, 30, 0, 990);
         QVERIFY(s.f->isVisible());
@@ -78,8 +78,8 @@ private slots:
         QCOMPARE(s.commands(), 1);
         QCOMPARE(s.h.commands.calls[0].program, QStringLiteral("systemctl"));
         QCOMPARE(s.h.commands.calls[0].arguments, QStringList { QStringLiteral("poweroff") });
-        QCOMPARE(s.f->ShutdownCountdown, qint16(-1));
-        QVERIFY(!s.f->Timer23->isEnabled());
+        QCOMPARE(s.h.core.ShutdownCountdown, qint16(-1));
+        QVERIFY(!s.h.core.Timer23->isEnabled());
         QVERIFY(s.buttonsShown());
 
         // Done: nothing more of its own.
@@ -96,8 +96,8 @@ private slots:
         QTest::mouseClick(s.f->Command3xxa, Qt::LeftButton);
         QVERIFY(!s.labelShown());
         QVERIFY(s.buttonsHidden());
-        QVERIFY(!s.f->Timer23->isEnabled());
-        QCOMPARE(s.f->ShutdownCountdown, qint16(120));
+        QVERIFY(!s.h.core.Timer23->isEnabled());
+        QCOMPARE(s.h.core.ShutdownCountdown, qint16(120));
         // The box, the selectors and the store are as they were.
         QVERIFY(s.f->Check26->isChecked());
         QCOMPARE(s.f->Combo49->currentText(), QStringLiteral("17"));
@@ -108,7 +108,7 @@ private slots:
         QVERIFY(!s.labelShown());
 
         s.at(17, 29, 59, 900); // the next day
-        QVERIFY(!s.f->Timer23->isEnabled());
+        QVERIFY(!s.h.core.Timer23->isEnabled());
         s.at(17, 30, 1, 500);
         QVERIFY(s.labelShown());
         QCOMPARE(s.f->Label28778->caption(), countdownText(119));
@@ -122,7 +122,7 @@ private slots:
         QTest::mouseClick(s.f->Command3xx2a, Qt::LeftButton);
         QCOMPARE(s.commands(), 1);
         QVERIFY(s.buttonsHidden());
-        QVERIFY(s.f->Timer23->isEnabled());
+        QVERIFY(s.h.core.Timer23->isEnabled());
 
         s.at(17, 30, 11, 500);
         QVERIFY(s.buttonsShown());
@@ -131,7 +131,7 @@ private slots:
 
         s.at(17, 32, 0, 500);
         QCOMPARE(s.commands(), 2);
-        QCOMPARE(s.f->ShutdownCountdown, qint16(-1));
+        QCOMPARE(s.h.core.ShutdownCountdown, qint16(-1));
     }
 
     // A command that cannot be started: the countdown stays in Done and the bell goes on.
@@ -141,16 +141,16 @@ private slots:
         s.h.commands.fail = true;
         s.at(17, 32, 0, 500);
         QCOMPARE(s.commands(), 1);
-        QCOMPARE(s.f->ShutdownCountdown, qint16(-1));
-        QVERIFY(!s.f->Timer23->isEnabled());
+        QCOMPARE(s.h.core.ShutdownCountdown, qint16(-1));
+        QVERIFY(!s.h.core.Timer23->isEnabled());
         QCOMPARE(s.f->Label28778->caption(), countdownText(0));
         QVERIFY(s.buttonsShown());
 
         s.at(18, 0, 30);
-        QCOMPARE(s.f->ShutdownCountdown, qint16(-1));
+        QCOMPARE(s.h.core.ShutdownCountdown, qint16(-1));
         QCOMPARE(s.commands(), 1);
         QCOMPARE(s.h.edges().size(), 10); // period 11 at 18:00: five rings
-        QVERIFY(s.f->Timer1->isEnabled());
+        QVERIFY(s.h.core.Timer1->isEnabled());
     }
 
     void selectorOnNoNeverMatches_data()
@@ -172,8 +172,8 @@ private slots:
         s.at(17, 31, 0);
         QCOMPARE(s.f->Label28123->caption(), shutdownTime);
         s.at(23, 59, 59);
-        QVERIFY(!s.f->Timer23->isEnabled());
-        QCOMPARE(s.f->ShutdownCountdown, qint16(0));
+        QVERIFY(!s.h.core.Timer23->isEnabled());
+        QCOMPARE(s.h.core.ShutdownCountdown, qint16(0));
         QVERIFY(!s.labelShown());
         QCOMPARE(s.commands(), 0);
     }
@@ -190,7 +190,7 @@ private slots:
         QCOMPARE(s.f->Combo50->currentText(), QStringLiteral("no"));
         s.at(17, 32, 30);
         QCOMPARE(s.f->Label28123->caption(), QStringLiteral("no:no:00"));
-        QVERIFY(!s.f->Timer23->isEnabled());
+        QVERIFY(!s.h.core.Timer23->isEnabled());
         QCOMPARE(s.commands(), 0);
         QCOMPARE(s.h.store.get(QStringLiteral("Number"), QStringLiteral("number25")), QStringLiteral("1"));
 
@@ -209,8 +209,8 @@ private slots:
         Shutdown s(QStringLiteral("18"), QStringLiteral("00"));
         s.at(18, 0, 0);
         s.h.advanceMs(1);
-        QVERIFY(s.f->Timer2->isEnabled());
-        QVERIFY(s.f->Timer23->isEnabled());
+        QVERIFY(s.h.core.Timer2->isEnabled());
+        QVERIFY(s.h.core.Timer23->isEnabled());
         s.at(18, 0, 30, 500);
         QCOMPARE(s.h.edges().size(), 10);
         QCOMPARE(s.f->Label28778->caption(), countdownText(90));

@@ -125,9 +125,9 @@ private slots:
                 const QDateTime after = bellAt.addSecs(cycleS + 2).addMSecs(100);
                 h.timers.advanceToLocal(after);
                 const QString where = QStringLiteral("day %1 period %2 at %3").arg(day).arg(b.period).arg(b.time.toString());
-                QVERIFY2(f.RingTick == 0 && f.RingsDone == 0, qPrintable(where));
+                QVERIFY2(h.core.RingTick == 0 && h.core.RingsDone == 0, qPrintable(where));
                 QVERIFY2(f.Label19->caption() == QLatin1String("0") && f.Label20->caption() == QLatin1String("0"), qPrintable(where));
-                QVERIFY2(!f.Timer2->isEnabled() && f.Timer1->isEnabled() && f.isHidden(), qPrintable(where));
+                QVERIFY2(!h.core.Timer2->isEnabled() && h.core.Timer1->isEnabled() && f.isHidden(), qPrintable(where));
                 QVERIFY2(!h.serial.isOpen(), qPrintable(where));
                 QVERIFY2(f.Label1->caption() == timeText(after.time()), qPrintable(where + QStringLiteral(": clock ") + f.Label1->caption()));
                 ideal += idealCycle(b.count, b.length, Timer::kAlignmentLagNs, startS);

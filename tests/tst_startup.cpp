@@ -2,6 +2,8 @@
 // board and the editor show, the refused second copy, and start-up over damaged INI files.
 #include "harness.h"
 
+#include "window/wiring.h"
+
 #include "platform/ini_settings_store.h"
 
 #include <QCheckBox>
@@ -325,16 +327,16 @@ private slots:
         Harness h;
         Form1 f(h.platform);
         QVERIFY(f.Initialize());
-        f.Load();
+        h.core.Load();
 
-        QCOMPARE(f.WindowTop, qint16(7500));
-        QCOMPARE(f.WindowHeight, qint16(0));
+        QCOMPARE(h.core.WindowTop, qint16(7500));
+        QCOMPARE(h.core.WindowHeight, qint16(0));
         QCOMPARE(f.height(), 0);
         QCOMPARE(f.EditorPanelTop, qint16(-95));
         QCOMPARE(f.DevicePanelTop, qint16(-100));
         QVERIFY(f.Frame2->isHidden());
         QVERIFY(f.Frame5->geometry().bottom() < 0);
-        for (Timer* t : f.timers())
+        for (Timer* t : h.core.timerList() + f.timers())
             QCOMPARE(t->isEnabled(), t->name() == QLatin1String("Timer1"));
 
         QCOMPARE(h.serial.configureCalls, 1);
@@ -405,9 +407,10 @@ private slots:
 
         Harness h(today(QTime(8, 59, 50)));
         IniSettingsStore store(path);
-        Platform platform { h.timers, store, h.serial, h.commands, h.messages, h.tray };
-        Form2 tray(platform);
+        BellController core(h.timers, h.serial, h.commands, store);
+        Form2 tray(h.platform);
         QVERIFY(tray.Load());
+        startBell(tray, core);
         Form1& f = *tray.form1();
         QCOMPARE(f.period(1).boardSlot->caption(), slot1);
         h.advanceTo(QTime(9, 0, 20));

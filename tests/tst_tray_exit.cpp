@@ -31,7 +31,7 @@ void hideAndWait(Harness& h)
     h.form().hideToTray();
     h.advanceMs(2000);
     QVERIFY(!h.form().isVisible());
-    QCOMPARE(h.form().WindowHeight, qint16(0));
+    QCOMPARE(h.core.WindowHeight, qint16(0));
 }
 
 QMouseEvent mouse(QEvent::Type type, Qt::MouseButton button)
@@ -79,10 +79,10 @@ private slots:
         h.tray.mouse(message);
         QCOMPARE(h.form2->TrayMessage, message);
         QCOMPARE(h.form2->TrayBusy, qint16(0));
-        QCOMPARE(f.Timer8->isEnabled(), popsUp);
+        QCOMPARE(h.core.Timer8->isEnabled(), popsUp);
         QCOMPARE(f.isVisible(), popsUp);
         h.advanceMs(2000);
-        QCOMPARE(f.WindowHeight, qint16(popsUp ? 6165 : 0));
+        QCOMPARE(h.core.WindowHeight, qint16(popsUp ? 6165 : 0));
         QCOMPARE(f.isVisible(), popsUp);
     }
 
@@ -91,12 +91,12 @@ private slots:
     {
         Harness h;
         Form1& f = h.startShown();
-        QCOMPARE(f.WindowHeight, qint16(6165));
+        QCOMPARE(h.core.WindowHeight, qint16(6165));
         h.tray.mouse(TrayMouse::RightUp);
-        QVERIFY(f.Timer8->isEnabled());
+        QVERIFY(h.core.Timer8->isEnabled());
         h.advanceMs(100);
-        QVERIFY(!f.Timer8->isEnabled());
-        QCOMPARE(f.WindowHeight, qint16(6165));
+        QVERIFY(!h.core.Timer8->isEnabled());
+        QCOMPARE(h.core.WindowHeight, qint16(6165));
     }
 
     // A callback that arrives while one is being handled is dropped.
@@ -126,7 +126,7 @@ private slots:
         hideAndWait(h);
         h.form2->TrayBusy = -1;
         h.tray.mouse(TrayMouse::LeftDoubleClick);
-        QVERIFY(!f.Timer8->isEnabled());
+        QVERIFY(!h.core.Timer8->isEnabled());
         QVERIFY(!f.isVisible());
         QCOMPARE(h.form2->TrayBusy, qint16(-1));
     }
@@ -149,15 +149,15 @@ private slots:
         QCOMPARE(h.tray.addCalls, adds + 1);
         QVERIFY(h.tray.shown);
         QCOMPARE(h.tray.tip, QStringLiteral(" Orvana "));
-        QCOMPARE(f.WindowHeight, qint16(5895));
+        QCOMPARE(h.core.WindowHeight, qint16(5895));
         h.advanceMs(2000);
         QVERIFY(!f.isVisible());
-        QCOMPARE(f.WindowTop, qint16(7500));
+        QCOMPARE(h.core.WindowTop, qint16(7500));
         // Back by the icon: the window grows again from nothing.
         h.tray.mouse(TrayMouse::LeftDoubleClick);
         h.advanceMs(2000);
-        QCOMPARE(f.WindowHeight, qint16(6165));
-        QCOMPARE(f.WindowTop, qint16(1200));
+        QCOMPARE(h.core.WindowHeight, qint16(6165));
+        QCOMPARE(h.core.WindowTop, qint16(1200));
     }
 
     void exitAnsweredNoChangesNothing()
@@ -171,11 +171,11 @@ private slots:
         QCOMPARE(h.messages.shown[0].title, QStringLiteral("ยืนยัน"));
         QCOMPARE(h.messages.shown[0].text, QStringLiteral("คุณแน่ใจว่าต้องการออกจากโปรแกรม"));
         QVERIFY(h.tray.shown);
-        QVERIFY(!f.Timer17->isEnabled());
-        QVERIFY(!f.Timer9->isEnabled());
+        QVERIFY(!h.core.Timer17->isEnabled());
+        QVERIFY(!h.core.Timer9->isEnabled());
         h.advanceMs(3000);
         QVERIFY(f.isVisible());
-        QCOMPARE(f.WindowHeight, qint16(6165));
+        QCOMPARE(h.core.WindowHeight, qint16(6165));
         QCOMPARE(h.endProgramCalls, 0);
     }
 
@@ -188,19 +188,19 @@ private slots:
         h.messages.answerYes = true;
         QTest::mouseClick(f.Command8, Qt::LeftButton);
         QVERIFY(!h.tray.shown);
-        QVERIFY(f.Timer17->isEnabled());
-        QCOMPARE(f.WindowHeight, qint16(5895));
+        QVERIFY(h.core.Timer17->isEnabled());
+        QCOMPARE(h.core.WindowHeight, qint16(5895));
 
         int shrinks = 0;
         int stepAtZero = -1;
         int stepAtEnd = -1;
         qint64 nsAtZero = 0;
         for (int i = 0; i < 100000 && h.endProgramCalls == 0; ++i) {
-            const qint16 height = f.WindowHeight;
+            const qint16 height = h.core.WindowHeight;
             QVERIFY(h.timers.step());
-            if (f.WindowHeight < height) {
+            if (h.core.WindowHeight < height) {
                 ++shrinks;
-                if (f.WindowHeight <= 0) {
+                if (h.core.WindowHeight <= 0) {
                     stepAtZero = i;
                     nsAtZero = h.clock.monotonicNs();
                 }
@@ -230,7 +230,7 @@ private slots:
         Form1& f = h.startShown();
         h.advanceTo(QTime(8, 0, 2));
         QVERIFY(h.serial.lineOn());
-        QVERIFY(f.Timer2->isEnabled());
+        QVERIFY(h.core.Timer2->isEnabled());
 
         h.messages.answerYes = true;
         QTest::mouseClick(f.Command8, Qt::LeftButton);

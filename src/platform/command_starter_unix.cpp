@@ -15,9 +15,4 @@ bool ProcessCommandStarter::startDetached(const QString& program, const QStringL
     return process.startDetached();
 }
 
-ShutdownCommand shutdownCommand()
-{
-    return { QStringLiteral("systemctl"), { QStringLiteral("poweroff") } };
-}
-
 } // namespace orvana

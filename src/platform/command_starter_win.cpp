@@ -19,9 +19,4 @@ bool ProcessCommandStarter::startDetached(const QString& program, const QStringL
     return process.startDetached();
 }
 
-ShutdownCommand shutdownCommand()
-{
-    return { QStringLiteral("Shutdown"), { QStringLiteral("-s"), QStringLiteral("-t"), QStringLiteral("00") } };
-}
-
 } // namespace orvana

@@ -5,19 +5,14 @@
 namespace orvana {
 
 class TimerDriver;
-class SettingsStore;
-class SerialLine;
-class CommandStarter;
 class MessageBoxes;
 class TrayIcon;
 
-// Everything through which the program reaches the outside world. The program gets the real
-// pieces from main(); the tests hand in virtual time and recording doubles.
+// Everything through which the windows reach the outside world (the bell controller has ports
+// of its own). The program gets the real pieces from main(); the tests hand in virtual time
+// and doubles.
 struct Platform {
-    TimerDriver& timers;
-    SettingsStore& store;
-    SerialLine& serial;
-    CommandStarter& commands;
+    TimerDriver& timers; // the panel slides
     MessageBoxes& messages;
     TrayIcon& tray;
     // Whether another copy of the program is already running (asked once, at start).

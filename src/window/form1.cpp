@@ -1,7 +1,10 @@
 #include "window/form1.h"
 
+#include "platform/message_box.h"
 #include "window/fonts.h"
 #include "window/twips.h"
+
+#include "core/schedule/period_table.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +15,7 @@
 #include <QPainter>
 #include <QImage>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QSvgRenderer>
 
 namespace orvana {
@@ -19,7 +23,6 @@ namespace orvana {
 namespace Texts {
 QString windowCaption() { return QStringLiteral("โปรแกรมOrvana"); }
 QString trayTip() { return QStringLiteral(" Orvana "); }
-QString ringing() { return QStringLiteral(" ออดเริ่มทำงาน "); }
 QString alreadyRunning()
 {
     return QStringLiteral("โปรแกรม ได้ถูกเปิดใช้งานอยู่แล้ว") + QStringLiteral("\r\n\r\n")
@@ -28,18 +31,11 @@ QString alreadyRunning()
 QString exitQuestion() { return QStringLiteral("คุณแน่ใจว่าต้องการออกจากโปรแกรม"); }
 QString exitTitle() { return QStringLiteral("ยืนยัน"); }
 QString programTitle() { return QStringLiteral("Orvana"); }
-QString clockTipPrefix() { return QStringLiteral("เวลาขณะนี้คือ "); }
-QString countdown(int seconds)
-{
-    return QStringLiteral("อีก") + QLatin1Char(' ') + QString::number(seconds) + QLatin1Char(' ')
-        + QStringLiteral("วินาทีจะปิดคอมพิวเตอร์");
-}
 } // namespace Texts
 
 Form1::Form1(Platform& platform, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool)
     , m_platform(platform)
-    , m_bellLine(platform.serial)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(Texts::windowCaption());
@@ -47,13 +43,17 @@ Form1::Form1(Platform& platform, QWidget* parent)
     setAttribute(Qt::WA_QuitOnClose, false);
     setFont(defaultControlFont());
     // Designed position left 2820, top 7500; the width never changes. The height is the
-    // animations' business: it starts at 0.
+    // pop-up's business: it starts at 0.
     setGeometry(px(2820), px(7500), px(10095), px(10215));
     m_appliedTopPx = y();
     m_appliedHeightPx = height();
     createTimers();
     createControls();
     connectHandlers();
+    applyWindowHeight(0);
+    // The shutdown time can be picked only while the shutdown is switched on (it starts off).
+    Combo49->setEnabled(false);
+    Combo50->setEnabled(false);
 }
 
 Form1::~Form1()
@@ -61,47 +61,26 @@ Form1::~Form1()
     // A bell that never stops is the worst fault there is: whatever ends the window, the line
     // ends off.
     endHeldPresses();
-    m_bellLine.LineOff();
 }
 
 void Form1::createTimers()
 {
     TimerDriver& d = m_platform.timers;
     using P = Timer::Pacing;
-    Timer1 = std::make_unique<Timer>(d, QStringLiteral("Timer1"), 500, P::WallAligned);
-    Timer2 = std::make_unique<Timer>(d, QStringLiteral("Timer2"), 1000, P::Periodic);
-    Timer23 = std::make_unique<Timer>(d, QStringLiteral("Timer23"), 1000, P::Periodic);
+    // The design's 10 ms and 1 ms intervals: the slides step once a frame, no faster.
     Timer6 = std::make_unique<Timer>(d, QStringLiteral("Timer6"), 10, P::Frame);
     Timer7 = std::make_unique<Timer>(d, QStringLiteral("Timer7"), 10, P::Frame);
     Timer13 = std::make_unique<Timer>(d, QStringLiteral("Timer13"), 10, P::Frame);
     Timer14 = std::make_unique<Timer>(d, QStringLiteral("Timer14"), 1, P::Frame);
-    Timer8 = std::make_unique<Timer>(d, QStringLiteral("Timer8"), 1, P::Frame);
-    Timer19 = std::make_unique<Timer>(d, QStringLiteral("Timer19"), 1, P::Frame);
-    Timer9 = std::make_unique<Timer>(d, QStringLiteral("Timer9"), 1, P::Frame);
-    Timer18 = std::make_unique<Timer>(d, QStringLiteral("Timer18"), 1, P::Frame);
-    Timer17 = std::make_unique<Timer>(d, QStringLiteral("Timer17"), 1, P::Frame);
-
-    Timer1->onTimeout = [this] { ClockTick(); };
-    Timer2->onTimeout = [this] { RingCycle(); };
-    Timer23->onTimeout = [this] { shutdownCountdownTick(); };
     Timer6->onTimeout = [this] { editorSlideInTick(); };
     Timer7->onTimeout = [this] { editorSlideOutTick(); };
     Timer13->onTimeout = [this] { deviceSlideInTick(); };
     Timer14->onTimeout = [this] { deviceSlideOutTick(); };
-    Timer8->onTimeout = [this] { popUpGrowthTick(); };
-    Timer19->onTimeout = [this] { popUpRiseTick(); };
-    Timer9->onTimeout = [this] { foldAwayShrinkTick(); };
-    Timer18->onTimeout = [this] { foldAwaySinkTick(); };
-    Timer17->onTimeout = [this] { exitWatchTick(); };
-
-    // The clock runs from the start; every other timer waits for an event.
-    Timer1->setEnabled(true);
 }
 
 QList<Timer*> Form1::timers() const
 {
-    return { Timer1.get(), Timer2.get(), Timer23.get(), Timer6.get(), Timer7.get(), Timer13.get(),
-             Timer14.get(), Timer8.get(), Timer19.get(), Timer9.get(), Timer18.get(), Timer17.get() };
+    return { Timer6.get(), Timer7.get(), Timer13.get(), Timer14.get() };
 }
 
 void Form1::connectHandlers()
@@ -109,23 +88,57 @@ void Form1::connectHandlers()
     for (CaptionLabel* label : { Label1, Label5, Label6, Label22, Label8 })
         connect(label, &CaptionLabel::clicked, this, &Form1::closeEditor);
     connect(Command4, &QPushButton::clicked, this, &Form1::openEditor);
-    connect(Image9, &PictureBox::mouseDown, this, &Form1::SaveSchedule);
+    connect(Image9, &PictureBox::mouseDown, this, &Form1::saveRequested);
     connect(Image9, &PictureBox::mouseUp, this, &Form1::closeEditor);
-    connect(Image10, &PictureBox::mouseDown, this, &Form1::CancelEdit);
+    connect(Image10, &PictureBox::mouseDown, this, &Form1::cancelRequested);
     connect(Image10, &PictureBox::mouseUp, this, &Form1::closeEditor);
     connect(Command6, &QPushButton::clicked, this, &Form1::openDevicePanel);
     connect(Frame5, &CaptionFrame::mouseDown, this, &Form1::closeDevicePanel);
     connect(Image8, &PictureBox::mouseDown, this, &Form1::closeDevicePanel);
     connect(Label28, &CaptionLabel::clicked, this, &Form1::closeDevicePanel);
-    connect(Command3, &PictureButton::mouseDown, this, &Form1::emergencyBellDown);
-    connect(Command3, &PictureButton::mouseUp, this, &Form1::emergencyBellUp);
-    connect(Command11, &PictureButton::mouseDown, this, &Form1::lineTestDown);
-    connect(Command11, &PictureButton::mouseUp, this, &Form1::lineTestUp);
-    connect(Check26, &QCheckBox::toggled, this, &Form1::applyShutdownCheckRule);
-    connect(Command3xx2a, &QPushButton::clicked, this, &Form1::shutDownNow);
-    connect(Command3xxa, &QPushButton::clicked, this, &Form1::cancelShutdown);
+    connect(Command3, &PictureButton::mouseDown, this, &Form1::emergencyBellPressed);
+    connect(Command3, &PictureButton::mouseUp, this, &Form1::emergencyBellReleased);
+    connect(Command11, &PictureButton::mouseDown, this, &Form1::lineTestPressed);
+    connect(Command11, &PictureButton::mouseUp, this, &Form1::lineTestReleased);
+    connect(Command3xx2a, &QPushButton::clicked, this, &Form1::shutDownNowRequested);
+    connect(Command3xxa, &QPushButton::clicked, this, &Form1::cancelShutdownRequested);
     connect(Command1, &QPushButton::clicked, this, &Form1::hideToTray);
     connect(Command8, &QPushButton::clicked, this, &Form1::exitProgram);
+
+    // Every edit goes to the schedule as it happens; what the schedule puts into the editor
+    // comes back through showRow and showShutdownSwitch, with these signals blocked.
+    for (int p = 1; p <= kPeriods; ++p) {
+        QComboBox* hour = period(p).hourSelector;
+        QComboBox* minute = period(p).minuteSelector;
+        ShortField* count = period(p).countField;
+        ShortField* length = period(p).lengthField;
+        connect(hour, &QComboBox::currentIndexChanged, this, [this, p, hour] { emit hourEdited(p, hour->currentText()); });
+        connect(minute, &QComboBox::currentIndexChanged, this,
+                [this, p, minute] { emit minuteEdited(p, minute->currentText()); });
+        connect(count, &QLineEdit::textChanged, this, [this, p](const QString& text) { emit countEdited(p, text); });
+        connect(length, &QLineEdit::textChanged, this, [this, p](const QString& text) { emit lengthEdited(p, text); });
+    }
+    connect(Combo49, &QComboBox::currentIndexChanged, this,
+            [this] { emit hourEdited(kShutdownSlot, Combo49->currentText()); });
+    connect(Combo50, &QComboBox::currentIndexChanged, this,
+            [this] { emit minuteEdited(kShutdownSlot, Combo50->currentText()); });
+    connect(Check26, &QCheckBox::toggled, this, &Form1::shutdownSwitchEdited);
+}
+
+bool Form1::Initialize()
+{
+    if (!m_platform.anotherCopyRunning())
+        return true;
+    // The refused copy leaves no icon behind.
+    emit trayIconRemovalWanted();
+    m_platform.messages.showCritical(Texts::programTitle(), Texts::alreadyRunning());
+    return false;
+}
+
+void Form1::endHeldPresses()
+{
+    Command3->endPress();
+    Command11->endPress();
 }
 
 void Form1::putText(QComboBox* selector, const QString& text)
@@ -170,6 +183,80 @@ void Form1::mouseReleaseEvent(QMouseEvent* event)
         closeDevicePanel();
     m_backgroundPressed = false;
     event->accept();
+}
+
+// ---------------------------------------------------------------- what the bell controller says
+
+void Form1::showClock(const QString& time, const QString& tip)
+{
+    Label1->setText(time);
+    if (tip != Label1->toolTip())
+        Label1->setToolTip(tip);
+}
+
+void Form1::showRingSecond(const QString& text) { Label19->setText(text); }
+void Form1::showRingsDone(const QString& text) { Label20->setText(text); }
+void Form1::showRingText(const QString& text) { Label2->setText(text); }
+void Form1::setRingTextVisible(bool visible) { Label2->setVisible(visible); }
+
+void Form1::setRingFacesVisible(bool visible)
+{
+    for (PictureBox* face : ringPictures())
+        face->setVisible(visible);
+}
+
+void Form1::showShutdownTime(const QString& text) { Label28123->setText(text); }
+
+void Form1::showCountdown(const QString& text)
+{
+    Label28778->show();
+    Label28778->setText(text);
+}
+
+void Form1::hideCountdown() { Label28778->hide(); }
+
+void Form1::setShutdownButtonsVisible(bool visible)
+{
+    Command3xx2a->setVisible(visible);
+    Command3xxa->setVisible(visible);
+}
+
+void Form1::showRow(int n, const QString& hour, const QString& minute, const QString& count, const QString& length)
+{
+    QComboBox* hourSelector = n == kShutdownSlot ? Combo49 : period(n).hourSelector;
+    QComboBox* minuteSelector = n == kShutdownSlot ? Combo50 : period(n).minuteSelector;
+    for (QObject* control : { static_cast<QObject*>(hourSelector), static_cast<QObject*>(minuteSelector) }) {
+        const QSignalBlocker blocker(control);
+        putText(static_cast<QComboBox*>(control), control == hourSelector ? hour : minute);
+    }
+    if (n == kShutdownSlot)
+        return;
+    // Only a changed text is put in: putting text in moves the cursor to the end.
+    for (ShortField* field : { period(n).countField, period(n).lengthField }) {
+        const QString& text = field == period(n).countField ? count : length;
+        if (field->text() != text) {
+            const QSignalBlocker blocker(field);
+            field->setText(text);
+        }
+    }
+}
+
+void Form1::showShutdownSwitch(bool on)
+{
+    {
+        const QSignalBlocker blocker(Check26);
+        Check26->setChecked(on);
+    }
+    Combo49->setEnabled(on);
+    Combo50->setEnabled(on);
+}
+
+void Form1::showBoardSlot(int p, const QString& text, bool inUse)
+{
+    static const QColor inUseColour(0xFF, 0xFF, 0x00);
+    static const QColor notInUseColour(0xFF, 0x00, 0x00);
+    period(p).boardSlot->setText(text);
+    period(p).boardSlot->setTextColour(inUse ? inUseColour : notInUseColour);
 }
 
 // ---------------------------------------------------------------- geometry

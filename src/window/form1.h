@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/bell/bell_line.h"
-#include "platform/platform.h"
 #include "core/ports/timer.h"
+#include "core/texts.h"
+#include "platform/platform.h"
 #include "window/widgets.h"
 
 #include <QImage>
@@ -18,18 +18,14 @@ class QComboBox;
 namespace orvana {
 
 // The main window: the bell board, the schedule editor, the device panel, the clock and the
-// buttons, and every timer of the program. Its behaviour is spread over one file per concern:
-//   form1.cpp / form1_layout.cpp   construction and the controls
-//   schedule/startup.cpp           Initialize, Load
-//   schedule/render_board.cpp      RenderBoard
-//   schedule/save_schedule.cpp     SaveSchedule
-//   schedule/cancel_edit.cpp       CancelEdit
-//   bell/clock_tick.cpp            ClockTick
-//   bell/ring_cycle.cpp            RingCycle
-//   bell/manual_ringing.cpp        the emergency bell and the line test
-//   window/animations.cpp          the slides, PopUp, FoldAway
-//   window/hide_and_exit.cpp       hide, exit, ExitWatch
-//   shutdown/shutdown_timer.cpp    the check-box rule and the countdown
+// buttons. It is a view: what it shows comes from the bell controller's signals (the clock, the
+// rings, the board, the editor's rows, the window's pop-up and fold-away, the countdown), and
+// what the user does goes out through its own signals. The only timers it holds are the panel
+// slides, and its only state is where the two panels stand.
+//   form1.cpp / form1_layout.cpp   construction, the controls, what is shown
+//   window/animations.cpp          the panel slides
+//   window/hide_and_exit.cpp       hide, exit
+//   window/wiring.cpp              the connections to the bell controller
 class Form1 : public QWidget {
     Q_OBJECT
 public:
@@ -49,36 +45,13 @@ public:
     // Puts a text into a selector: selects the entry equal to it, or none.
     static void putText(QComboBox* selector, const QString& text);
 
-    // ---- start-up
     // False when another copy is running: the message has been shown and this copy must end.
     bool Initialize();
-    void Load();
 
-    // ---- schedule
-    void RenderBoard(); // from the hour selectors and the texts last read from the store
-    void SaveSchedule();
-    void CancelEdit();
-    // Each reads its group from the store and puts it into the editor (hours and minutes also
-    // into the texts RenderBoard uses).
-    void readHours();
-    void readMinutes();
-    void readCounts();
-    void readLengths();
-
-    // ---- bell
-    void ClockTick();
-    void RingCycle();
-    void emergencyBellDown(); // Command3 MouseDown
-    void emergencyBellUp();   // Command3 MouseUp
-    void lineTestDown();      // Command11 MouseDown
-    void lineTestUp();        // Command11 MouseUp
-    BellLine& bellLine() { return m_bellLine; }
     // Ends a held press of the emergency bell or the line test as its release would.
     void endHeldPresses();
 
-    // ---- animations
-    void StartPopUp();
-    void StartFoldAway();
+    // ---- the panels
     void openEditor();       // Command4 Click
     void closeEditor();      // Image9/Image10 MouseUp, clicks on the labels
     void openDevicePanel();  // Command6 Click
@@ -87,60 +60,24 @@ public:
     void editorSlideOutTick();  // Timer7
     void deviceSlideInTick();   // Timer13
     void deviceSlideOutTick();  // Timer14
-    void popUpGrowthTick();     // Timer8
-    void popUpRiseTick();       // Timer19
-    void foldAwayShrinkTick();  // Timer9
-    void foldAwaySinkTick();    // Timer18
-
-    // ---- hide and exit
-    void hideToTray();   // Command1 Click
-    void exitProgram();  // Command8 Click
-    void exitWatchTick(); // Timer17
-    // Asks the notification area to show the icon again (set by the tray window).
-    std::function<void()> requestTrayIcon;
-    std::function<void()> removeTrayIcon;
-
-    // ---- shutdown
-    void applyShutdownCheckRule(); // Check26 changed, and once at start-up
-    // Puts the stored shutdown switch ("1" ticks it, anything else leaves it unticked) into
-    // Check26, and makes the selectors follow it.
-    void putShutdownSwitch(const QString& stored);
-    void shutdownCountdownTick();  // Timer23
-    void shutDownNow();            // Command3xx2a Click
-    void cancelShutdown();         // Command3xxa Click
-
-    // ---- geometry as the animations apply it
-    void applyWindowHeight(int twips);
-    void applyWindowTop(int twips);
     void applyEditorTop(int units);
     void applyDeviceTop(int units);
 
+    // ---- hide and exit
+    void hideToTray();   // Command1 Click
+    void exitProgram();  // Command8 Click: asks first
+
     Platform& platform() { return m_platform; }
 
-    // ---- form-level state (16-bit, as its overflow and rounding rules are part of the behaviour)
-    qint16 WindowTop = 0;
-    qint16 WindowHeight = 0;
-    qint16 EditorPanelTop = 0;
-    qint16 DevicePanelTop = 0;
-    qint16 RingTick = 0;
-    qint16 RingsDone = 0;
-    qint16 RingLength = 0;
-    qint16 RingCount = 0;
-    qint16 ShutdownCountdown = 0;
+    // Where the panels stand, in the window's scale units (16-bit, as in the design).
+    qint16 EditorPanelTop = -95;
+    qint16 DevicePanelTop = -100;
 
-    // ---- timers
-    std::unique_ptr<Timer> Timer1;  // 500 ms  ClockTick
-    std::unique_ptr<Timer> Timer2;  // 1000 ms RingCycle
-    std::unique_ptr<Timer> Timer23; // 1000 ms shutdown countdown
-    std::unique_ptr<Timer> Timer6;  // 10 ms   editor slide in
-    std::unique_ptr<Timer> Timer7;  // 10 ms   editor slide out
-    std::unique_ptr<Timer> Timer13; // 10 ms   device panel slide in
-    std::unique_ptr<Timer> Timer14; // 1 ms    device panel slide out
-    std::unique_ptr<Timer> Timer8;  // 1 ms    PopUp growth
-    std::unique_ptr<Timer> Timer19; // 1 ms    PopUp rise
-    std::unique_ptr<Timer> Timer9;  // 1 ms    FoldAway shrinking
-    std::unique_ptr<Timer> Timer18; // 1 ms    FoldAway sinking
-    std::unique_ptr<Timer> Timer17; // 1 ms    ExitWatch
+    // The panel slides, once a frame.
+    std::unique_ptr<Timer> Timer6;  // editor slide in
+    std::unique_ptr<Timer> Timer7;  // editor slide out
+    std::unique_ptr<Timer> Timer13; // device panel slide in
+    std::unique_ptr<Timer> Timer14; // device panel slide out
     QList<Timer*> timers() const;
 
     // ---- controls on the window
@@ -193,9 +130,47 @@ public:
     // The five ring-indicator pictures in the order they are shown and hidden.
     std::array<PictureBox*, 5> ringPictures() const { return { Image1, Image4, Image5, Image6, Image7 }; }
 
-    // Texts of the hours and minutes last read from the store (inputs of RenderBoard).
-    std::array<QString, 25> storedHour;
-    std::array<QString, 25> storedMinute;
+public slots:
+    // ---- what the bell controller says
+    void showClock(const QString& time, const QString& tip);
+    void showRingSecond(const QString& text);
+    void showRingsDone(const QString& text);
+    void showRingText(const QString& text);
+    void setRingTextVisible(bool visible);
+    void setRingFacesVisible(bool visible);
+    void showShutdownTime(const QString& text);
+    void showCountdown(const QString& text);
+    void hideCountdown();
+    void setShutdownButtonsVisible(bool visible);
+    void applyWindowHeight(int twips);
+    void applyWindowTop(int twips);
+    // The schedule: one row of the editor (n 1 .. 24, or 25 for the shutdown time), the
+    // shutdown switch, one slot of the board.
+    void showRow(int n, const QString& hour, const QString& minute, const QString& count, const QString& length);
+    void showShutdownSwitch(bool on);
+    void showBoardSlot(int period, const QString& text, bool inUse);
+
+signals:
+    // ---- what the user does
+    void saveRequested();
+    void cancelRequested();
+    void emergencyBellPressed();
+    void emergencyBellReleased();
+    void lineTestPressed();
+    void lineTestReleased();
+    void shutDownNowRequested();
+    void cancelShutdownRequested();
+    void hideRequested();
+    void exitConfirmed();
+    // Edits of the schedule editor, as they happen (n 1 .. 24, or 25 for the shutdown time).
+    void hourEdited(int n, const QString& text);
+    void minuteEdited(int n, const QString& text);
+    void countEdited(int period, const QString& text);
+    void lengthEdited(int period, const QString& text);
+    void shutdownSwitchEdited(bool on);
+    // The notification-area icon is wanted (after a hide), or must go (before the end).
+    void trayIconWanted();
+    void trayIconRemovalWanted();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -208,12 +183,10 @@ private:
     void connectHandlers();  // form1.cpp
 
     Platform& m_platform;
-    BellLine m_bellLine;
     std::array<Period, 24> m_periods;
     bool m_backgroundPressed = false;
     QImage m_background; // the window's background picture, drawn once
-    bool m_foldAwayFoundClockStopped = false; // the clock was stopped when the fold-away began
-    int m_appliedTopPx = 0;    // the window's top and height as last applied by an animation
+    int m_appliedTopPx = 0;    // the window's top and height as last applied
     int m_appliedHeightPx = 0;
 };
 
@@ -221,13 +194,10 @@ private:
 namespace Texts {
 QString windowCaption();       // "โปรแกรมOrvana"
 QString trayTip();             // " Orvana "
-QString ringing();             // " ออดเริ่มทำงาน "
 QString alreadyRunning();      // the single-instance message
 QString exitQuestion();        // "คุณแน่ใจว่าต้องการออกจากโปรแกรม"
 QString exitTitle();           // "ยืนยัน"
 QString programTitle();        // the title of the single-instance box
-QString clockTipPrefix();      // "เวลาขณะนี้คือ "
-QString countdown(int seconds); // "อีก N วินาทีจะปิดคอมพิวเตอร์"
 }
 
 } // namespace orvana

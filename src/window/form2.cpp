@@ -21,23 +21,18 @@ Form2::~Form2()
 
 bool Form2::Load()
 {
-    // 1. - 2. The icon, with the window's caption as its tip.
+    // The icon, with the window's caption as its tip.
     m_platform.tray.onMouse = [this](int message) { trayCallback(message); };
     m_platform.tray.add(m_icon, windowTitle());
 
-    // 3. The main window comes into being: one copy only, then its schedule.
+    // 3. The main window comes into being: one copy only.
     m_form1 = std::make_unique<Form1>(m_platform);
-    m_form1->requestTrayIcon = [this] { m_platform.tray.add(m_icon, windowTitle()); };
-    m_form1->removeTrayIcon = [this] { m_platform.tray.remove(); };
+    connect(m_form1.get(), &Form1::trayIconWanted, this, [this] { m_platform.tray.add(m_icon, windowTitle()); });
+    connect(m_form1.get(), &Form1::trayIconRemovalWanted, this, [this] { m_platform.tray.remove(); });
     if (!m_form1->Initialize()) {
         m_platform.tray.remove();
         return false;
     }
-    m_form1->Load();
-    m_form1->StartPopUp();
-
-    // 4. Shown at height 0; the pop-up grows it.
-    m_form1->show();
     return true;
 }
 
@@ -48,7 +43,7 @@ void Form2::trayCallback(int mouseMessage)
         return;
     TrayBusy = -1;
     if (TrayMessage == TrayMouse::LeftDoubleClick || TrayMessage == TrayMouse::RightUp) {
-        m_form1->StartPopUp();
+        emit popUpRequested();
         m_form1->show();
     }
     TrayBusy = 0;

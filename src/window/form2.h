@@ -19,8 +19,9 @@ public:
     explicit Form2(Platform& platform, QWidget* parent = nullptr);
     ~Form2() override;
 
-    // Adds the icon, creates and loads the main window and pops it up. False when another copy
-    // of the program is running: this copy must end (it leaves no icon behind).
+    // Adds the icon and creates the main window. False when another copy of the program is
+    // running: this copy must end (it leaves no icon behind). The bell is started next (see
+    // startBell), which loads the schedule and pops the window up.
     bool Load();
     // The icon's callback, with the mouse message of the action on the icon.
     void trayCallback(int mouseMessage);
@@ -31,6 +32,10 @@ public:
 
     qint32 TrayMessage = 0;
     qint16 TrayBusy = 0;
+
+signals:
+    // The icon asks for the window back.
+    void popUpRequested();
 
 private:
     Platform& m_platform;

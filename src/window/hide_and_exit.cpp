@@ -6,12 +6,9 @@ namespace orvana {
 
 void Form1::hideToTray()
 {
-    WindowTop = 1245;
-    WindowHeight = 5895;
-    StartFoldAway();
+    emit hideRequested();
     // Asked again on every hide: a missing icon comes back, a present one stays single.
-    if (requestTrayIcon)
-        requestTrayIcon();
+    emit trayIconWanted();
 }
 
 void Form1::exitProgram()
@@ -19,22 +16,8 @@ void Form1::exitProgram()
     // Bell times keep ringing while the question is open.
     if (!m_platform.messages.askYesNo(Texts::exitTitle(), Texts::exitQuestion()))
         return;
-    WindowTop = 1245;
-    WindowHeight = 5895;
-    StartFoldAway();
-    Timer17->setEnabled(true);
-    if (removeTrayIcon)
-        removeTrayIcon();
-}
-
-void Form1::exitWatchTick()
-{
-    if (WindowHeight > 0)
-        return;
-    Timer17->setEnabled(false);
-    // The program may be ending in the middle of a ring: the bell stops with it.
-    m_bellLine.LineOff();
-    m_platform.endProgram();
+    emit exitConfirmed();
+    emit trayIconRemovalWanted();
 }
 
 } // namespace orvana

@@ -18,6 +18,8 @@ wait_until() {
     done
 }
 has_event() { [[ -n $(times_of "$1" "${2:-}") ]]; }
+# Succeeds when the log holds at least $2 events named $1 (read anew at every call).
+at_least() { (($(times_of "$1" | wc -l) >= $2)); }
 # Succeeds when every time in the list $1 lies within [-0.2, +0.6] s of the instant of the
 # same rank in the list $2 (whitespace-separated seconds), and both lists are as long.
 on_time() {
@@ -150,7 +152,7 @@ prog=$E2E_PID
 win=$(e2e_wait_window "$prog" "$E2E_MAIN_WINDOW" 20) || e2e_die "no main window after the kill"
 e2e_wait_popped_up "$win" 10 || e2e_die "the window did not pop up after the kill"
 press_emergency "$win"
-wait_until 5 test "$(times_of on | wc -l)" -ge 2 || e2e_die "the new start does not ring: $(events)"
+wait_until 5 at_least on 2 || e2e_die "the new start does not ring: $(events)"
 sleep 0.5
 release_mouse
 wait_until 5 has_event close-off || e2e_die "the release does not stop the bell: $(events)"

@@ -14,18 +14,18 @@
 namespace orvana::test {
 
 // Takes every period out of use (its slot shows the not-in-use text).
-inline void clearBoard(Form1& f)
+inline void clearBoard(Harness& h)
 {
     for (int p = 1; p <= kPeriods; ++p)
-        f.period(p).boardSlot->setText(notInUseText());
+        h.schedule().putBoardText(p, notInUseText(), false);
 }
 
-// Period p fires at `slot` with the given count and length texts.
-inline void setPeriod(Form1& f, int p, const QString& slot, const QString& count, const QString& length)
+// Period p fires at `slot` with the given count and length texts, typed into the editor.
+inline void setPeriod(Harness& h, int p, const QString& slot, const QString& count, const QString& length)
 {
-    f.period(p).boardSlot->setText(slot);
-    f.period(p).countField->setText(count);
-    f.period(p).lengthField->setText(length);
+    h.schedule().putBoardText(p, slot, true);
+    h.form().period(p).countField->setText(count);
+    h.form().period(p).lengthField->setText(length);
 }
 
 // A local wall-clock instant of the harness's day.

@@ -1,6 +1,7 @@
 #include "harness.h"
 
 #include "core/schedule/period_table.h"
+#include "window/wiring.h"
 
 namespace orvana::test {
 
@@ -8,7 +9,8 @@ Harness::Harness(const QDateTime& start, const QTimeZone& zone)
     : clock(start, zone)
     , timers(clock)
     , serial([this] { return clock.wallNs(); })
-    , platform { timers, store, serial, commands, messages, tray }
+    , platform { timers, messages, tray }
+    , core(timers, serial, commands, store)
 {
     platform.anotherCopyRunning = [this] { return anotherCopy; };
     platform.endProgram = [this] { ++endProgramCalls; };
@@ -19,7 +21,10 @@ Harness::~Harness() = default;
 bool Harness::start()
 {
     form2 = std::make_unique<Form2>(platform);
-    return form2->Load();
+    if (!form2->Load())
+        return false;
+    startBell(*form2, core);
+    return true;
 }
 
 Form1& Harness::startShown()

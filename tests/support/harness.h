@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "window/form1.h"
 #include "window/form2.h"
+#include "core/bell/bell_controller.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -25,7 +26,8 @@ struct Harness {
                      const QTimeZone& zone = QTimeZone::utc());
     ~Harness();
 
-    // Runs the program's start: the tray window's Load (icon, main window, pop-up).
+    // Runs the program's start: the tray window's Load (icon, main window), then the bell
+    // controller's start (schedule, clock, pop-up).
     // False when the program refused to start (another copy).
     bool start();
 
@@ -33,6 +35,7 @@ struct Harness {
     Form1& startShown();
 
     Form1& form() { return *form2->form1(); }
+    Schedule& schedule() { return core.schedule(); }
 
     void advanceMs(qint64 ms) { timers.advanceMs(ms); }
     void advanceTo(const QTime& local); // today, or tomorrow when already past
@@ -56,6 +59,7 @@ struct Harness {
     ScriptedMessageBoxes messages;
     FakeTrayIcon tray;
     Platform platform;
+    BellController core;
     bool anotherCopy = false;
     int endProgramCalls = 0;
     std::unique_ptr<Form2> form2;

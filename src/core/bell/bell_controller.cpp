@@ -1,0 +1,391 @@
+#include "core/bell/bell_controller.h"
+
+#include "core/ports/clock.h"
+#include "core/ports/command_starter.h"
+#include "core/schedule/field_number.h"
+#include "core/texts.h"
+
+namespace orvana {
+
+namespace {
+
+// A count or length as handed to the ring cycle. A value that does not fit 16 bits is handed
+// on as -1, which the ring cycle refuses to ring.
+qint16 ringParameter(const QString& text)
+{
+    return fieldNumber(text).value_or(qint16(-1));
+}
+
+// The ring cycle's ticks are due at whole seconds after the match that started it, so they
+// fall on the same instants as the clock's ticks, a hair behind them on a real machine.
+constexpr qint64 kSameInstantNs = 5'000'000;
+
+// A ring tick due at the very instant of a match belongs to the running cycle: it runs first.
+// Otherwise which of two timers due together the event loop delivers first would decide
+// whether a cycle that ends in the second of the next bell time swallows that bell (the new
+// count and length taking over its last tick) or lets it ring in full.
+void runDueRingTick(Timer& ringTimer)
+{
+    if (ringTimer.isDueWithin(kSameInstantNs))
+        ringTimer.fire();
+}
+
+// The window's full height and its place when shown, and where it folds away to, in twips.
+constexpr qint16 kFullHeight = 6165;
+constexpr qint16 kShownTop = 1200;
+constexpr qint16 kHiddenTop = 7500;
+constexpr qint16 kStep = 100;
+
+} // namespace
+
+BellController::BellController(TimerDriver& timers, SerialLine& serial, CommandStarter& commands,
+                               SettingsStore& store, QObject* parent)
+    : QObject(parent)
+    , m_timers(timers)
+    , m_commands(commands)
+    , m_schedule(store, this)
+    , m_bellLine(serial)
+{
+    using P = Timer::Pacing;
+    Timer1 = std::make_unique<Timer>(timers, QStringLiteral("Timer1"), 500, P::WallAligned);
+    Timer2 = std::make_unique<Timer>(timers, QStringLiteral("Timer2"), 1000, P::Periodic);
+    Timer23 = std::make_unique<Timer>(timers, QStringLiteral("Timer23"), 1000, P::Periodic);
+    // The design's 1 ms interval: the animations step once a frame, no faster.
+    Timer8 = std::make_unique<Timer>(timers, QStringLiteral("Timer8"), 1, P::Frame);
+    Timer19 = std::make_unique<Timer>(timers, QStringLiteral("Timer19"), 1, P::Frame);
+    Timer9 = std::make_unique<Timer>(timers, QStringLiteral("Timer9"), 1, P::Frame);
+    Timer18 = std::make_unique<Timer>(timers, QStringLiteral("Timer18"), 1, P::Frame);
+    Timer17 = std::make_unique<Timer>(timers, QStringLiteral("Timer17"), 1, P::Frame);
+
+    Timer1->onTimeout = [this] { ClockTick(); };
+    Timer2->onTimeout = [this] { RingCycle(); };
+    Timer23->onTimeout = [this] { shutdownCountdownTick(); };
+    Timer8->onTimeout = [this] { popUpGrowthTick(); };
+    Timer19->onTimeout = [this] { popUpRiseTick(); };
+    Timer9->onTimeout = [this] { foldAwayShrinkTick(); };
+    Timer18->onTimeout = [this] { foldAwaySinkTick(); };
+    Timer17->onTimeout = [this] { exitWatchTick(); };
+}
+
+BellController::~BellController()
+{
+    // A bell that never stops is the worst fault there is: whatever ends the core, the line
+    // ends off.
+    m_bellLine.LineOff();
+}
+
+QList<Timer*> BellController::timerList() const
+{
+    return { Timer1.get(), Timer2.get(), Timer23.get(), Timer8.get(), Timer19.get(), Timer9.get(), Timer18.get(),
+             Timer17.get() };
+}
+
+// ---------------------------------------------------------------- start-up
+
+void BellController::Load()
+{
+    // Where the window stands: out of sight below, with no height.
+    WindowTop = kHiddenTop;
+    WindowHeight = 0;
+    applyWindowHeight(0);
+    m_schedule.Load();
+    // The serial line: numbered and set, closed.
+    m_bellLine.setUp();
+    // The clock runs from the start; every other timer waits for an event.
+    Timer1->setEnabled(true);
+}
+
+void BellController::SaveSchedule()
+{
+    m_schedule.SaveSchedule();
+}
+
+void BellController::CancelEdit()
+{
+    m_schedule.CancelEdit();
+}
+
+// ---------------------------------------------------------------- the clock
+
+// Twice a second: show the time and see whether a bell time or the shutdown time has come. The
+// board's texts are the bell times; the count and length are the editor's at the moment of the
+// match, saved or not.
+void BellController::ClockTick()
+{
+    const QString now = timeText(m_timers.clock().now().time());
+    const QString tip = Texts::clockTipPrefix() + now;
+    if (now != m_clockText || tip != m_clockTip) {
+        m_clockText = now;
+        m_clockTip = tip;
+        emit clockShown(now, tip);
+    }
+
+    // Every period whose board shows this time, in order; a later match overrides the count and
+    // length of an earlier one.
+    for (int p = 1; p <= kPeriods; ++p) {
+        if (now != m_schedule.boardText(p))
+            continue;
+        runDueRingTick(*Timer2);
+        if (p == 1)
+            Timer1->setEnabled(false); // period 1 holds the clock until its cycle has folded away
+        StartPopUp();
+        RingLength = ringParameter(m_schedule.row(p).length);
+        RingCount = ringParameter(m_schedule.row(p).count);
+        Timer2->setEnabled(true);
+    }
+
+    // The shutdown time.
+    const QString shutdownTime = m_schedule.shutdownTimeText();
+    if (shutdownTime != m_shutdownTimeText) {
+        m_shutdownTimeText = shutdownTime;
+        emit shutdownTimeShown(shutdownTime);
+    }
+    if (now == shutdownTime) {
+        StartPopUp();
+        ShutdownCountdown = 120;
+        Timer23->setEnabled(true);
+    }
+}
+
+// ---------------------------------------------------------------- the ring cycle
+
+// Once a second: ring RingCount times for RingLength seconds each, with one second of silence
+// between rings, then fold the window away. Every cycle ends, and the line is off when it ends:
+//  - a count below 1 or a length below 0 (typed, or too large to hold) rings nothing: the cycle
+//    ends at its next tick;
+//  - when a later bell time takes over a running cycle with a smaller count or length, a limit
+//    already passed counts as reached.
+void BellController::RingCycle()
+{
+    if (RingCount < 1 || RingLength < 0 || RingsDone >= RingCount) {
+        if (RingTick > 0) { // cut off in the middle of a ring
+            emit ringSecondShown(QStringLiteral("0"));
+            showRingText(QStringLiteral(" "));
+            emit ringFacesVisible(false);
+            m_bellLine.LineOff();
+        }
+        RingTick = 0;
+        RingsDone = 0;
+        Timer2->setEnabled(false);
+        StartFoldAway();
+        return;
+    }
+
+    const int tick = RingTick + 1;
+    RingTick = qint16(qMin(tick, 32767));
+    emit ringSecondShown(QString::number(tick));
+    emit ringsDoneShown(QString::number(RingsDone));
+
+    // The start of a ring.
+    if (tick == 1) {
+        showRingText(Texts::ringing());
+        emit ringTextVisible(true);
+        emit ringFacesVisible(true);
+        m_bellLine.LineOn();
+    }
+
+    // The end of a ring (a length lowered below the seconds already rung ends it too).
+    if (tick >= RingLength + 1) {
+        emit ringSecondShown(QStringLiteral("0"));
+        RingsDone = qint16(RingsDone + 1);
+        RingTick = 0;
+        emit ringsDoneShown(QString::number(RingsDone));
+        showRingText(QStringLiteral(" "));
+        emit ringFacesVisible(false);
+        m_bellLine.LineOff();
+    }
+
+    // The end of the cycle.
+    if (RingsDone >= RingCount) {
+        RingsDone = 0;
+        Timer2->setEnabled(false);
+        StartFoldAway();
+    }
+}
+
+void BellController::showRingText(const QString& text)
+{
+    emit ringTextShown(text);
+}
+
+// ---------------------------------------------------------------- the hold buttons
+
+// The emergency bell rings while its button is held, with the indicator; the line test the
+// same without it. The window reports a press however it ends, once.
+void BellController::emergencyBellDown()
+{
+    showRingText(Texts::ringing());
+    emit ringTextVisible(true);
+    emit ringFacesVisible(true);
+    m_bellLine.LineOn();
+}
+
+void BellController::emergencyBellUp()
+{
+    showRingText(Texts::ringing());
+    emit ringTextVisible(false);
+    emit ringFacesVisible(false);
+    m_bellLine.LineOff();
+}
+
+void BellController::lineTestDown()
+{
+    m_bellLine.LineOn();
+}
+
+void BellController::lineTestUp()
+{
+    m_bellLine.LineOff();
+}
+
+void BellController::forceLineOff()
+{
+    m_bellLine.LineOff();
+}
+
+// ---------------------------------------------------------------- the window's pop-up and fold-away
+
+// Small fixed steps, one a frame. The state variables are the only record of where the window
+// stands; a step always starts from them.
+void BellController::StartPopUp()
+{
+    // A fold-away cut short here never gets to start the clock again. If it was folding away
+    // with the clock stopped and no ring cycle is left to wait for (period 1's cycle has
+    // ended), start the clock now. Not when period 1's own match, which has just stopped the
+    // clock, cuts short a fold-away that began with the clock running.
+    if (Timer9->isEnabled() && m_foldAwayFoundClockStopped && !Timer1->isEnabled() && !Timer2->isEnabled())
+        Timer1->setEnabled(true);
+    Timer9->setEnabled(false);
+    Timer18->setEnabled(false);
+    Timer8->setEnabled(true);
+}
+
+void BellController::StartFoldAway()
+{
+    Timer8->setEnabled(false);
+    Timer19->setEnabled(false);
+    m_foldAwayFoundClockStopped = !Timer1->isEnabled();
+    Timer9->setEnabled(true);
+    // A hold on the window's buttons ends here, not when the window is gone. A press during
+    // the fold-away itself ends when the window is hidden.
+    emit foldAwayStarted();
+}
+
+void BellController::applyWindowHeight(int twips)
+{
+    if (twips >= 0) // a negative height is not applied
+        emit windowHeightApplied(twips);
+}
+
+void BellController::popUpGrowthTick()
+{
+    emit windowShowWanted();
+    Timer19->setEnabled(true);
+    WindowHeight = qint16(WindowHeight + kStep);
+    applyWindowHeight(WindowHeight);
+    if (WindowHeight >= kFullHeight) {
+        Timer8->setEnabled(false);
+        applyWindowHeight(kFullHeight);
+        WindowHeight = kFullHeight;
+    }
+}
+
+void BellController::popUpRiseTick()
+{
+    WindowTop = qint16(WindowTop - kStep);
+    emit windowTopApplied(WindowTop);
+    if (WindowTop <= kShownTop) {
+        emit windowTopApplied(kShownTop);
+        Timer19->setEnabled(false);
+        WindowTop = kShownTop;
+    }
+}
+
+void BellController::foldAwayShrinkTick()
+{
+    Timer18->setEnabled(true);
+    WindowHeight = qint16(WindowHeight - kStep);
+    applyWindowHeight(WindowHeight);
+    if (WindowHeight <= 0) {
+        WindowHeight = 0;
+        Timer9->setEnabled(false);
+        emit ringsDoneShown(QStringLiteral("0"));
+        emit windowHideWanted();
+        Timer1->setEnabled(true);
+    }
+}
+
+void BellController::foldAwaySinkTick()
+{
+    WindowTop = qint16(WindowTop + kStep);
+    emit windowTopApplied(WindowTop);
+    if (WindowTop >= kHiddenTop) {
+        emit windowTopApplied(kHiddenTop);
+        Timer18->setEnabled(false);
+        WindowTop = kHiddenTop;
+    }
+}
+
+// ---------------------------------------------------------------- hide and exit
+
+void BellController::hideToTray()
+{
+    WindowTop = 1245;
+    WindowHeight = 5895;
+    StartFoldAway();
+}
+
+void BellController::exitProgram()
+{
+    WindowTop = 1245;
+    WindowHeight = 5895;
+    StartFoldAway();
+    Timer17->setEnabled(true);
+}
+
+void BellController::exitWatchTick()
+{
+    if (WindowHeight > 0)
+        return;
+    Timer17->setEnabled(false);
+    // The program may be ending in the middle of a ring: the bell stops with it.
+    m_bellLine.LineOff();
+    emit programEndWanted();
+}
+
+// ---------------------------------------------------------------- the shutdown
+
+void BellController::startShutdownCommand()
+{
+    // Started detached, without a shell; a command that cannot be started changes nothing.
+    const ShutdownCommand command = shutdownCommand();
+    m_commands.startDetached(command.program, command.arguments);
+}
+
+void BellController::shutdownCountdownTick()
+{
+    ShutdownCountdown = qint16(ShutdownCountdown - 1);
+    emit countdownShown(Texts::countdown(ShutdownCountdown));
+    if (ShutdownCountdown <= 0) {
+        startShutdownCommand();
+        ShutdownCountdown = -1;
+        Timer23->setEnabled(false);
+    }
+    emit shutdownButtonsVisible(true);
+}
+
+void BellController::shutDownNow()
+{
+    emit shutdownButtonsVisible(false);
+    startShutdownCommand();
+}
+
+void BellController::cancelShutdown()
+{
+    ShutdownCountdown = 120;
+    emit countdownHidden();
+    Timer23->setEnabled(false);
+    emit shutdownButtonsVisible(false);
+}
+
+} // namespace orvana

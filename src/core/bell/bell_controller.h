@@ -1,0 +1,135 @@
+#pragma once
+
+#include "core/bell/bell_line.h"
+#include "core/ports/timer.h"
+#include "core/schedule/schedule.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace orvana {
+
+class CommandStarter;
+class SerialLine;
+class SettingsStore;
+class TimerDriver;
+
+// Everything that decides when the bell rings, and the shutdown: the clock tick (Timer1), the
+// ring cycle (Timer2), the shutdown countdown (Timer23), the window's pop-up and fold-away
+// (Timer8, Timer19, Timer9, Timer18) and the watch for the end of the program (Timer17), with
+// the schedule they read and the bell line they switch.
+//
+// It owns no window. What a window should show comes out of its signals; what the user does
+// comes in through its slots. The program runs it on a thread of its own, so that a window
+// that is busy, blocked or gone can neither delay nor stop a bell. Its handlers run one at a
+// time, each to its end, so its state needs no locks.
+//
+// The pop-up and the fold-away live here because the clock depends on them: a bell of period 1
+// holds the clock until its window has folded away, and the program ends when the window has
+// shrunk to nothing. Their steps are counted here at the frame pace; the window only draws them.
+class BellController : public QObject {
+    Q_OBJECT
+public:
+    BellController(TimerDriver& timers, SerialLine& serial, CommandStarter& commands, SettingsStore& store,
+                   QObject* parent = nullptr);
+    ~BellController() override;
+
+    Schedule& schedule() { return m_schedule; }
+    BellLine& bellLine() { return m_bellLine; }
+    TimerDriver& timers() { return m_timers; }
+
+    // ---- state (16-bit, as its overflow and rounding rules are part of the behaviour)
+    qint16 WindowTop = 0;    // twips
+    qint16 WindowHeight = 0; // twips
+    qint16 RingTick = 0;
+    qint16 RingsDone = 0;
+    qint16 RingLength = 0;
+    qint16 RingCount = 0;
+    qint16 ShutdownCountdown = 0;
+
+    // ---- timers
+    std::unique_ptr<Timer> Timer1;  // every 500 ms, on the wall clock's half seconds: ClockTick
+    std::unique_ptr<Timer> Timer2;  // every second: RingCycle
+    std::unique_ptr<Timer> Timer23; // every second: the shutdown countdown
+    std::unique_ptr<Timer> Timer8;  // once a frame: the pop-up's growth
+    std::unique_ptr<Timer> Timer19; // once a frame: the pop-up's rise
+    std::unique_ptr<Timer> Timer9;  // once a frame: the fold-away's shrinking
+    std::unique_ptr<Timer> Timer18; // once a frame: the fold-away's sinking
+    std::unique_ptr<Timer> Timer17; // once a frame: the watch for the end of the program
+    QList<Timer*> timerList() const;
+
+    void ClockTick();
+    void RingCycle();
+
+public slots:
+    // Start-up: where the window stands, the schedule from the store, the bell line set up
+    // (closed), then the clock runs. The window pops up once `StartPopUp` is called.
+    void Load();
+    void StartPopUp();
+    void StartFoldAway();
+
+    // The schedule editor's save and cancel.
+    void SaveSchedule();
+    void CancelEdit();
+
+    // The hold buttons: the emergency bell (with the ring indicator) and the line test.
+    void emergencyBellDown();
+    void emergencyBellUp();
+    void lineTestDown();
+    void lineTestUp();
+
+    // The window folds away into the notification area.
+    void hideToTray();
+    // The user confirmed leaving: the window folds away, and when it has shrunk to nothing
+    // the line is switched off and programEndWanted() is said.
+    void exitProgram();
+
+    // The shutdown countdown's two buttons.
+    void shutDownNow();
+    void cancelShutdown();
+
+    // The line off, whatever it was doing; the last thing before the program ends.
+    void forceLineOff();
+
+signals:
+    void clockShown(const QString& time, const QString& tip);
+    void ringSecondShown(const QString& text);     // seconds of the ring (Label19)
+    void ringsDoneShown(const QString& text);      // rings done (Label20)
+    void ringTextShown(const QString& text);       // the indicator's text (Label2)
+    void ringTextVisible(bool visible);
+    void ringFacesVisible(bool visible);           // the five faces of the indicator
+    void shutdownTimeShown(const QString& text);   // the shutdown time as compared (Label28123)
+    void countdownShown(const QString& text);      // the countdown, shown (Label28778)
+    void countdownHidden();
+    void shutdownButtonsVisible(bool visible);     // shut down now, cancel
+    void windowHeightApplied(int twips);
+    void windowTopApplied(int twips);
+    void windowShowWanted();
+    void windowHideWanted();
+    void foldAwayStarted(); // the window's buttons are on their way out of sight
+    void programEndWanted();
+
+private:
+    void popUpGrowthTick();
+    void popUpRiseTick();
+    void foldAwayShrinkTick();
+    void foldAwaySinkTick();
+    void shutdownCountdownTick();
+    void exitWatchTick();
+    void startShutdownCommand();
+    void showRingText(const QString& text);
+    void applyWindowHeight(int twips);
+
+    TimerDriver& m_timers;
+    CommandStarter& m_commands;
+    Schedule m_schedule;
+    BellLine m_bellLine;
+    bool m_foldAwayFoundClockStopped = false; // the clock was stopped when the fold-away began
+    QString m_clockText;  // what the clock shows, as compared with the board
+    QString m_clockTip;
+    QString m_shutdownTimeText;
+};
+
+} // namespace orvana

@@ -1,0 +1,294 @@
+#include "core/schedule/schedule.h"
+
+#include "core/ports/settings_store.h"
+#include "core/schedule/field_number.h"
+#include "core/schedule/normalise_field.h"
+
+#include <QDateTime>
+
+namespace orvana {
+
+namespace {
+
+// How the first start is recorded: this key, or any of the schedule's own keys, in the store.
+const QString kStartSection = QStringLiteral("Orvana");
+const QString kStartKey = QStringLiteral("FirstStart");
+
+bool startRecorded(SettingsStore& store)
+{
+    if (store.contains(kStartSection, kStartKey))
+        return true;
+    for (int n = 1; n <= kShutdownSlot; ++n) {
+        if (store.contains(Section::timeRead(), Key::hour(n)) || store.contains(Section::timeRead(), Key::minute(n))
+            || store.contains(Section::number(), Key::count(n))
+            || (n <= kPeriods && store.contains(Section::sond(), Key::length(n))))
+            return true;
+    }
+    return false;
+}
+
+// The default schedule and the record of the first start, in one durable write: a crash in
+// the middle can never leave a store that counts as started but lacks part of its schedule.
+QList<SettingsStore::Entry> firstStartEntries()
+{
+    QList<SettingsStore::Entry> entries;
+    entries.append({ kStartSection, kStartKey, QDateTime::currentDateTime().toString(Qt::ISODate) });
+    for (int n = 1; n <= kPeriods; ++n)
+        entries.append({ Section::timeWrite(), Key::hour(n), defaultPeriod(n).hour });
+    entries.append({ Section::timeWrite(), Key::hour(kShutdownSlot), defaultShutdownHour() });
+    for (int n = 1; n <= kPeriods; ++n)
+        entries.append({ Section::timeWrite(), Key::minute(n), defaultPeriod(n).minute });
+    entries.append({ Section::timeWrite(), Key::minute(kShutdownSlot), defaultShutdownMinute() });
+    for (int n = 1; n <= kPeriods; ++n)
+        entries.append({ Section::number(), Key::count(n), defaultPeriod(n).count });
+    entries.append({ Section::number(), Key::count(kShutdownSlot), defaultShutdownSwitch() });
+    for (int n = 1; n <= kPeriods; ++n)
+        entries.append({ Section::sond(), Key::length(n), defaultPeriod(n).length });
+    return entries;
+}
+
+// A whole number as stored: a value that does not fit 16 bits (only from a store changed by
+// other means) is stored as 0, which switches the period off at the next save.
+QString wholeNumberText(const QString& field)
+{
+    return QString::number(fieldNumber(field).value_or(0));
+}
+
+// What a pick-only list shows when `text` is put into it: that entry, or nothing.
+QString picked(const QStringList& entries, const QString& text)
+{
+    return entries.contains(text) ? text : QString();
+}
+
+} // namespace
+
+Schedule::Schedule(SettingsStore& store, QObject* parent) : QObject(parent), m_store(store) {}
+
+QString Schedule::shutdownTimeText() const
+{
+    return row(kShutdownSlot).hour + QLatin1Char(':') + row(kShutdownSlot).minute + QStringLiteral(":00");
+}
+
+// ---------------------------------------------------------------- start-up, save, cancel
+
+void Schedule::Load()
+{
+    if (!startRecorded(m_store))
+        m_store.save(firstStartEntries());
+    readHours();
+    readMinutes();
+    RenderBoard();
+    readCounts();
+    readLengths();
+    // The shutdown time follows the switch from the start.
+    applyShutdownCheckRule();
+    // A window that comes to a schedule already held is shown all of it.
+    for (int n = 1; n <= kShutdownSlot; ++n)
+        announce(n);
+    emit shutdownSwitchShown(m_shutdownSwitch);
+}
+
+void Schedule::SaveSchedule()
+{
+    // Every count and length becomes the plain text of its leading number.
+    for (int p = 1; p <= kPeriods; ++p) {
+        putCount(p, normaliseField(row(p).count));
+        putLength(p, normaliseField(row(p).length));
+    }
+
+    // A period that would ring zero times or for zero seconds is switched off.
+    for (int p = 1; p <= kPeriods; ++p) {
+        const bool zeroCount = leadingNumber(row(p).count).isZero();
+        const bool zeroLength = leadingNumber(row(p).length).isZero();
+        if (zeroCount || zeroLength)
+            putHour(p, noText());
+    }
+
+    // Each group is written in one durable step, then read back, then shown.
+    QList<SettingsStore::Entry> hours;
+    for (int n = 1; n <= kShutdownSlot; ++n)
+        hours.append({ Section::timeWrite(), Key::hour(n), row(n).hour });
+    m_store.save(hours);
+    readHours();
+
+    QList<SettingsStore::Entry> minutes;
+    for (int n = 1; n <= kShutdownSlot; ++n)
+        minutes.append({ Section::timeWrite(), Key::minute(n), row(n).minute });
+    m_store.save(minutes);
+    readMinutes();
+
+    // The board, from what was read back.
+    RenderBoard();
+
+    // Counts as whole numbers, and the shutdown switch.
+    QList<SettingsStore::Entry> counts;
+    for (int p = 1; p <= kPeriods; ++p)
+        counts.append({ Section::number(), Key::count(p), wholeNumberText(row(p).count) });
+    counts.append({ Section::number(), Key::count(kShutdownSlot),
+                    m_shutdownSwitch ? QStringLiteral("1") : QStringLiteral("0") });
+    m_store.save(counts);
+    // The switch read back is normally the state it already has; if the store disagrees, the
+    // switch and the shutdown time follow the store.
+    readCounts();
+
+    // Lengths: periods 1 to 10 keep their text (a fraction stays), 11 to 24 are whole numbers.
+    QList<SettingsStore::Entry> lengths;
+    for (int p = 1; p <= kPeriods; ++p) {
+        const QString& text = row(p).length;
+        lengths.append({ Section::sond(), Key::length(p), p <= 10 ? text : wholeNumberText(text) });
+    }
+    m_store.save(lengths);
+    readLengths();
+}
+
+void Schedule::CancelEdit()
+{
+    // Stored texts go into the editor as they are; only the save cleans them up.
+    readHours();
+    readMinutes();
+    RenderBoard();
+    readCounts();
+    readLengths();
+}
+
+void Schedule::RenderBoard()
+{
+    // Texts: hour, ":", minute, ":00", as read from the store, nothing converted. Only the hour
+    // the editor shows decides whether a period is in use.
+    for (int p = 1; p <= kPeriods; ++p) {
+        const QString& shown = row(p).hour;
+        const bool inUse = !(shown == noText() || shown.isEmpty());
+        m_inUse[size_t(p - 1)] = inUse;
+        m_board[size_t(p - 1)] = inUse ? slotText(storedHour(p), storedMinute(p)) : notInUseText();
+    }
+    for (int p = 1; p <= kPeriods; ++p)
+        emit boardSlotShown(p, boardText(p), boardInUse(p));
+}
+
+void Schedule::putBoardText(int period, const QString& text, bool inUse)
+{
+    m_board[size_t(period - 1)] = text;
+    m_inUse[size_t(period - 1)] = inUse;
+    emit boardSlotShown(period, text, inUse);
+}
+
+// ---------------------------------------------------------------- reading the store back
+
+void Schedule::readHours()
+{
+    for (int n = 1; n <= kShutdownSlot; ++n)
+        m_storedHour[size_t(n - 1)] = m_store.get(Section::timeRead(), Key::hour(n));
+    for (int n = 1; n <= kShutdownSlot; ++n)
+        putHour(n, storedHour(n));
+}
+
+void Schedule::readMinutes()
+{
+    for (int n = 1; n <= kShutdownSlot; ++n)
+        m_storedMinute[size_t(n - 1)] = m_store.get(Section::timeRead(), Key::minute(n));
+    for (int n = 1; n <= kShutdownSlot; ++n)
+        putMinute(n, storedMinute(n));
+}
+
+void Schedule::readCounts()
+{
+    QString counts[kShutdownSlot];
+    for (int n = 1; n <= kShutdownSlot; ++n)
+        counts[n - 1] = m_store.get(Section::number(), Key::count(n));
+    for (int p = 1; p <= kPeriods; ++p)
+        putCount(p, counts[p - 1]);
+    putShutdownSwitch(counts[kShutdownSlot - 1]);
+}
+
+void Schedule::readLengths()
+{
+    QString lengths[kPeriods];
+    for (int p = 1; p <= kPeriods; ++p)
+        lengths[p - 1] = m_store.get(Section::sond(), Key::length(p));
+    for (int p = 1; p <= kPeriods; ++p)
+        putLength(p, lengths[p - 1]);
+}
+
+// ---------------------------------------------------------------- the shutdown switch
+
+void Schedule::putShutdownSwitch(const QString& stored)
+{
+    // Whether or not the switch changes, the rule runs: the time has just been filled from the
+    // store, and a switch that is off must not leave a shutdown time behind it (a store changed
+    // by other means can hold a time with the switch off, or a switch neither "0" nor "1").
+    const bool on = stored == QStringLiteral("1");
+    if (m_shutdownSwitch != on) {
+        m_shutdownSwitch = on;
+        emit shutdownSwitchShown(on);
+    }
+    applyShutdownCheckRule();
+}
+
+void Schedule::applyShutdownCheckRule()
+{
+    if (m_shutdownSwitch)
+        return;
+    putHour(kShutdownSlot, noText());
+    putMinute(kShutdownSlot, noText());
+}
+
+void Schedule::setShutdownSwitch(bool on)
+{
+    if (m_shutdownSwitch == on)
+        return;
+    m_shutdownSwitch = on;
+    emit shutdownSwitchShown(on);
+    applyShutdownCheckRule();
+}
+
+// ---------------------------------------------------------------- edits
+
+void Schedule::setHour(int n, const QString& text) { putHour(n, text); }
+void Schedule::setMinute(int n, const QString& text) { putMinute(n, text); }
+void Schedule::setCount(int period, const QString& text) { putCount(period, text); }
+void Schedule::setLength(int period, const QString& text) { putLength(period, text); }
+
+void Schedule::putHour(int n, const QString& text)
+{
+    static const QStringList entries = hourEntries();
+    const QString value = picked(entries, text);
+    if (m_rows[size_t(n - 1)].hour == value)
+        return;
+    m_rows[size_t(n - 1)].hour = value;
+    announce(n);
+}
+
+void Schedule::putMinute(int n, const QString& text)
+{
+    static const QStringList entries = minuteEntries();
+    static const QStringList shutdownEntries = shutdownMinuteEntries();
+    const QString value = picked(n == kShutdownSlot ? shutdownEntries : entries, text);
+    if (m_rows[size_t(n - 1)].minute == value)
+        return;
+    m_rows[size_t(n - 1)].minute = value;
+    announce(n);
+}
+
+void Schedule::putCount(int period, const QString& text)
+{
+    if (m_rows[size_t(period - 1)].count == text)
+        return;
+    m_rows[size_t(period - 1)].count = text;
+    announce(period);
+}
+
+void Schedule::putLength(int period, const QString& text)
+{
+    if (m_rows[size_t(period - 1)].length == text)
+        return;
+    m_rows[size_t(period - 1)].length = text;
+    announce(period);
+}
+
+void Schedule::announce(int n)
+{
+    const Row& r = row(n);
+    emit rowShown(n, r.hour, r.minute, r.count, r.length);
+}
+
+} // namespace orvana

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "core/schedule/period_table.h"
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+
+namespace orvana {
+
+class SettingsStore;
+
+// The live schedule. While the program runs, what rings is what this holds, not the store:
+//  - the board texts are the periods' firing keys; only RenderBoard writes them (at start-up,
+//    save and cancel), from the hours and minutes last read from the store;
+//  - the editor's rows (hour, minute, count, length of each period, and the shutdown time and
+//    switch) hold what the editor shows, saved or not: the editor hands every edit over as it
+//    happens, and the clock reads counts, lengths and the shutdown time from here when a time
+//    comes.
+// Only Load, SaveSchedule and CancelEdit touch the store. Every change made here is announced,
+// with the values, so that a window on another thread can show it.
+class Schedule : public QObject {
+    Q_OBJECT
+public:
+    // One row of the editor. Hour and minute are the entry their list shows, or empty when the
+    // text put in is none of the list's entries (a list shows nothing then).
+    struct Row {
+        QString hour;
+        QString minute;
+        QString count;
+        QString length;
+    };
+
+    explicit Schedule(SettingsStore& store, QObject* parent = nullptr);
+
+    // Row n: periods 1 .. 24, and kShutdownSlot for the shutdown time (no count or length).
+    const Row& row(int n) const { return m_rows[size_t(n - 1)]; }
+    bool shutdownSwitch() const { return m_shutdownSwitch; }
+    const QString& boardText(int period) const { return m_board[size_t(period - 1)]; }
+    bool boardInUse(int period) const { return m_inUse[size_t(period - 1)]; }
+    // The shutdown time as the clock compares it: hour, ":", minute, ":00".
+    QString shutdownTimeText() const;
+    // The texts of the hours and minutes last read from the store (the board is made of them).
+    const QString& storedHour(int n) const { return m_storedHour[size_t(n - 1)]; }
+    const QString& storedMinute(int n) const { return m_storedMinute[size_t(n - 1)]; }
+
+    // Start-up: the default schedule on the very first start, then everything read from the
+    // store and the board rendered.
+    void Load();
+    // Cleans the counts and lengths up, switches off what cannot ring, stores every group and
+    // reads it back, and renders the board from what was read.
+    void SaveSchedule();
+    // Throws every unsaved edit away: the store read back and the board rendered.
+    void CancelEdit();
+    // The board from the stored hours and minutes; whether a period is in use is decided by
+    // the hour its editor row shows.
+    void RenderBoard();
+
+    // Puts a text straight onto the board, as RenderBoard would (a board made by hand).
+    void putBoardText(int period, const QString& text, bool inUse);
+
+public slots:
+    // Edits from the editor. An hour or minute that is none of its list's entries selects
+    // nothing, as a list would.
+    void setHour(int n, const QString& text);
+    void setMinute(int n, const QString& text);
+    void setCount(int period, const QString& text);
+    void setLength(int period, const QString& text);
+    // The shutdown switch; switched off, the shutdown time shows "no" and cannot be picked.
+    void setShutdownSwitch(bool on);
+
+signals:
+    void rowShown(int n, const QString& hour, const QString& minute, const QString& count, const QString& length);
+    void shutdownSwitchShown(bool on);
+    void boardSlotShown(int period, const QString& text, bool inUse);
+
+private:
+    void readHours();
+    void readMinutes();
+    void readCounts();
+    void readLengths();
+    // "1" switches the shutdown on, anything else leaves it off; the time follows the switch.
+    void putShutdownSwitch(const QString& stored);
+    void applyShutdownCheckRule();
+    void putHour(int n, const QString& text);
+    void putMinute(int n, const QString& text);
+    void putCount(int period, const QString& text);
+    void putLength(int period, const QString& text);
+    void announce(int n);
+
+    SettingsStore& m_store;
+    std::array<Row, kShutdownSlot> m_rows;
+    bool m_shutdownSwitch = false;
+    std::array<QString, kPeriods> m_board;
+    std::array<bool, kPeriods> m_inUse {};
+    std::array<QString, kShutdownSlot> m_storedHour;
+    std::array<QString, kShutdownSlot> m_storedMinute;
+};
+
+} // namespace orvana

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace orvana {
+
+class BellController;
+class Form2;
+
+// Connects the windows to the bell controller and starts the bell: the schedule loaded, the
+// clock running, the window popping up. The controller may live on a thread of its own; every
+// connection is then queued, and nothing the windows do can hold it up.
+void startBell(Form2& tray, BellController& core);
+
+} // namespace orvana
