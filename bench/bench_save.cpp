@@ -12,9 +12,9 @@
 #include "platform/ini_settings_store.h"
 #include "platform/platform.h"
 #include "core/schedule/period_table.h"
-#include "window/form1.h"
-#include "window/form2.h"
-#include "window/wiring.h"
+#include "ui/form1.h"
+#include "ui/form2.h"
+#include "ui/wiring.h"
 #include "core/bell/bell_controller.h"
 
 #include <QApplication>

@@ -15,9 +15,9 @@
 #include "platform/ini_settings_store.h"
 #include "platform/platform.h"
 #include "platform/real_timer_driver.h"
-#include "window/form1.h"
-#include "window/form2.h"
-#include "window/wiring.h"
+#include "ui/form1.h"
+#include "ui/form2.h"
+#include "ui/wiring.h"
 #include "core/bell/bell_controller.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // takes, where it ends, how a reversal or a cut-short fold-away goes on.
 #include "bell_fixture.h"
 
-#include "window/twips.h"
+#include "ui/twips.h"
 
 #include <QtTest>
 

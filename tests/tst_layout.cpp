@@ -2,7 +2,7 @@
 // the selectors' entries, the timers, and where the panels go in the window's scale units.
 #include "harness.h"
 
-#include "window/twips.h"
+#include "ui/twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>

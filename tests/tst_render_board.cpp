@@ -2,7 +2,7 @@
 // exactly what rings.
 #include "harness.h"
 
-#include "window/twips.h"
+#include "ui/twips.h"
 
 #include <QComboBox>
 #include <QtTest>

@@ -1,6 +1,6 @@
 // The count and length fields: at most two characters from the keyboard or the clipboard, while
 // a text put in by the program is kept whole.
-#include "window/widgets.h"
+#include "ui/widgets.h"
 
 #include <QClipboard>
 #include <QtTest>

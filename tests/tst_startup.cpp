@@ -2,7 +2,7 @@
 // board and the editor show, the refused second copy, and start-up over damaged INI files.
 #include "harness.h"
 
-#include "window/wiring.h"
+#include "ui/wiring.h"
 
 #include "platform/ini_settings_store.h"
 

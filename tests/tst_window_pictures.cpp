@@ -1,7 +1,7 @@
 // The window's pictures are drawn from SVG resources; a missing or broken file would leave a
 // blank control without any error, so each is checked here. Also: labels with an opaque
 // background paint their colour over what lies behind them.
-#include "window/widgets.h"
+#include "ui/widgets.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "harness.h"
 
 #include "core/schedule/period_table.h"
-#include "window/wiring.h"
+#include "ui/wiring.h"
 
 namespace orvana::test {
 

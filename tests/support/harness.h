@@ -9,8 +9,8 @@
 #include "scripted_message_boxes.h"
 #include "virtual_time.h"
 #include "platform/platform.h"
-#include "window/form1.h"
-#include "window/form2.h"
+#include "ui/form1.h"
+#include "ui/form2.h"
 #include "core/bell/bell_controller.h"
 
 #include <QDateTime>

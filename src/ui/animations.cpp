@@ -1,7 +1,7 @@
 // The two panels slide in small fixed steps, one a frame. The state variables are the only
 // record of where a panel stands; a step always starts from them. (The whole window's pop-up
 // and fold-away are counted by the bell controller, which the clock depends on.)
-#include "window/form1.h"
+#include "ui/form1.h"
 
 namespace orvana {
 

@@ -3,7 +3,7 @@
 #include "core/ports/timer.h"
 #include "core/texts.h"
 #include "platform/platform.h"
-#include "window/widgets.h"
+#include "ui/widgets.h"
 
 #include <QImage>
 #include <QList>
@@ -23,9 +23,9 @@ namespace orvana {
 // what the user does goes out through its own signals. The only timers it holds are the panel
 // slides, and its only state is where the two panels stand.
 //   form1.cpp / form1_layout.cpp   construction, the controls, what is shown
-//   window/animations.cpp          the panel slides
-//   window/hide_and_exit.cpp       hide, exit
-//   window/wiring.cpp              the connections to the bell controller
+//   ui/animations.cpp          the panel slides
+//   ui/hide_and_exit.cpp       hide, exit
+//   ui/wiring.cpp              the connections to the bell controller
 class Form1 : public QWidget {
     Q_OBJECT
 public:

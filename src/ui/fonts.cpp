@@ -1,4 +1,4 @@
-#include "window/fonts.h"
+#include "ui/fonts.h"
 
 #include <QFontDatabase>
 #include <QHash>

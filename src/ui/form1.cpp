@@ -1,8 +1,8 @@
-#include "window/form1.h"
+#include "ui/form1.h"
 
 #include "platform/message_box.h"
-#include "window/fonts.h"
-#include "window/twips.h"
+#include "ui/fonts.h"
+#include "ui/twips.h"
 
 #include "core/schedule/period_table.h"
 

@@ -1,8 +1,8 @@
-#include "window/wiring.h"
+#include "ui/wiring.h"
 
 #include "core/bell/bell_controller.h"
-#include "window/form1.h"
-#include "window/form2.h"
+#include "ui/form1.h"
+#include "ui/form2.h"
 
 namespace orvana {
 

@@ -1,6 +1,6 @@
 // Hiding into the notification area, and leaving the program.
 #include "platform/message_box.h"
-#include "window/form1.h"
+#include "ui/form1.h"
 
 namespace orvana {
 

@@ -1,7 +1,7 @@
-#include "window/form2.h"
+#include "ui/form2.h"
 
 #include "platform/tray_icon.h"
-#include "window/form1.h"
+#include "ui/form1.h"
 
 namespace orvana {
 

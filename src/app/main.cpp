@@ -11,10 +11,10 @@
 #include "platform/real_timer_driver.h"
 #include "platform/single_instance.h"
 #include "platform/user_settings_store.h"
-#include "window/fonts.h"
-#include "window/form1.h"
-#include "window/form2.h"
-#include "window/wiring.h"
+#include "ui/fonts.h"
+#include "ui/form1.h"
+#include "ui/form2.h"
+#include "ui/wiring.h"
 
 #include <QApplication>
 #include <QThread>

@@ -1,6 +1,6 @@
-#include "window/widgets.h"
+#include "ui/widgets.h"
 
-#include "window/twips.h"
+#include "ui/twips.h"
 
 #include <QApplication>
 #include <QClipboard>

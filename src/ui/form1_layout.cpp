@@ -1,9 +1,9 @@
 // The controls of the main window, where the design puts them.
-#include "window/form1.h"
+#include "ui/form1.h"
 
 #include "core/schedule/period_table.h"
-#include "window/fonts.h"
-#include "window/twips.h"
+#include "ui/fonts.h"
+#include "ui/twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>
