@@ -24,7 +24,7 @@ gap() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
 # to fold away at T+2.
 now=$(date +%s)
 bell=$(((now / 60 + 1) * 60))
-((bell - now >= 10)) || bell=$((bell + 60))
+((bell - now >= 15)) || bell=$((bell + 60))
 e2e_write_store "3 $(date -d "@$bell" +%-H) $(date -d "@$bell" +%M) 1 1"
 e2e_log "bell time $(date -d "@$bell" +%T), in $((bell - now)) s"
 
