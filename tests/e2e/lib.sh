@@ -15,7 +15,8 @@
 #     a test that means it to).
 #
 # Environment from CTest: ORVANA_BIN (the program), ORVANA_FAKE_TTY (the port stand-in),
-# ORVANA_SOURCE_DIR, ORVANA_BUILD_DIR.
+# ORVANA_SOURCE_DIR, ORVANA_BUILD_DIR, and two small X clients for the tests that need them:
+# ORVANA_PRESS_ON_FOLD (tests/e2e/press_on_fold.c) and ORVANA_PIXELS (tests/e2e/pixels.c).
 
 set -uo pipefail
 
