@@ -10,7 +10,8 @@ packages=(
   fonts-thai-tlwg
 )
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(xvfb xauth xdotool x11-utils trayer util-linux procps tzdata e2fsprogs clang libclang-rt-14-dev)
+  packages+=(xvfb xauth xdotool x11-utils trayer util-linux procps tzdata e2fsprogs clang libclang-rt-14-dev
+    libx11-dev libxtst-dev)
 fi
 
 missing=()

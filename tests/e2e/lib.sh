@@ -15,7 +15,8 @@
 #     a test that means it to).
 #
 # Environment from CTest: ORVANA_BIN (the program), ORVANA_FAKE_TTY (the port stand-in),
-# ORVANA_SOURCE_DIR, ORVANA_BUILD_DIR.
+# ORVANA_SOURCE_DIR, ORVANA_BUILD_DIR, and two small X clients for the tests that need them:
+# ORVANA_PRESS_ON_FOLD (tests/e2e/press_on_fold.c) and ORVANA_PIXELS (tests/e2e/pixels.c).
 
 set -uo pipefail
 
@@ -195,6 +196,7 @@ e2e_start() {
     local -a settings=("${E2E_START_ENV[@]}")
     (
         if [[ -n "${E2E_GATE:-}" ]]; then
+            printf '%s\n' "$BASHPID" >>"$E2E_GATE.waiting" # here, see e2e_open_gate
             exec 3<"$E2E_GATE"
             exec 3<&-
         fi
@@ -238,9 +240,20 @@ e2e_start_apart() {
 }
 e2e_store_of() { printf '%s\n' "$1/config/kavro programmingqep/settings.ini"; }
 
-# Lets go every copy waiting at the FIFO $1 at once.
+# Lets go every copy waiting at the FIFO $1 at once, as soon as $2 copies have come to it
+# (waits at most 30 s for them). A copy that has said it is there but not yet opened the FIFO
+# must not be shut out: the FIFO stays open for writing for a few seconds.
 e2e_open_gate() {
-    timeout 5 bash -c ': >"$1"' _ "$1"
+    local gate=$1 count=$2 deadline=$((SECONDS + 30)) late=0
+    while (($(cat "$gate.waiting" 2>/dev/null | wc -l) < count)); do
+        if ((SECONDS >= deadline && ++late > 1)); then
+            e2e_log "only $(cat "$gate.waiting" 2>/dev/null | wc -l) of $count copies came to the gate within 30 s"
+            return 1
+        fi
+        sleep 0.05
+    done
+    timeout 15 bash -c 'exec 3>"$1"; sleep 5' _ "$gate" &
+    E2E_PIDS+=("$!")
 }
 
 e2e_running() { kill -0 "$1" 2>/dev/null && [[ $(ps -o stat= -p "$1" 2>/dev/null) != Z* ]]; }

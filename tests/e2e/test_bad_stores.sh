@@ -109,31 +109,65 @@ e2e_log "every copy started and popped up, $((bell - $(date +%s))) s before the 
 
 # Command4 (6600, 5280 twips, 735 x 615) opens the editor; its pictures stand in the editor
 # panel (left 120 twips, top 5 units of 5 px when open): cancel Image10 at 6600, 5040
-# (540 x 570), save Image9 at 7080, 5040 (735 x 600). A slide takes 100 steps of 10 ms.
-click_sequence() { # window; runs on the current DISPLAY
-    local x y
+# (540 x 570), save Image9 at 7080, 5040 (735 x 600). A slide is 100 steps, one a frame: some
+# 1.7 s on a quiet machine, and much longer with seven copies drawing on a busy one, so each
+# click waits until the panel stands where it must. The panel has no window of its own; where
+# it stands shows in three points of its column at x 530: row 28 just inside its open top
+# edge, row 21 just above it, row 0. Open: row 28 covered, row 21 not (its top edge is at
+# 25 px and moves in steps of 5). Out of view: none of them covered.
+[[ -n "${ORVANA_PIXELS:-}" && -x "$ORVANA_PIXELS" ]] || e2e_die "ORVANA_PIXELS does not name the pixel reader"
+panel_points=(530 28 530 21 530 0)
+panel_is() { # open | away, the colours now, the colours with the panel away
+    local now=($2) away=($3)
+    case $1 in
+    open) [[ ${now[0]} != "${away[0]}" && ${now[1]} == "${away[1]}" ]] ;;
+    away) [[ $2 == "$3" ]] ;;
+    esac
+}
+wait_panel() { # window, open | away, the colours with the panel away; seen twice in a row
+    local deadline=$((SECONDS + 40)) late=0 steady=0 now last="" seen=""
+    while :; do
+        now=$("$ORVANA_PIXELS" "$1" "${panel_points[@]}") || now=unreadable
+        [[ "$now" == "$last" ]] || seen+="${seen:+, }$now"
+        last=$now
+        if panel_is "$2" "$now" "$3"; then
+            ((++steady < 2)) || return 0
+        else
+            steady=0
+        fi
+        if ((SECONDS >= deadline && ++late > 2)); then
+            e2e_log "$name: the editor panel is not $2 after 40 s; x 530, rows 28 21 0: $seen (away: $3)"
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+click_sequence() { # row name, window; runs on the current DISPLAY
+    local name=$1 x y away
+    shift
     read -r x y _ _ < <(e2e_geometry "$1")
+    away=$("$ORVANA_PIXELS" "$1" "${panel_points[@]}") || exit 1
     press() {
         timeout 5 xdotool mousemove "$1" "$2" sleep 0.1 mousedown 1 sleep 0.15 mouseup 1 || exit 1
     }
     press $((x + 6600 / 15 + 735 / 30)) $((y + 5280 / 15 + 615 / 30))
-    sleep 2.5
+    wait_panel "$1" open "$away" || exit 1
     press $((x + (120 + 6600) / 15 + 540 / 30)) $((y + 25 + 5040 / 15 + 570 / 30))
-    sleep 2.5
+    wait_panel "$1" away "$away" || exit 1
     press $((x + 6600 / 15 + 735 / 30)) $((y + 5280 / 15 + 615 / 30))
-    sleep 2.5
+    wait_panel "$1" open "$away" || exit 1
     press $((x + (120 + 7080) / 15 + 735 / 30)) $((y + 25 + 5040 / 15 + 600 / 30))
-    sleep 2.5
+    wait_panel "$1" away "$away" || exit 1
 }
 clickers=()
 for row in "${rows[@]}"; do
     read -r name _ <<<"$row"
-    (DISPLAY=${display_of[$name]} click_sequence "${win_of[$name]}") &
+    (DISPLAY=${display_of[$name]} click_sequence "$name" "${win_of[$name]}") &
     clickers+=("$!")
     E2E_PIDS+=("$!")
 done
 for pid in "${clickers[@]}"; do
-    deadline=$((SECONDS + 60))
+    deadline=$((SECONDS + 200))
     while kill -0 "$pid" 2>/dev/null && ((SECONDS < deadline)); do sleep 0.1; done
     wait "$pid" || e2e_die "the clicks did not go through (status $?)"
 done

@@ -62,13 +62,15 @@ hm() { date -d "@$1" '+%-H %M'; }
 e2e_log "bell times $(date -d "@$bell" +%T) and $(date -d "@$later" +%T), the first in $((bell - now)) s"
 
 declare -A pid_of
-# A working port, and SIGTERM in the middle of the first ring of the bell time (3 x 2 s), while
-# the question whether to stop the program (Command8) stands open, on a display of its own.
+# A working port, and SIGTERM one second into the first ring of the bell time (3 x 4 s), while
+# the question whether to stop the program (Command8) stands open, on a display of its own. The
+# ring is long enough that a busy machine, slow to send the signal or to act on it, still
+# leaves the signal's effect well apart from the ring's own end.
 e2e_extra_display
 term_display=$E2E_NEW_DISPLAY
 dir=$E2E_TMP/term
 mkdir -p "$dir"
-E2E_STORE=$(e2e_store_of "$dir") e2e_write_store "2 $(hm "$bell") 3 2"
+E2E_STORE=$(e2e_store_of "$dir") e2e_write_store "2 $(hm "$bell") 3 4"
 e2e_start_apart "$dir" "DISPLAY=$term_display"
 pid_of[term]=$E2E_PID
 win=$(DISPLAY=$term_display e2e_wait_window "${pid_of[term]}" "$E2E_MAIN_WINDOW" 20) || e2e_die "no main window"
@@ -195,11 +197,12 @@ e2e_log "failing lines, requests per ring: $rings"
 e2e_check "failing lines: each of the 5 rings asked for RTS on, DTR on, RTS off, DTR off" \
     test "$rings" == "5  bis:rts=1:dtr=0 bis:rts=0:dtr=1 bic:rts=1:dtr=0 bic:rts=0:dtr=1"
 
+folded_away() { [[ -z $(DISPLAY=$fault_display e2e_windows "$1" "$E2E_MAIN_WINDOW") ]]; }
 for mode in missing busy fail; do
     pid=${pid_of[$mode]}
     e2e_check "$mode port: the program still runs" e2e_running "$pid"
-    e2e_check "$mode port: its window folded away after the cycle" \
-        test -z "$(DISPLAY=$fault_display e2e_windows "$pid" "$E2E_MAIN_WINDOW")"
+    e2e_check "$mode port: its window folds away after the cycle" \
+        wait_until 20 folded_away "$pid"
     kill -TERM "$pid"
     e2e_wait_exit "$pid" 10 || e2e_die "$mode port: the program did not end on SIGTERM"
     e2e_check "$mode port: SIGTERM ends it with status 0 (is $E2E_STATUS)" test "$E2E_STATUS" -eq 0
@@ -213,6 +216,9 @@ e2e_check "SIGTERM during a scheduled ring: the lines cleared, the port closed, 
 e2e_check "SIGTERM during a scheduled ring: the question was still open then" \
     test -n "$(cat "$E2E_TMP/term/asking")"
 signalled=$(cat "$E2E_TMP/term/signalled")
+on=$(times_of on "$log")
+awk -v s="$signalled" -v on="$on" 'BEGIN { exit !(s - on <= 2) }' ||
+    e2e_die "the signal came $(awk -v s="$signalled" -v on="$on" 'BEGIN { print s - on }') s into the 4 s ring: too late to tell its effect from the ring's end"
 e2e_check "SIGTERM during a scheduled ring: the bell stopped at the signal, not at the ring's end" \
-    awk -v s="$signalled" -v off="$(times_of off "$log")" 'BEGIN { exit !(off - s >= 0 && off - s < 0.5) }'
+    awk -v s="$signalled" -v off="$(times_of off "$log")" 'BEGIN { exit !(off - s >= 0 && off - s < 1) }'
 e2e_log "passed"

@@ -17,8 +17,7 @@ for i in $(seq 1 10); do
     E2E_GATE=$gate e2e_start
     copies+=("$E2E_PID")
 done
-sleep 1 # every copy is waiting at the gate
-e2e_open_gate "$gate" || e2e_die "the copies did not wait at the gate"
+e2e_open_gate "$gate" 10 || e2e_die "the copies did not wait at the gate"
 e2e_log "ten copies let go: ${copies[*]}"
 
 # Wait until every copy shows either the main window or the refusal.
