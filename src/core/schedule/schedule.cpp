@@ -243,30 +243,45 @@ void Schedule::setShutdownSwitch(bool on)
 
 // ---------------------------------------------------------------- edits
 
-void Schedule::setHour(int n, const QString& text) { putHour(n, text); }
-void Schedule::setMinute(int n, const QString& text) { putMinute(n, text); }
-void Schedule::setCount(int period, const QString& text) { putCount(period, text); }
-void Schedule::setLength(int period, const QString& text) { putLength(period, text); }
+// An edit is taken as it is, and not sent back to the editor it came from: on another thread,
+// an echo could arrive after the user's next keystroke and undo it.
+void Schedule::setHour(int n, const QString& text)
+{
+    static const QStringList entries = hourEntries();
+    m_rows[size_t(n - 1)].hour = picked(entries, text);
+}
+
+void Schedule::setMinute(int n, const QString& text)
+{
+    static const QStringList entries = minuteEntries();
+    static const QStringList shutdownEntries = shutdownMinuteEntries();
+    m_rows[size_t(n - 1)].minute = picked(n == kShutdownSlot ? shutdownEntries : entries, text);
+}
+
+void Schedule::setCount(int period, const QString& text)
+{
+    m_rows[size_t(period - 1)].count = text;
+}
+
+void Schedule::setLength(int period, const QString& text)
+{
+    m_rows[size_t(period - 1)].length = text;
+}
 
 void Schedule::putHour(int n, const QString& text)
 {
-    static const QStringList entries = hourEntries();
-    const QString value = picked(entries, text);
-    if (m_rows[size_t(n - 1)].hour == value)
-        return;
-    m_rows[size_t(n - 1)].hour = value;
-    announce(n);
+    const QString before = row(n).hour;
+    setHour(n, text);
+    if (row(n).hour != before)
+        announce(n);
 }
 
 void Schedule::putMinute(int n, const QString& text)
 {
-    static const QStringList entries = minuteEntries();
-    static const QStringList shutdownEntries = shutdownMinuteEntries();
-    const QString value = picked(n == kShutdownSlot ? shutdownEntries : entries, text);
-    if (m_rows[size_t(n - 1)].minute == value)
-        return;
-    m_rows[size_t(n - 1)].minute = value;
-    announce(n);
+    const QString before = row(n).minute;
+    setMinute(n, text);
+    if (row(n).minute != before)
+        announce(n);
 }
 
 void Schedule::putCount(int period, const QString& text)

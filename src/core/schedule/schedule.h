@@ -61,8 +61,8 @@ public:
     void putBoardText(int period, const QString& text, bool inUse);
 
 public slots:
-    // Edits from the editor. An hour or minute that is none of its list's entries selects
-    // nothing, as a list would.
+    // Edits from the editor, taken silently. An hour or minute that is none of its list's
+    // entries selects nothing, as a list would.
     void setHour(int n, const QString& text);
     void setMinute(int n, const QString& text);
     void setCount(int period, const QString& text);

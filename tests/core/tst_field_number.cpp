@@ -96,5 +96,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(FieldNumberTest)
+QTEST_GUILESS_MAIN(FieldNumberTest)
 #include "tst_field_number.moc"
