@@ -25,7 +25,7 @@ bool Form2::Load()
     m_platform.tray.onMouse = [this](int message) { trayCallback(message); };
     m_platform.tray.add(m_icon, windowTitle());
 
-    // 3. The main window comes into being: one copy only.
+    // The main window comes into being: one copy only.
     m_form1 = std::make_unique<Form1>(m_platform);
     connect(m_form1.get(), &Form1::trayIconWanted, this, [this] { m_platform.tray.add(m_icon, windowTitle()); });
     connect(m_form1.get(), &Form1::trayIconRemovalWanted, this, [this] { m_platform.tray.remove(); });
