@@ -409,3 +409,11 @@ e2e_line_events() {
         $2 == "lines-failed" { print $1, "failed-" substr($3, 4); next }
         { print $1, "unknown" }' "$log"
 }
+
+# Shorter readings of a line log ($1 or $2 where shown; the test's own log when not given):
+# its events, one word each, on one line; the times of the events named $1, one per line.
+events() { e2e_line_events "${1:-}" | awk '{ printf "%s%s", sep, $2; sep = " " } END { print "" }'; }
+times_of() { e2e_line_events "${2:-}" | awk -v kind="$1" '$2 == kind { print $1 }'; }
+# Succeeds when $2 - $1 lies within [$3, $4] seconds; prints $2 - $1.
+gap_within() { awk -v a="$1" -v b="$2" -v lo="$3" -v hi="$4" 'BEGIN { d = b - a; exit !(d >= lo && d <= hi) }'; }
+gap() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }

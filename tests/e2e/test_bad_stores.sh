@@ -6,10 +6,6 @@
 # file was copied aside before it was rewritten, and no store was emptied.
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib.sh"
 
-events() { e2e_line_events "${1:-}" | awk '{ printf "%s%s", sep, $2; sep = " " } END { print "" }'; }
-times_of() { e2e_line_events "${2:-}" | awk -v kind="$1" '$2 == kind { print $1 }'; }
-gap_within() { awk -v a="$1" -v b="$2" -v lo="$3" -v hi="$4" 'BEGIN { d = b - a; exit !(d >= lo && d <= hi) }'; }
-
 # Every row rings the same bell time: period 2 at a full minute far enough ahead for all the
 # copies to start and go through their clicks first (count 1, length 1). Seven copies and seven
 # X servers starting at once take some 7 s on a quiet machine; the margin is for a busy one.

@@ -3,11 +3,6 @@
 # a bell time to 10 s after it, and the bell still rings on time.
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib.sh"
 
-events() { e2e_line_events | awk '{ printf "%s%s", sep, $2; sep = " " } END { print "" }'; }
-times_of() { e2e_line_events | awk -v kind="$1" '$2 == kind { print $1 }'; }
-gap_within() { awk -v a="$1" -v b="$2" -v lo="$3" -v hi="$4" 'BEGIN { d = b - a; exit !(d >= lo && d <= hi) }'; }
-gap() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
-
 # Period 3 at a full minute at least 20 s ahead (time to start and settle before the stall),
 # two rings of one second; every other period is not in use.
 now=$(date +%s)

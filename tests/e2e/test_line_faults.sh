@@ -4,10 +4,6 @@
 # every change of its control lines while bell times come.
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib.sh"
 
-# Events of a line log ($1, default the test's own), one word each, on one line.
-events() { e2e_line_events "${1:-}" | awk '{ printf "%s%s", sep, $2; sep = " " } END { print "" }'; }
-# Times of the events named $1 in the line log $2 (default the test's own), one per line.
-times_of() { e2e_line_events "${2:-}" | awk -v kind="$1" '$2 == kind { print $1 }'; }
 # Waits at most $1 seconds for command $2... to succeed.
 wait_until() {
     local deadline=$((SECONDS + $1))

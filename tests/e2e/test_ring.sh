@@ -3,14 +3,6 @@
 # in the middle of a ring leaves the bell off.
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib.sh"
 
-# Prints the line log's events, one word each, on one line.
-events() { e2e_line_events | awk '{ printf "%s%s", sep, $2; sep = " " } END { print "" }'; }
-# Prints the times of the events named $1 (on, off, open, ...), one per line.
-times_of() { e2e_line_events | awk -v kind="$1" '$2 == kind { print $1 }'; }
-# Succeeds when $2 - $1 lies within [$3, $4] seconds.
-gap_within() { awk -v a="$1" -v b="$2" -v lo="$3" -v hi="$4" 'BEGIN { d = b - a; exit !(d >= lo && d <= hi) }'; }
-gap() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
-
 # ---------------------------------------------------------------- a bell time on the clock
 
 # Period 3 at the next full minute (or the one after, so that the program has time to start),
