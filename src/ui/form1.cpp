@@ -221,24 +221,37 @@ void Form1::setShutdownButtonsVisible(bool visible)
     Command3xxa->setVisible(visible);
 }
 
+namespace {
+
+// Puts what the schedule holds into a control without the control reporting it back as an edit.
+void showInSelector(QComboBox* selector, const QString& text)
+{
+    const QSignalBlocker blocker(selector);
+    Form1::putText(selector, text);
+}
+
+void showInField(ShortField* field, const QString& text)
+{
+    // Only a changed text is put in: putting text in moves the cursor to the end.
+    if (field->text() == text)
+        return;
+    const QSignalBlocker blocker(field);
+    field->setText(text);
+}
+
+} // namespace
+
 void Form1::showRow(int n, const QString& hour, const QString& minute, const QString& count, const QString& length)
 {
-    QComboBox* hourSelector = n == kShutdownSlot ? Combo49 : period(n).hourSelector;
-    QComboBox* minuteSelector = n == kShutdownSlot ? Combo50 : period(n).minuteSelector;
-    for (QObject* control : { static_cast<QObject*>(hourSelector), static_cast<QObject*>(minuteSelector) }) {
-        const QSignalBlocker blocker(control);
-        putText(static_cast<QComboBox*>(control), control == hourSelector ? hour : minute);
-    }
-    if (n == kShutdownSlot)
+    if (n == kShutdownSlot) {
+        showInSelector(Combo49, hour);
+        showInSelector(Combo50, minute);
         return;
-    // Only a changed text is put in: putting text in moves the cursor to the end.
-    for (ShortField* field : { period(n).countField, period(n).lengthField }) {
-        const QString& text = field == period(n).countField ? count : length;
-        if (field->text() != text) {
-            const QSignalBlocker blocker(field);
-            field->setText(text);
-        }
     }
+    showInSelector(period(n).hourSelector, hour);
+    showInSelector(period(n).minuteSelector, minute);
+    showInField(period(n).countField, count);
+    showInField(period(n).lengthField, length);
 }
 
 void Form1::showShutdownSwitch(bool on)
