@@ -68,4 +68,15 @@ next=$E2E_PID
 e2e_wait_window "$next" "$E2E_MAIN_WINDOW" 20 >/dev/null || e2e_die "the copy after the killed one shows no main window"
 e2e_check "and no refusal" test -z "$(e2e_windows "$next" '^Orvana$')"
 e2e_check "the store is still as written" store_unchanged
+
+# A copy refused where no one can see a box (Qt's offscreen platform, as scripts/run.sh uses
+# without a display) says why on standard error and ends, instead of waiting for a click.
+E2E_START_ENV=("QT_QPA_PLATFORM=offscreen")
+e2e_start
+E2E_START_ENV=()
+offscreen=$E2E_PID
+e2e_wait_exit "$offscreen" 15 || e2e_die "a refused copy on the offscreen platform did not end; its output: $(cat "$E2E_OUT")"
+e2e_check "the refused offscreen copy ends with status 0 (is $E2E_STATUS)" test "$E2E_STATUS" -eq 0
+e2e_check "and says why on standard error ($(tr '\n' ' ' <"$E2E_OUT"))" grep -q 'โปรแกรม ได้ถูกเปิดใช้งานอยู่แล้ว' "$E2E_OUT"
+e2e_check "the first copy still runs" e2e_running "$next"
 e2e_log "passed"
