@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test of Orvana:
-#   1. a short run of each fuzzer (scripts/fuzz.sh; a long run is done by hand);
-#   2. the unit and behaviour tests built with AddressSanitizer, LeakSanitizer and
-#      UndefinedBehaviorSanitizer (any report fails the run);
-#   3. the whole suite on the normal build, then the tests of the built program.
+#   1. the unit and behaviour tests on the normal build;
+#   2. the tests of the built program, which start then and run side by side, in the background,
+#      beside the stages that follow (they mostly wait for bell times on the wall clock, and a
+#      machine that is busy building is a load they must stand);
+#   3. a short run of each fuzzer (scripts/fuzz.sh; a long run is done by hand);
+#   4. the unit and behaviour tests built with AddressSanitizer, LeakSanitizer and
+#      UndefinedBehaviorSanitizer (any report fails the run).
 # Every test runs once: a test that fails is a fault to find, in the test or in the program.
 # Each stage says how long it took when it ends, failed or not.
 set -euo pipefail
@@ -22,7 +25,18 @@ stage() {
     stage_start=$SECONDS
     echo "== $stage_name"
 }
-trap 'status=$?; ((status == 0)) && end_stage || end_stage "failed, status $status"' EXIT
+e2e_pid=""
+finish() {
+    local status=$?
+    ((status == 0)) && end_stage || end_stage "failed, status $status"
+    if [[ -n "$e2e_pid" ]] && kill -0 "$e2e_pid" 2>/dev/null; then
+        # CTest ends its tests (and their sandboxes clean up after themselves) on SIGINT.
+        kill -INT "$e2e_pid" 2>/dev/null
+        wait "$e2e_pid" 2>/dev/null
+    fi
+    return "$status"
+}
+trap finish EXIT
 
 stage "setup"
 bash scripts/setup.sh --tests
@@ -30,6 +44,18 @@ bash scripts/setup.sh --tests
 jobs=$(nproc)
 stage "build"
 bash scripts/build.sh -DORVANA_TESTS=ON -DORVANA_BENCH=ON
+
+stage "tests"
+(cd build && ctest --output-on-failure -j2 --timeout 600 -E '^e2e_')
+end_stage
+
+# The tests of the built program run in real time on X servers of their own, each in a sandbox of
+# its own, so they run all at once. Their output is shown when they are done.
+e2e_log=$PWD/build/e2e.log
+e2e_started=$SECONDS
+echo "== tests of the built program: started in the background (output in $e2e_log)"
+(cd build && exec ctest --output-on-failure --timeout 600 -j"${ORVANA_E2E_JOBS:-16}" -R '^e2e_') >"$e2e_log" 2>&1 &
+e2e_pid=$!
 
 stage "build with sanitizers"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORVANA_SANITIZE=ON -DORVANA_TESTS=ON -DORVANA_BENCH=OFF >/dev/null
@@ -45,11 +71,10 @@ export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 (cd build-asan && ctest --output-on-failure -j2 --timeout 600 -E '^e2e_')
 unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 
-stage "tests"
-cd build
-ctest --output-on-failure -j2 --timeout 600 -E '^e2e_'
-
-# The tests of the built program run in real time on X servers of their own, beside whatever
-# else the machine is doing; their waits allow for a slow machine, so each runs once.
-stage "tests of the built program"
-ctest --output-on-failure --timeout 600 -R '^e2e_'
+echo "== waiting for the tests of the built program"
+e2e_status=0
+wait "$e2e_pid" || e2e_status=$?
+e2e_pid=""
+cat "$e2e_log"
+echo "== tests of the built program: $((SECONDS - e2e_started)) s since they started"
+exit "$e2e_status"
