@@ -8,7 +8,13 @@
 # and CPU time at the start, every few minutes and at the end. Needs root; not run by CTest
 # except through tests/e2e/test_soak_short.sh.
 #
-#   bench/soak.sh [minutes] [--check]     (default 30 minutes; after a build into build/)
+#   bench/soak.sh [minutes] [--check] [--rings N]   (default 30 minutes; after a build into build/)
+#
+# --rings N gives every bell time N rings of 1 s instead (at most 20, so that a cycle ends within
+# its minute): `bench/soak.sh 7 --rings 9` reads 126 edges of the line in 7 minutes.
+#
+# Before the first bell time it also reads the program's processor time while it only keeps the
+# clock (no ring, no animation), as milliseconds of processor time per second.
 #
 # It prints figures and decides nothing, unless --check is given: then it fails on a functional
 # fault only (a ring missing or extra, a wrong count or length, the line left on, the program
@@ -21,10 +27,17 @@ source "$here/../tests/e2e/lib.sh"
 
 minutes=30
 check=""
-for arg in "$@"; do
+rings_each=""
+args=("$@")
+for ((i = 0; i < ${#args[@]}; i++)); do
+    arg=${args[i]}
     case $arg in
     --check) check=1 ;;
-    *[!0-9]* | "") e2e_die "usage: soak.sh [minutes] [--check]" ;;
+    --rings)
+        rings_each=${args[++i]:-}
+        [[ $rings_each =~ ^[0-9]+$ ]] && ((rings_each >= 1 && rings_each <= 20)) || e2e_die "--rings takes 1 to 20"
+        ;;
+    *[!0-9]* | "") e2e_die "usage: soak.sh [minutes] [--check] [--rings N]" ;;
     *) minutes=$arg ;;
     esac
 done
@@ -42,17 +55,22 @@ schedule=$E2E_TMP/schedule # "period bell count length"
 periods=()
 for ((p = 1; p <= 24; p++)); do
     t=$((first + (p - 1) * 60 * spacing))
-    count=$((2 + (p - 1) % 2))
-    length=$((1 + (p - 1) / 2 % 2))
+    if [[ -n "$rings_each" ]]; then
+        count=$rings_each length=1
+    else
+        count=$((2 + (p - 1) % 2))
+        length=$((1 + (p - 1) / 2 % 2))
+    fi
     periods+=("$p $(date -d "@$t" '+%-H %M') $count $length")
     ((p <= bells)) && printf '%d %d %d %d\n' "$p" "$t" "$count" "$length" >>"$schedule"
 done
 e2e_write_store "${periods[@]}"
-# The last bell's cycle lasts at most 1 + 3 x 2 + 2 s; the soak ends a little after it, or after
-# N minutes when they hold more than the 24 bell times.
+# The soak ends a little after the last bell's cycle (1 s, then each ring and its pause), or
+# after N minutes when they hold more than the 24 bell times.
 last=$((first + (bells - 1) * 60 * spacing))
+last_cycle=$(awk -v t="$last" '$2 == t { print 1 + $3 * ($4 + 1) }' "$schedule")
 end=$((first + (minutes - 1) * 60 + 15))
-((end >= last + 15)) || end=$((last + 15))
+((end >= last + last_cycle + 5)) || end=$((last + last_cycle + 5))
 
 # ---------------------------------------------------------------- the run
 
@@ -75,6 +93,21 @@ sleep 2 # the pop-up
 sample "after start"
 start_rss=$last_rss
 started=$(date +%s)
+
+# The processor time of a program that only keeps the clock: from here to a second before the
+# first bell time (at least 8 s, as the first bell is at least 15 s after the start).
+idle_cpu_ms_per_s="-"
+idle_from=$(date +%s.%N)
+idle_ticks=$(awk '{ print $14 + $15 }' "/proc/$prog/stat" 2>/dev/null)
+idle_until=$((first - 1))
+if ((idle_until - ${idle_from%.*} >= 5)); then
+    while (($(date +%s) < idle_until)); do sleep 0.2; done
+    idle_to=$(date +%s.%N)
+    idle_ticks_to=$(awk '{ print $14 + $15 }' "/proc/$prog/stat" 2>/dev/null)
+    idle_cpu_ms_per_s=$(awk -v a="$idle_ticks" -v b="$idle_ticks_to" -v t0="$idle_from" -v t1="$idle_to" -v hz="$clk_tck" \
+        'BEGIN { printf "%.2f", (b - a) / hz * 1000 / (t1 - t0) }')
+    echo "idle: $idle_cpu_ms_per_s ms of processor time per second over $(awk -v a="$idle_from" -v b="$idle_to" 'BEGIN { printf "%.1f", b - a }') s (the clock only)"
+fi
 
 step=$((minutes >= 10 ? 300 : 60))
 next_sample=$(($(date +%s) + step))
@@ -124,11 +157,11 @@ e2e_line_events | awk -v edges="$edges" -v spacing="$spacing" '
                 ideal = b[k] + 1 + (i - 1) * (l[k] + 1)
                 eon = (on[k, i] - ideal) * 1000
                 line = sprintf("ring   bell %2d period %2d  ring %d/%d  length %d s  on %+8.1f ms", k, k, i, c[k], l[k], eon)
-                print eon > edges
+                print eon, (i == 1 ? "first-on" : "on") > edges
                 if ((k, i) in off) {
                     eoff = (off[k, i] - ideal - l[k]) * 1000
                     line = line sprintf("  off %+8.1f ms  lasted %.3f s", eoff, off[k, i] - on[k, i])
-                    print eoff > edges
+                    print eoff, "off" > edges
                     d = off[k, i] - on[k, i] - l[k]
                     if (d < -0.5 || d > 0.5) printf "FAULT: bell %d ring %d lasted %.3f s, not %d s\n", k, i, off[k, i] - on[k, i], l[k]
                 }
@@ -146,17 +179,24 @@ rings=$(awk '/^rings / { print $2 }' "$E2E_TMP/rings")
 expected=$(awk '{ n += $3 } END { print n + 0 }' "$schedule")
 faults=$(grep '^FAULT' "$E2E_TMP/rings")
 [[ -z "$dead" ]] || faults+=${faults:+$'\n'}"FAULT: $dead"
-figures=$(LC_ALL=C sort -g "$edges" 2>/dev/null | awk '
-    { v[++n] = $1; a = ($1 < 0 ? -$1 : $1); if (a > m) m = a }
-    END {
-        if (!n) { print "edges=0"; exit }
-        med = (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
-        r = 0.99 * n; i = int(r); if (i < r) i++
-        printf "edges=%d median=%+.1f p99=%+.1f min=%+.1f max=%+.1f worst_abs=%.1f", n, med, v[i], v[1], v[n], m
-    }')
-echo "edge error (ms, actual - ideal): $figures"
+# Median, 99th percentile and extremes of the edge errors whose kind matches $1 (a regex).
+edge_figures() {
+    awk -v kind="$1" '$2 ~ kind { print $1 }' "$edges" 2>/dev/null | LC_ALL=C sort -g | awk '
+        { v[++n] = $1; a = ($1 < 0 ? -$1 : $1); if (a > m) m = a }
+        END {
+            if (!n) { print "edges=0"; exit }
+            med = (n % 2) ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+            r = 0.99 * n; i = int(r); if (i < r) i++
+            printf "edges=%d median=%+.2f p99=%+.2f min=%+.2f max=%+.2f worst_abs=%.2f", n, med, v[i], v[1], v[n], m
+        }'
+}
+figures=$(edge_figures .)
+echo "edge error (ms, actual - ideal), first on edge of each bell: $(edge_figures '^first-on$')"
+echo "edge error (ms, actual - ideal), later on edges:             $(edge_figures '^on$')"
+echo "edge error (ms, actual - ideal), off edges:                  $(edge_figures '^off$')"
+echo "edge error (ms, actual - ideal), all edges:                  $figures"
 echo "rings: $rings of $expected expected"
-echo "soak summary: minutes=$minutes bells=$bells rings=$rings expected_rings=$expected $figures" \
+echo "soak summary: minutes=$minutes bells=$bells rings=$rings expected_rings=$expected $figures idle_cpu_ms_per_s=$idle_cpu_ms_per_s" \
     "rss_start_kb=$start_rss rss_hour_kb=${hour_rss:--} rss_end_kb=${end_rss:-?} cpu_end_s=${end_cpu:-?} faults=$(grep -c . <<<"$faults")"
 if [[ -n "$faults" ]]; then
     echo "$faults"

@@ -28,10 +28,15 @@ struct TimerSlot {
 };
 
 // Waking a sleeping thread takes the kernel (and more so a virtual machine) anywhere from tens
-// of microseconds to about a millisecond. The clock and the bell's ticks are woken this much
-// early and wait out the rest on the processor, so that a ring starts on its instant; it costs
-// at most this long on the processor per tick, a few ticks a second. Animation frames do not
-// need it.
+// of microseconds to about a millisecond. The ticks that switch the line (the ring cycle's, and
+// the countdown's, which are paced alike) are woken this much early and wait out the rest on
+// the processor, so that a ring starts and ends on its instant; it costs at most this long on
+// the processor per tick, and only while a cycle or a countdown runs.
+//
+// The clock's ticks do not need it: a ring keeps the phase of the instant the clock's tick was
+// due, not of the moment it ran, and a clock tick that runs a millisecond late still reads the
+// same second. Left to sleep, an idle program costs next to no processor time. Animation frames
+// do not need it either.
 constexpr qint64 kEarlyWakeNs = 1'500'000;
 
 qint64 monotonicNow()
@@ -103,7 +108,7 @@ void RealTimerDriver::arm(Timer* timer, qint64 deadlineNs)
 {
     TimerSlot& slot = d->slotFor(timer);
     slot.deadlineNs = deadlineNs;
-    slot.precise = timer->pacing() != Timer::Pacing::Frame;
+    slot.precise = timer->pacing() == Timer::Pacing::Periodic;
     if (slot.fd >= 0) {
         if (slot.precise)
             deadlineNs -= kEarlyWakeNs;
