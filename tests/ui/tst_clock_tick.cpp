@@ -1,5 +1,6 @@
 // The clock tick: what the clock shows, which bell times it recognises and what it hands on.
 #include "bell_fixture.h"
+#include "harness.h"
 
 #include <QComboBox>
 #include <QCheckBox>

@@ -1,6 +1,7 @@
 // A week of the program on virtual time: every bell of the schedule rings once a day, in its
 // second, with its count and length, and nothing else ever turns the line on.
 #include "bell_fixture.h"
+#include "harness.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

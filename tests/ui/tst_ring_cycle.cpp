@@ -2,6 +2,7 @@
 // indicator show, how bad numbers and a later bell time taking over a running cycle end, and
 // how the manual buttons cut into a ring.
 #include "bell_fixture.h"
+#include "harness.h"
 
 #include <QtTest>
 

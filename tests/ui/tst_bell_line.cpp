@@ -2,6 +2,7 @@
 // emergency bell and the line test worked with real mouse events, every way a press of them can
 // end, and a port that fails.
 #include "bell_fixture.h"
+#include "harness.h"
 
 #include <QComboBox>
 #include <QDialog>
