@@ -1,35 +1,37 @@
 #pragma once
 
-// Small helpers for the bell timing tests: put times, counts and lengths straight onto the
-// board and into the editor's fields (as a loaded or edited schedule would), and read the
-// bell's history as offsets from a bell time.
+// Small helpers for the bell timing tests: put times straight onto the board, and counts and
+// lengths into the schedule as the editor hands them over (as a loaded or edited schedule
+// would), and read the bell's history as offsets from a bell time. Qt Core only: they serve the
+// core's tests and, through the harness that extends it, the window's.
 
-#include "harness.h"
+#include "core_harness.h"
 
 #include "core/schedule/period_table.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace orvana::test {
 
 // Takes every period out of use (its slot shows the not-in-use text).
-inline void clearBoard(Harness& h)
+inline void clearBoard(CoreHarness& h)
 {
     for (int p = 1; p <= kPeriods; ++p)
         h.schedule().putBoardText(p, notInUseText(), false);
 }
 
-// Period p fires at `slot` with the given count and length texts, typed into the editor.
-inline void setPeriod(Harness& h, int p, const QString& slot, const QString& count, const QString& length)
+// Period p fires at `slot` with the given count and length texts, edited (not saved).
+inline void setPeriod(CoreHarness& h, int p, const QString& slot, const QString& count, const QString& length)
 {
     h.schedule().putBoardText(p, slot, true);
-    h.form().period(p).countField->setText(count);
-    h.form().period(p).lengthField->setText(length);
+    h.schedule().setCount(p, count);
+    h.schedule().setLength(p, length);
 }
 
 // A local wall-clock instant of the harness's day.
-inline QDateTime at(const Harness& h, const QTime& t)
+inline QDateTime at(const CoreHarness& h, const QTime& t)
 {
     return QDateTime(h.now().date(), t, h.clock.zone());
 }
@@ -41,7 +43,7 @@ struct EdgeAt {
     bool operator==(const EdgeAt& o) const { return ns == o.ns && on == o.on; }
 };
 
-inline QList<EdgeAt> edgesAfter(const Harness& h, const QDateTime& origin)
+inline QList<EdgeAt> edgesAfter(const CoreHarness& h, const QDateTime& origin)
 {
     QList<EdgeAt> result;
     const qint64 originNs = origin.toMSecsSinceEpoch() * 1'000'000;

@@ -1,12 +1,15 @@
-// The schedule editor's save and cancel: what ends up in the store, in the editor's controls
-// and on the board, in which order the store is used, and what a failing or odd store does.
-#include "harness.h"
+// The schedule editor's save and cancel: what ends up in the store, in the editor's rows and on
+// the board, in which order the store is used, and what a failing or odd store does. The
+// schedule and the bell controller alone: the editor's rows are the schedule's (what the
+// editor's controls show of them is the window's, tests/ui/tst_editor.cpp), and whether a slot
+// is in use is what its colour shows.
+#include "core_harness.h"
 
 #include "core/schedule/period_table.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QtTest>
+
+#include <functional>
 
 using namespace orvana;
 using namespace orvana::test;
@@ -14,32 +17,32 @@ using namespace orvana::test;
 namespace {
 
 const QString kNotInUse = QStringLiteral(" ไม่ใช้งาน ");
-const QColor kYellow(255, 255, 0);
-const QColor kRed(255, 0, 0);
 
 // The program started on the default schedule, with the store's log emptied.
 struct Editor {
-    Harness h;
-    Form1* f = nullptr;
+    CoreHarness h;
 
     explicit Editor(const std::function<void(MemorySettingsStore&)>& prepare = {})
     {
         writeDefaultSchedule(h.store);
         if (prepare)
             prepare(h.store);
-        f = &h.startShown();
+        h.startCoreShown();
         h.store.log.clear();
         h.store.batches.clear();
     }
 
-    // The mouse goes down and up on a picture, as the user presses it.
-    void press(PictureBox* picture, Qt::MouseButton button = Qt::LeftButton)
+    Schedule& schedule() { return h.schedule(); }
+    // A row of the editor as the user sets it, control by control.
+    void edit(int period, const QString& hour, const QString& minute, const QString& count, const QString& length)
     {
-        QTest::mousePress(picture, button);
-        QTest::mouseRelease(picture, button);
+        schedule().setHour(period, hour);
+        schedule().setMinute(period, minute);
+        schedule().setCount(period, count);
+        schedule().setLength(period, length);
     }
-    void save() { press(f->Image9); }
-    void cancel() { press(f->Image10); }
+    void save() { h.core.SaveSchedule(); }
+    void cancel() { h.core.CancelEdit(); }
 
     // All 99 keys as the store holds them now (reading them leaves no trace in the log).
     QMap<QString, QString> stored()
@@ -57,31 +60,28 @@ struct Editor {
         return all;
     }
 
-    // Every control the editor and the board show, one line each.
-    QStringList shown() const
+    // Every row of the editor and every slot of the board, one line each.
+    QStringList shown()
     {
         QStringList lines;
         for (int p = 1; p <= kPeriods; ++p) {
-            Form1::Period& row = f->period(p);
+            const Schedule::Row& row = schedule().row(p);
             lines << QStringLiteral("%1: %2 %3 [%4] [%5] slot [%6] %7")
                          .arg(p)
-                         .arg(row.hourSelector->currentText(), row.minuteSelector->currentText(),
-                              row.countField->text(), row.lengthField->text(), row.boardSlot->caption(),
-                              row.boardSlot->textColour().name());
+                         .arg(row.hour, row.minute, row.count, row.length, schedule().boardText(p))
+                         .arg(schedule().boardInUse(p) ? QStringLiteral("in use") : QStringLiteral("not in use"));
         }
-        lines << QStringLiteral("shutdown: %1 %2 %3 %4 %5")
-                     .arg(f->Check26->isChecked())
-                     .arg(f->Combo49->currentText(), f->Combo50->currentText())
-                     .arg(f->Combo49->isEnabled())
-                     .arg(f->Combo50->isEnabled());
+        lines << QStringLiteral("shutdown: %1 %2 %3")
+                     .arg(schedule().shutdownSwitch())
+                     .arg(schedule().row(kShutdownSlot).hour, schedule().row(kShutdownSlot).minute);
         return lines;
     }
 
-    QStringList board() const
+    QStringList board()
     {
         QStringList slotTexts;
         for (int p = 1; p <= kPeriods; ++p)
-            slotTexts << f->period(p).boardSlot->caption() + QLatin1Char(' ') + f->period(p).boardSlot->textColour().name();
+            slotTexts << schedule().boardText(p) + QLatin1Char(' ') + QString::number(schedule().boardInUse(p));
         return slotTexts;
     }
 
@@ -168,11 +168,7 @@ private slots:
         QCOMPARE(e.stored(), expected);
         const QStringList before = e.shown();
 
-        Form1::Period& row = e.f->period(period);
-        Form1::putText(row.hourSelector, hour);
-        Form1::putText(row.minuteSelector, minute);
-        row.countField->setText(count);
-        row.lengthField->setText(length);
+        e.edit(period, hour, minute, count, length);
         e.save();
 
         expected[Key::hour(period)] = storedHour;
@@ -182,40 +178,33 @@ private slots:
         QCOMPARE(e.stored(), expected);
 
         // This period shows what was stored, and nothing else changed.
-        QCOMPARE(row.hourSelector->currentText(), storedHour);
-        QCOMPARE(row.minuteSelector->currentText(), minute);
-        QCOMPARE(row.countField->text(), storedCount);
-        QCOMPARE(row.lengthField->text(), storedLength);
-        QCOMPARE(row.boardSlot->caption(), slot);
-        QCOMPARE(row.boardSlot->textColour(), slot == kNotInUse ? kRed : kYellow);
+        const Schedule::Row& row = e.schedule().row(period);
+        QCOMPARE(row.hour, storedHour);
+        QCOMPARE(row.minute, minute);
+        QCOMPARE(row.count, storedCount);
+        QCOMPARE(row.length, storedLength);
+        QCOMPARE(e.schedule().boardText(period), slot);
+        QCOMPARE(e.schedule().boardInUse(period), slot != kNotInUse);
         const QStringList after = e.shown();
         for (int i = 0; i < after.size(); ++i)
             if (i != period - 1)
                 QCOMPARE(after[i], before[i]);
     }
 
-    // A save through the save picture with any button, then a second save: the same store,
-    // controls and board as after the first.
-    void saveTwiceGivesTheSame_data()
-    {
-        QTest::addColumn<int>("button");
-        QTest::newRow("left button") << int(Qt::LeftButton);
-        QTest::newRow("right button") << int(Qt::RightButton);
-    }
+    // A save, then a second save: the same store, rows and board as after the first.
     void saveTwiceGivesTheSame()
     {
-        QFETCH(int, button);
         Editor e;
-        Form1::putText(e.f->period(2).hourSelector, QStringLiteral("9"));
-        Form1::putText(e.f->period(2).minuteSelector, QStringLiteral("45"));
-        e.f->period(2).countField->setText(QStringLiteral("7"));
-        e.f->period(4).countField->setText(QStringLiteral("0"));
-        e.f->period(15).lengthField->setText(QStringLiteral("12"));
-        e.f->Check26->click();
-        Form1::putText(e.f->Combo49, QStringLiteral("16"));
-        Form1::putText(e.f->Combo50, QStringLiteral("30"));
+        e.schedule().setHour(2, QStringLiteral("9"));
+        e.schedule().setMinute(2, QStringLiteral("45"));
+        e.schedule().setCount(2, QStringLiteral("7"));
+        e.schedule().setCount(4, QStringLiteral("0"));
+        e.schedule().setLength(15, QStringLiteral("12"));
+        e.schedule().setShutdownSwitch(true);
+        e.schedule().setHour(kShutdownSlot, QStringLiteral("16"));
+        e.schedule().setMinute(kShutdownSlot, QStringLiteral("30"));
 
-        e.press(e.f->Image9, Qt::MouseButton(button));
+        e.save();
         const QMap<QString, QString> once = e.stored();
         const QStringList shownOnce = e.shown();
         QCOMPARE(once[Key::hour(2)], QStringLiteral("9"));
@@ -223,9 +212,9 @@ private slots:
         QCOMPARE(once[Key::hour(kShutdownSlot)], QStringLiteral("16"));
         QCOMPARE(once[Key::minute(kShutdownSlot)], QStringLiteral("30"));
         QCOMPARE(once[Key::count(kShutdownSlot)], QStringLiteral("1"));
-        QCOMPARE(e.f->period(2).boardSlot->caption(), QStringLiteral("9:45:00"));
+        QCOMPARE(e.schedule().boardText(2), QStringLiteral("9:45:00"));
 
-        e.press(e.f->Image9, Qt::MouseButton(button));
+        e.save();
         QCOMPARE(e.stored(), once);
         QCOMPARE(e.shown(), shownOnce);
     }
@@ -253,21 +242,19 @@ private slots:
         QFETCH(QString, storedSwitch);
         Editor e;
         if (tick) {
-            QTest::mouseClick(e.f->Check26, Qt::LeftButton);
-            QVERIFY(e.f->Combo49->isEnabled());
-            Form1::putText(e.f->Combo49, hour);
-            Form1::putText(e.f->Combo50, minute);
+            e.schedule().setShutdownSwitch(true);
+            QVERIFY(e.schedule().shutdownSwitch()); // the selectors can be picked
+            e.schedule().setHour(kShutdownSlot, hour);
+            e.schedule().setMinute(kShutdownSlot, minute);
         }
         e.save();
         const QMap<QString, QString> s = e.stored();
         QCOMPARE(s[Key::hour(kShutdownSlot)], storedHour);
         QCOMPARE(s[Key::minute(kShutdownSlot)], storedMinute);
         QCOMPARE(s[Key::count(kShutdownSlot)], storedSwitch);
-        QCOMPARE(e.f->Check26->isChecked(), tick);
-        QCOMPARE(e.f->Combo49->isEnabled(), tick);
-        QCOMPARE(e.f->Combo50->isEnabled(), tick);
-        QCOMPARE(e.f->Combo49->currentText(), storedHour);
-        QCOMPARE(e.f->Combo50->currentText(), storedMinute);
+        QCOMPARE(e.schedule().shutdownSwitch(), tick); // and the selectors can be picked only then
+        QCOMPARE(e.schedule().row(kShutdownSlot).hour, storedHour);
+        QCOMPARE(e.schedule().row(kShutdownSlot).minute, storedMinute);
     }
 
     // Groups in the order hours, minutes, counts, lengths; each group one write of all its
@@ -313,8 +300,8 @@ private slots:
             s.set(QStringLiteral("sond"), QStringLiteral("sond12"), QStringLiteral("40000"));
             s.set(QStringLiteral("sond"), QStringLiteral("sond13"), QStringLiteral("32767.5"));
         });
-        QCOMPARE(e.f->period(3).countField->text(), QStringLiteral("99999"));
-        QCOMPARE(e.f->period(3).lengthField->text(), QStringLiteral("123456"));
+        QCOMPARE(e.schedule().row(3).count, QStringLiteral("99999"));
+        QCOMPARE(e.schedule().row(3).length, QStringLiteral("123456"));
 
         e.save();
         QMap<QString, QString> s = e.stored();
@@ -325,7 +312,7 @@ private slots:
         QCOMPARE(s[QStringLiteral("sond12")], QStringLiteral("0"));
         QCOMPARE(s[QStringLiteral("sond13")], QStringLiteral("0"));
         // The save went through to its end: the lengths were read back into the fields.
-        QCOMPARE(e.f->period(12).lengthField->text(), QStringLiteral("0"));
+        QCOMPARE(e.schedule().row(12).length, QStringLiteral("0"));
         QCOMPARE(e.h.store.batches.size(), 4);
         // Not zero when this save cleaned them up, so still in use; the next save switches them off.
         QCOMPARE(s[QStringLiteral("h3")], QStringLiteral("10"));
@@ -344,11 +331,11 @@ private slots:
         Editor e;
         const QStringList before = e.shown();
         e.h.store.failWrites = true;
-        Form1::putText(e.f->period(1).hourSelector, QStringLiteral("no"));
-        e.f->period(3).countField->setText(QStringLiteral("9"));
-        e.f->Check26->click();
-        Form1::putText(e.f->Combo49, QStringLiteral("7"));
-        Form1::putText(e.f->Combo50, QStringLiteral("59"));
+        e.schedule().setHour(1, QStringLiteral("no"));
+        e.schedule().setCount(3, QStringLiteral("9"));
+        e.schedule().setShutdownSwitch(true);
+        e.schedule().setHour(kShutdownSlot, QStringLiteral("7"));
+        e.schedule().setMinute(kShutdownSlot, QStringLiteral("59"));
         e.save();
 
         QCOMPARE(e.stored(), defaultStore());
@@ -365,17 +352,17 @@ private slots:
     void saveWithFailingReads()
     {
         Editor e;
-        e.f->period(2).countField->setText(QStringLiteral("7"));
-        Form1::putText(e.f->period(2).minuteSelector, QStringLiteral("10"));
+        e.schedule().setCount(2, QStringLiteral("7"));
+        e.schedule().setMinute(2, QStringLiteral("10"));
         e.h.store.failReads = true;
         e.save();
 
         for (int p = 1; p <= kPeriods; ++p) {
-            QCOMPARE(e.f->period(p).boardSlot->caption(), kNotInUse);
-            QCOMPARE(e.f->period(p).boardSlot->textColour(), kRed);
-            QCOMPARE(e.f->period(p).countField->text(), QString());
+            QCOMPARE(e.schedule().boardText(p), kNotInUse);
+            QVERIFY(!e.schedule().boardInUse(p));
+            QCOMPARE(e.schedule().row(p).count, QString());
         }
-        QVERIFY(!e.f->Check26->isChecked());
+        QVERIFY(!e.schedule().shutdownSwitch());
         QCOMPARE(e.h.store.batches.size(), 4);
         e.h.advanceTo(QTime(9, 10, 30));
         QCOMPARE(e.h.edges().size(), 0);
@@ -386,8 +373,8 @@ private slots:
         expected[QStringLiteral("m2")] = QStringLiteral("10");
         QCOMPARE(e.stored(), expected);
         e.cancel();
-        QCOMPARE(e.f->period(2).boardSlot->caption(), QStringLiteral("9:10:00"));
-        QCOMPARE(e.f->period(2).countField->text(), QStringLiteral("7"));
+        QCOMPARE(e.schedule().boardText(2), QStringLiteral("9:10:00"));
+        QCOMPARE(e.schedule().row(2).count, QStringLiteral("7"));
     }
 
     // A cancel on a store that cannot be read completes and shows what it read; the program
@@ -399,10 +386,10 @@ private slots:
         e.h.store.failReads = true;
         e.cancel();
         for (int p = 1; p <= kPeriods; ++p) {
-            QCOMPARE(e.f->period(p).boardSlot->caption(), kNotInUse);
-            QCOMPARE(e.f->period(p).lengthField->text(), QString());
+            QCOMPARE(e.schedule().boardText(p), kNotInUse);
+            QCOMPARE(e.schedule().row(p).length, QString());
         }
-        QVERIFY(!e.f->Check26->isChecked());
+        QVERIFY(!e.schedule().shutdownSwitch());
         QCOMPARE(e.h.store.log.last().key, QStringLiteral("sond24"));
         e.h.advanceTo(QTime(8, 0, 30));
         QVERIFY(e.h.core.Timer1->isEnabled());
@@ -419,15 +406,15 @@ private slots:
         Editor e;
         const QStringList atStart = e.shown();
         const QStringList board = e.board();
-        e.f->period(2).countField->setText(QStringLiteral("9"));
-        Form1::putText(e.f->period(5).hourSelector, QStringLiteral("no"));
-        Form1::putText(e.f->period(3).minuteSelector, QStringLiteral("45"));
-        e.f->period(12).lengthField->setText(QStringLiteral("7"));
+        e.schedule().setCount(2, QStringLiteral("9"));
+        e.schedule().setHour(5, QStringLiteral("no"));
+        e.schedule().setMinute(3, QStringLiteral("45"));
+        e.schedule().setLength(12, QStringLiteral("7"));
         QCOMPARE(e.board(), board);
 
         e.cancel();
-        QCOMPARE(e.f->period(2).countField->text(), QStringLiteral("3"));
-        QCOMPARE(e.f->period(5).hourSelector->currentText(), QStringLiteral("12"));
+        QCOMPARE(e.schedule().row(2).count, QStringLiteral("3"));
+        QCOMPARE(e.schedule().row(5).hour, QStringLiteral("12"));
         QCOMPARE(e.shown(), atStart);
         QCOMPARE(e.board(), board);
         QVERIFY(!e.anySaveLogged());
@@ -457,8 +444,8 @@ private slots:
     void cancelAfterSaveChangesNothing()
     {
         Editor e;
-        e.f->period(6).countField->setText(QStringLiteral("2"));
-        e.f->period(20).lengthField->setText(QStringLiteral(".6"));
+        e.schedule().setCount(6, QStringLiteral("2"));
+        e.schedule().setLength(20, QStringLiteral(".6"));
         e.save();
         const QStringList saved = e.shown();
         const QMap<QString, QString> stored = e.stored();
@@ -477,18 +464,18 @@ private slots:
         e.h.store.set(QStringLiteral("Time"), QStringLiteral("h6"), QStringLiteral("9"));
         e.h.store.remove(QStringLiteral("Time"), QStringLiteral("m6"));
         e.cancel();
-        QCOMPARE(e.f->period(2).countField->text(), QStringLiteral("05"));
-        QCOMPARE(e.f->period(14).lengthField->text(), QStringLiteral("2.5"));
-        QCOMPARE(e.f->period(4).hourSelector->currentIndex(), -1);
-        QCOMPARE(e.f->period(4).boardSlot->caption(), kNotInUse);
-        QCOMPARE(e.f->period(4).boardSlot->textColour(), kRed);
+        QCOMPARE(e.schedule().row(2).count, QStringLiteral("05"));
+        QCOMPARE(e.schedule().row(14).length, QStringLiteral("2.5"));
+        QCOMPARE(e.schedule().row(4).hour, QString()); // its list selects nothing
+        QCOMPARE(e.schedule().boardText(4), kNotInUse);
+        QVERIFY(!e.schedule().boardInUse(4));
         // Only the hour decides: an hour without a minute is in use but can never match.
-        QCOMPARE(e.f->period(6).boardSlot->caption(), QStringLiteral("9::00"));
-        QCOMPARE(e.f->period(6).boardSlot->textColour(), kYellow);
+        QCOMPARE(e.schedule().boardText(6), QStringLiteral("9::00"));
+        QVERIFY(e.schedule().boardInUse(6));
 
         e.save();
-        QCOMPARE(e.f->period(2).countField->text(), QStringLiteral("5"));
-        QCOMPARE(e.f->period(14).lengthField->text(), QStringLiteral("2"));
+        QCOMPARE(e.schedule().row(2).count, QStringLiteral("5"));
+        QCOMPARE(e.schedule().row(14).length, QStringLiteral("2"));
         QCOMPARE(e.stored()[QStringLiteral("h4")], QString());
     }
 
@@ -526,20 +513,17 @@ private slots:
             s.set(QStringLiteral("Time"), QStringLiteral("m25"), storedMinute);
             s.set(QStringLiteral("Number"), QStringLiteral("number25"), storedSwitch);
         });
-        if (e.f->Check26->isChecked() != tickInEdit)
-            QTest::mouseClick(e.f->Check26, Qt::LeftButton);
-        QCOMPARE(e.f->Check26->isChecked(), tickInEdit);
+        e.schedule().setShutdownSwitch(tickInEdit);
+        QCOMPARE(e.schedule().shutdownSwitch(), tickInEdit);
         if (tickInEdit) {
-            Form1::putText(e.f->Combo49, QStringLiteral("8"));
-            Form1::putText(e.f->Combo50, QStringLiteral("45"));
+            e.schedule().setHour(kShutdownSlot, QStringLiteral("8"));
+            e.schedule().setMinute(kShutdownSlot, QStringLiteral("45"));
         }
 
         e.cancel();
-        QCOMPARE(e.f->Check26->isChecked(), ticked);
-        QCOMPARE(e.f->Combo49->isEnabled(), ticked);
-        QCOMPARE(e.f->Combo50->isEnabled(), ticked);
-        QCOMPARE(e.f->Combo49->currentText(), hour);
-        QCOMPARE(e.f->Combo50->currentText(), minute);
+        QCOMPARE(e.schedule().shutdownSwitch(), ticked); // and the selectors can be picked only then
+        QCOMPARE(e.schedule().row(kShutdownSlot).hour, hour);
+        QCOMPARE(e.schedule().row(kShutdownSlot).minute, minute);
         // The cancel went on to the lengths after the switch.
         QCOMPARE(e.h.store.log.last().key, QStringLiteral("sond24"));
 
@@ -549,5 +533,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SaveCancelTest)
+QTEST_GUILESS_MAIN(SaveCancelTest)
 #include "tst_save_cancel.moc"

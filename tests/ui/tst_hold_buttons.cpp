@@ -1,7 +1,9 @@
-// The bell line on the serial port: the order of the port calls, the port's settings, the
-// emergency bell and the line test worked with real mouse events, every way a press of them can
-// end, and a port that fails.
+// The window's hold buttons, the emergency bell and the line test, worked with real mouse
+// events: which buttons of the mouse press them, every way a press of them can end, and what
+// the indicator shows meanwhile. What the bell controller does with a press and a release is the
+// core's (tests/core/tst_bell_line.cpp).
 #include "bell_fixture.h"
+#include "harness.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -64,48 +66,9 @@ bool indicatorHidden(Form1& f)
 
 } // namespace
 
-class BellLineTest : public QObject {
+class HoldButtonsTest : public QObject {
     Q_OBJECT
 private slots:
-    void startUpSetsThePortUpClosed()
-    {
-        Harness h(utc(QTime(7, 10, 0)));
-        Form1& f = h.startShown();
-        QCOMPARE(h.core.bellLine().CommPort, 1);
-        QCOMPARE(h.core.bellLine().Settings, QStringLiteral("9600,N,8,1"));
-        QCOMPARE(h.serial.configureCalls, 1);
-        QCOMPARE(h.serial.portName, QStringLiteral("/dev/ttyS0"));
-        QCOMPARE(h.serial.baud, 9600);
-        QCOMPARE(h.serial.parity, 'N');
-        QCOMPARE(h.serial.dataBits, 8);
-        QCOMPARE(h.serial.stopBits, 1);
-        QVERIFY(h.serial.events().isEmpty());
-        QVERIFY(!h.serial.isOpen());
-    }
-
-    void lineOnAndOffCallThePortInOrder()
-    {
-        Harness h(utc(QTime(7, 10, 0)));
-        Form1& f = h.startShown();
-        h.core.bellLine().LineOn();
-        QCOMPARE(calls(h.serial), kLineOn);
-        QVERIFY(h.serial.lineOn());
-        // On again while on: the open fails, the lines are asserted again, the line stays on.
-        h.core.bellLine().LineOn();
-        QCOMPARE(calls(h.serial), kLineOn + kLineOn);
-        QVERIFY(!h.serial.events()[3].ok);
-        QVERIFY(h.serial.lineOn());
-        h.core.bellLine().LineOff();
-        QCOMPARE(calls(h.serial), kLineOn + kLineOn + kLineOff);
-        QVERIFY(!h.serial.isOpen());
-        QVERIFY(!h.serial.rts());
-        QVERIFY(!h.serial.dtr());
-        // Off while off changes nothing.
-        h.core.bellLine().LineOff();
-        QVERIFY(!h.serial.isOpen());
-        QCOMPARE(h.serial.edges().size(), 2);
-    }
-
     void emergencyBellRingsWhileHeld_data()
     {
         QTest::addColumn<Qt::MouseButton>("button");
@@ -308,51 +271,7 @@ private slots:
         QCOMPARE(edgesAfter(h, pressed).mid(2), edges);
     }
 
-    void aFailingPortIsIgnoredAndTheScheduleGoesOn_data()
-    {
-        QTest::addColumn<bool>("failOpen");
-        QTest::addColumn<bool>("failControlLines");
-        QTest::newRow("port missing") << true << false;
-        QTest::newRow("control lines fail") << false << true;
-        QTest::newRow("everything fails") << true << true;
-    }
-    void aFailingPortIsIgnoredAndTheScheduleGoesOn()
-    {
-        QFETCH(bool, failOpen);
-        QFETCH(bool, failControlLines);
-        Harness h(utc(QTime(7, 59, 50)));
-        h.serial.failOpen = failOpen;
-        h.serial.failControlLines = failControlLines;
-        Form1& f = h.startShown();
-        clearBoard(h);
-        setPeriod(h, 2, QStringLiteral("8:00:00"), QStringLiteral("2"), QStringLiteral("3"));
-        setPeriod(h, 3, QStringLiteral("8:01:00"), QStringLiteral("1"), QStringLiteral("2"));
-
-        h.advanceTo(QTime(8, 0, 2));
-        QVERIFY(indicatorShown(f)); // the user sees the indicator without hearing the bell
-        QTest::mousePress(f.Command3, Qt::LeftButton);
-        h.advanceMs(500);
-        QTest::mouseRelease(f.Command3, Qt::LeftButton);
-        h.advanceTo(QTime(8, 2, 0));
-
-        QVERIFY(h.serial.edges().isEmpty());
-        QVERIFY(!h.serial.isOpen());
-        // Every step of every switch was still tried, each line operation at its instant.
-        QList<qint64> opens;
-        const qint64 eight = utc(QTime(8, 0)).toMSecsSinceEpoch() * 1'000'000;
-        for (const RecordingSerialLine::Event& e : h.serial.events())
-            if (e.op == Op::Open)
-                opens.append((e.atNs - eight) / 1'000'000);
-        QCOMPARE(opens, (QList<qint64> { 1000, 2000, 5000, 61000 }));
-        QCOMPARE(h.serial.events().size(), 4 * 6);
-        QCOMPARE(calls(h.serial).mid(0, 6), kLineOn + kLineOn);
-        // Both cycles ended on time and folded away; the clock runs.
-        QVERIFY(!h.core.Timer2->isEnabled());
-        QVERIFY(f.isHidden());
-        QCOMPARE(f.Label1->caption(), QStringLiteral("8:01:59"));
-        QCOMPARE(h.core.RingsDone, qint16(0));
-    }
 };
 
-QTEST_MAIN(BellLineTest)
-#include "tst_bell_line.moc"
+QTEST_MAIN(HoldButtonsTest)
+#include "tst_hold_buttons.moc"

@@ -1,9 +1,11 @@
 // The scheduled shutdown on virtual time: the countdown, its two buttons, the command, and the
-// check box and selectors that set the time.
-#include "harness.h"
+// switch and time that the editor's check box and selectors set. The bell controller alone:
+// what the window shows is what the controller says it shows, the buttons and the editor's
+// edits go to its slots.
+#include "core_harness.h"
 
-#include <QCheckBox>
-#include <QComboBox>
+#include "core/schedule/period_table.h"
+
 #include <QtTest>
 
 using namespace orvana;
@@ -18,8 +20,7 @@ QString countdownText(int seconds)
 
 // The program started at 17:29:00 with the shutdown slot as given in the store.
 struct Shutdown {
-    Harness h { QDateTime(QDate(2026, 3, 2), QTime(17, 29, 0)) };
-    Form1* f = nullptr;
+    CoreHarness h { QDateTime(QDate(2026, 3, 2), QTime(17, 29, 0)) };
 
     explicit Shutdown(const QString& hour = QStringLiteral("17"), const QString& minute = QStringLiteral("30"),
                       const QString& switchedOn = QStringLiteral("1"))
@@ -28,14 +29,18 @@ struct Shutdown {
         h.store.set(QStringLiteral("Time"), QStringLiteral("h25"), hour);
         h.store.set(QStringLiteral("Time"), QStringLiteral("m25"), minute);
         h.store.set(QStringLiteral("Number"), QStringLiteral("number25"), switchedOn);
-        f = &h.startShown();
+        h.startCoreShown();
     }
 
     void at(int hour, int minute, int second, int ms = 0) { h.advanceTo(QTime(hour, minute, second, ms)); }
 
-    bool labelShown() const { return !f->Label28778->isHidden(); }
-    bool buttonsShown() const { return !f->Command3xx2a->isHidden() && !f->Command3xxa->isHidden(); }
-    bool buttonsHidden() const { return f->Command3xx2a->isHidden() && f->Command3xxa->isHidden(); }
+    bool labelShown() const { return h.shown.countdownVisible; }
+    bool buttonsShown() const { return h.shown.shutdownButtonsVisible; }
+    bool buttonsHidden() const { return !h.shown.shutdownButtonsVisible; }
+    // The editor's shutdown row: the check box, the hour and minute selectors.
+    bool switchedOn() { return h.schedule().shutdownSwitch(); }
+    QString hourShown() { return h.schedule().row(kShutdownSlot).hour; }
+    QString minuteShown() { return h.schedule().row(kShutdownSlot).minute; }
     int commands() const { return int(h.commands.calls.size()); }
 };
 
@@ -47,10 +52,10 @@ private slots:
     void countdownEndsInTheCommand()
     {
         Shutdown s;
-        QVERIFY(s.f->Check26->isChecked());
-        s.f->hideToTray();
+        QVERIFY(s.switchedOn());
+        s.h.core.hideToTray();
         s.h.advanceMs(2000);
-        QVERIFY(!s.f->isVisible());
+        QVERIFY(!s.h.shown.windowVisible);
 
         s.at(17, 30, 0);
         QVERIFY(!s.h.core.Timer23->isEnabled());
@@ -60,21 +65,21 @@ private slots:
         QVERIFY(s.h.core.Timer8->isEnabled()); // the pop-up
         QVERIFY(!s.labelShown());
         s.at(17, 30, 0, 990);
-        QVERIFY(s.f->isVisible());
+        QVERIFY(s.h.shown.windowVisible);
         QVERIFY(!s.labelShown());
         QVERIFY(s.buttonsHidden());
 
         s.at(17, 30, 1, 500);
         QVERIFY(s.labelShown());
-        QCOMPARE(s.f->Label28778->caption(), countdownText(119));
+        QCOMPARE(s.h.shown.countdown, countdownText(119));
         QVERIFY(s.buttonsShown());
 
         s.at(17, 31, 59, 900);
-        QCOMPARE(s.f->Label28778->caption(), countdownText(1));
+        QCOMPARE(s.h.shown.countdown, countdownText(1));
         QCOMPARE(s.commands(), 0);
 
         s.at(17, 32, 0, 500);
-        QCOMPARE(s.f->Label28778->caption(), countdownText(0));
+        QCOMPARE(s.h.shown.countdown, countdownText(0));
         QCOMPARE(s.commands(), 1);
         QCOMPARE(s.h.commands.calls[0].program, QStringLiteral("systemctl"));
         QCOMPARE(s.h.commands.calls[0].arguments, QStringList { QStringLiteral("poweroff") });
@@ -85,23 +90,23 @@ private slots:
         // Done: nothing more of its own.
         s.at(17, 40, 0);
         QCOMPARE(s.commands(), 1);
-        QCOMPARE(s.f->Label28778->caption(), countdownText(0));
+        QCOMPARE(s.h.shown.countdown, countdownText(0));
     }
 
     void cancelStopsItUntilTheNextDay()
     {
         Shutdown s;
         s.at(17, 31, 0, 500);
-        QCOMPARE(s.f->Label28778->caption(), countdownText(60));
-        QTest::mouseClick(s.f->Command3xxa, Qt::LeftButton);
+        QCOMPARE(s.h.shown.countdown, countdownText(60));
+        s.h.core.cancelShutdown();
         QVERIFY(!s.labelShown());
         QVERIFY(s.buttonsHidden());
         QVERIFY(!s.h.core.Timer23->isEnabled());
         QCOMPARE(s.h.core.ShutdownCountdown, qint16(120));
         // The box, the selectors and the store are as they were.
-        QVERIFY(s.f->Check26->isChecked());
-        QCOMPARE(s.f->Combo49->currentText(), QStringLiteral("17"));
-        QCOMPARE(s.f->Combo50->currentText(), QStringLiteral("30"));
+        QVERIFY(s.switchedOn());
+        QCOMPARE(s.hourShown(), QStringLiteral("17"));
+        QCOMPARE(s.minuteShown(), QStringLiteral("30"));
 
         s.at(17, 35, 0);
         QCOMPARE(s.commands(), 0);
@@ -111,7 +116,7 @@ private slots:
         QVERIFY(!s.h.core.Timer23->isEnabled());
         s.at(17, 30, 1, 500);
         QVERIFY(s.labelShown());
-        QCOMPARE(s.f->Label28778->caption(), countdownText(119));
+        QCOMPARE(s.h.shown.countdown, countdownText(119));
         QCOMPARE(s.commands(), 0);
     }
 
@@ -119,14 +124,14 @@ private slots:
     {
         Shutdown s;
         s.at(17, 30, 10, 500);
-        QTest::mouseClick(s.f->Command3xx2a, Qt::LeftButton);
+        s.h.core.shutDownNow();
         QCOMPARE(s.commands(), 1);
         QVERIFY(s.buttonsHidden());
         QVERIFY(s.h.core.Timer23->isEnabled());
 
         s.at(17, 30, 11, 500);
         QVERIFY(s.buttonsShown());
-        QCOMPARE(s.f->Label28778->caption(), countdownText(109));
+        QCOMPARE(s.h.shown.countdown, countdownText(109));
         QCOMPARE(s.commands(), 1);
 
         s.at(17, 32, 0, 500);
@@ -143,7 +148,7 @@ private slots:
         QCOMPARE(s.commands(), 1);
         QCOMPARE(s.h.core.ShutdownCountdown, qint16(-1));
         QVERIFY(!s.h.core.Timer23->isEnabled());
-        QCOMPARE(s.f->Label28778->caption(), countdownText(0));
+        QCOMPARE(s.h.shown.countdown, countdownText(0));
         QVERIFY(s.buttonsShown());
 
         s.at(18, 0, 30);
@@ -168,9 +173,9 @@ private slots:
         QFETCH(QString, minute);
         QFETCH(QString, shutdownTime);
         Shutdown s(hour, minute);
-        QVERIFY(s.f->Combo49->isEnabled());
+        QVERIFY(s.switchedOn());
         s.at(17, 31, 0);
-        QCOMPARE(s.f->Label28123->caption(), shutdownTime);
+        QCOMPARE(s.h.shown.shutdownTime, shutdownTime);
         s.at(23, 59, 59);
         QVERIFY(!s.h.core.Timer23->isEnabled());
         QCOMPARE(s.h.core.ShutdownCountdown, qint16(0));
@@ -183,25 +188,24 @@ private slots:
     {
         Shutdown s;
         s.at(17, 29, 59, 500);
-        QTest::mouseClick(s.f->Check26, Qt::LeftButton);
-        QVERIFY(!s.f->Check26->isChecked());
-        QVERIFY(!s.f->Combo49->isEnabled());
-        QCOMPARE(s.f->Combo49->currentText(), QStringLiteral("no"));
-        QCOMPARE(s.f->Combo50->currentText(), QStringLiteral("no"));
+        s.h.schedule().setShutdownSwitch(false);
+        QVERIFY(!s.switchedOn()); // the selectors can no longer be picked
+        QCOMPARE(s.hourShown(), QStringLiteral("no"));
+        QCOMPARE(s.minuteShown(), QStringLiteral("no"));
         s.at(17, 32, 30);
-        QCOMPARE(s.f->Label28123->caption(), QStringLiteral("no:no:00"));
+        QCOMPARE(s.h.shown.shutdownTime, QStringLiteral("no:no:00"));
         QVERIFY(!s.h.core.Timer23->isEnabled());
         QCOMPARE(s.commands(), 0);
         QCOMPARE(s.h.store.get(QStringLiteral("Number"), QStringLiteral("number25")), QStringLiteral("1"));
 
         // Ticked again, the selectors stay on "no" until a time is picked.
-        QTest::mouseClick(s.f->Check26, Qt::LeftButton);
-        QVERIFY(s.f->Combo49->isEnabled());
-        QCOMPARE(s.f->Combo49->currentText(), QStringLiteral("no"));
-        Form1::putText(s.f->Combo49, QStringLiteral("17"));
-        Form1::putText(s.f->Combo50, QStringLiteral("33"));
+        s.h.schedule().setShutdownSwitch(true);
+        QVERIFY(s.switchedOn());
+        QCOMPARE(s.hourShown(), QStringLiteral("no"));
+        s.h.schedule().setHour(kShutdownSlot, QStringLiteral("17"));
+        s.h.schedule().setMinute(kShutdownSlot, QStringLiteral("33"));
         s.at(17, 33, 1, 500);
-        QCOMPARE(s.f->Label28778->caption(), countdownText(119));
+        QCOMPARE(s.h.shown.countdown, countdownText(119));
     }
 
     void bellAndCountdownStartInTheSameTick()
@@ -213,9 +217,9 @@ private slots:
         QVERIFY(s.h.core.Timer23->isEnabled());
         s.at(18, 0, 30, 500);
         QCOMPARE(s.h.edges().size(), 10);
-        QCOMPARE(s.f->Label28778->caption(), countdownText(90));
+        QCOMPARE(s.h.shown.countdown, countdownText(90));
     }
 };
 
-QTEST_MAIN(ShutdownTest)
+QTEST_GUILESS_MAIN(ShutdownTest)
 #include "tst_shutdown.moc"

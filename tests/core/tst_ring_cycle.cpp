@@ -1,6 +1,7 @@
 // The ring cycle read off the bell's history: when each edge comes, what the counters and the
 // indicator show, how bad numbers and a later bell time taking over a running cycle end, and
-// how the manual buttons cut into a ring.
+// how the manual buttons cut into a ring. The bell controller alone on virtual time: what the
+// window shows is what the controller says it shows.
 #include "bell_fixture.h"
 
 #include <QtTest>
@@ -18,18 +19,6 @@ constexpr qint64 kMs = 1'000'000;
 QDateTime utc(const QTime& t)
 {
     return QDateTime(kDay, t, QTimeZone::utc());
-}
-
-bool indicatorShown(Form1& f)
-{
-    bool all = true, none = true;
-    for (PictureBox* face : f.ringPictures()) {
-        all = all && !face->isHidden();
-        none = none && face->isHidden();
-    }
-    if (!all && !none)
-        return !QTest::qVerify(false, "some faces shown, some hidden", "", __FILE__, __LINE__);
-    return all && !f.Label2->isHidden() && f.Label2->caption() == Texts::ringing();
 }
 
 // Alternating on/off edges at whole seconds (plus a clock-tick lag) after `origin`.
@@ -60,8 +49,8 @@ private slots:
     {
         QFETCH(int, count);
         QFETCH(int, length);
-        Harness h(utc(QTime(7, 59, 50)));
-        Form1& f = h.startShown();
+        CoreHarness h(utc(QTime(7, 59, 50)));
+        h.startCoreShown();
         clearBoard(h);
         setPeriod(h, 2, QStringLiteral("8:00:00"), QString::number(count), QString::number(length));
         const QDateTime bell = utc(QTime(8, 0));
@@ -77,20 +66,20 @@ private slots:
         QVERIFY(h.core.Timer9->isEnabled()); // the fold-away starts in the tick that ends the cycle
         QCOMPARE(h.core.RingTick, qint16(0));
         QCOMPARE(h.core.RingsDone, qint16(0));
-        QCOMPARE(f.Label19->caption(), QStringLiteral("0"));
-        QCOMPARE(f.Label20->caption(), QString::number(count));
+        QCOMPARE(h.shown.ringSecond, QStringLiteral("0"));
+        QCOMPARE(h.shown.ringsDone, QString::number(count));
         QVERIFY(!h.serial.isOpen());
 
         h.advanceMs(2000);
-        QCOMPARE(f.Label20->caption(), QStringLiteral("0"));
-        QVERIFY(f.isHidden());
+        QCOMPARE(h.shown.ringsDone, QStringLiteral("0"));
+        QVERIFY(!h.shown.windowVisible);
         QCOMPARE(h.serial.edges().size(), 2 * count);
     }
 
     void countersAndIndicatorTickByTick()
     {
-        Harness h(utc(QTime(7, 59, 50)));
-        Form1& f = h.startShown();
+        CoreHarness h(utc(QTime(7, 59, 50)));
+        h.startCoreShown();
         clearBoard(h);
         setPeriod(h, 2, QStringLiteral("8:00:00"), QStringLiteral("2"), QStringLiteral("3"));
         struct Row {
@@ -107,34 +96,34 @@ private slots:
         for (const Row& r : rows) {
             h.advanceTo(QTime(8, 0, r.second, 500));
             const QString where = QStringLiteral("second %1").arg(r.second);
-            QVERIFY2(f.Label19->caption() == QLatin1String(r.tick), qPrintable(where));
-            QVERIFY2(f.Label20->caption() == QLatin1String(r.done), qPrintable(where));
+            QVERIFY2(h.shown.ringSecond == QLatin1String(r.tick), qPrintable(where));
+            QVERIFY2(h.shown.ringsDone == QLatin1String(r.done), qPrintable(where));
             QVERIFY2(h.serial.lineOn() == r.lineOn, qPrintable(where));
             QVERIFY2(h.serial.isOpen() == r.lineOn, qPrintable(where));
-            QVERIFY2(indicatorShown(f) == r.lineOn, qPrintable(where));
+            QVERIFY2(h.shown.indicatorShown() == r.lineOn, qPrintable(where));
             if (r.second > 0 && !r.lineOn) { // between rings: a blank, still visible label
-                QCOMPARE(f.Label2->caption(), QStringLiteral(" "));
-                QVERIFY(!f.Label2->isHidden());
+                QCOMPARE(h.shown.ringText, QStringLiteral(" "));
+                QVERIFY(h.shown.ringTextVisible);
             }
         }
         // Rings done stays on 2 until the fold-away has finished.
         h.advanceTo(QTime(8, 0, 8, 900));
-        QCOMPARE(f.Label20->caption(), QStringLiteral("2"));
+        QCOMPARE(h.shown.ringsDone, QStringLiteral("2"));
         h.advanceTo(QTime(8, 0, 9, 500));
-        QCOMPARE(f.Label20->caption(), QStringLiteral("0"));
-        QCOMPARE(f.Label19->caption(), QStringLiteral("0"));
+        QCOMPARE(h.shown.ringsDone, QStringLiteral("0"));
+        QCOMPARE(h.shown.ringSecond, QStringLiteral("0"));
     }
 
     void twoCyclesInARowEachStartFromNothing()
     {
-        Harness h(utc(QTime(7, 59, 50)));
-        Form1& f = h.startShown();
+        CoreHarness h(utc(QTime(7, 59, 50)));
+        h.startCoreShown();
         clearBoard(h);
         setPeriod(h, 2, QStringLiteral("8:00:00"), QStringLiteral("2"), QStringLiteral("3"));
         setPeriod(h, 3, QStringLiteral("8:01:00"), QStringLiteral("3"), QStringLiteral("2"));
         h.advanceTo(QTime(8, 1, 1, 100));
-        QCOMPARE(f.Label19->caption(), QStringLiteral("1"));
-        QCOMPARE(f.Label20->caption(), QStringLiteral("0"));
+        QCOMPARE(h.shown.ringSecond, QStringLiteral("1"));
+        QCOMPARE(h.shown.ringsDone, QStringLiteral("0"));
         h.advanceTo(QTime(8, 2, 0));
         QCOMPARE(edgesAfter(h, utc(QTime(8, 0))), idealCycle(2, 3, kLag) + idealCycle(3, 2, kLag, 60));
     }
@@ -160,8 +149,8 @@ private slots:
         QFETCH(int, period);
         QFETCH(QString, count);
         QFETCH(QString, length);
-        Harness h(utc(QTime(7, 59, 50)));
-        Form1& f = h.startShown();
+        CoreHarness h(utc(QTime(7, 59, 50)));
+        h.startCoreShown();
         clearBoard(h);
         setPeriod(h, period, QStringLiteral("8:00:00"), count, length);
 
@@ -172,13 +161,13 @@ private slots:
         QVERIFY(h.core.Timer9->isEnabled());
         h.advanceTo(QTime(8, 0, 3));
         QVERIFY(h.serial.events().isEmpty()); // the port was never touched
-        QVERIFY(f.isHidden());
-        QVERIFY(!indicatorShown(f));
+        QVERIFY(!h.shown.windowVisible);
+        QVERIFY(!h.shown.indicatorShown());
         QCOMPARE(h.core.RingTick, qint16(0));
         QCOMPARE(h.core.RingsDone, qint16(0));
-        QCOMPARE(f.Label20->caption(), QStringLiteral("0"));
+        QCOMPARE(h.shown.ringsDone, QStringLiteral("0"));
         QVERIFY(h.core.Timer1->isEnabled());
-        QCOMPARE(f.Label1->caption(), QStringLiteral("8:00:02"));
+        QCOMPARE(h.shown.clock, QStringLiteral("8:00:02"));
     }
 
     void aLaterBellTimeTakesOverARunningCycle_data()
@@ -204,8 +193,8 @@ private slots:
         QFETCH(QString, count);
         QFETCH(QString, length);
         QFETCH(QList<int>, tail);
-        Harness h(utc(QTime(7, 59, 50)));
-        Form1& f = h.startShown();
+        CoreHarness h(utc(QTime(7, 59, 50)));
+        h.startCoreShown();
         clearBoard(h);
         setPeriod(h, 2, QStringLiteral("8:00:00"), QStringLiteral("10"), QStringLiteral("6"));
         // Period 3's time comes onto the board in the middle of its second, so its match falls
@@ -249,10 +238,10 @@ private slots:
         // and the next bell rings all its rings, whichever timer the machine delivers first.
         QFETCH(qint64, latencyNs);
         QFETCH(bool, lastArmedFirst);
-        Harness h(utc(QTime(7, 59, 50)));
+        CoreHarness h(utc(QTime(7, 59, 50)));
         h.timers.setDeliveryLatencyNs(latencyNs);
         h.timers.setLastArmedFirst(lastArmedFirst);
-        Form1& f = h.startShown();
+        h.startCoreShown();
         clearBoard(h);
         setPeriod(h, 2, QStringLiteral("8:00:00"), QStringLiteral("1"), QStringLiteral("59"));
         setPeriod(h, 3, QStringLiteral("8:01:00"), QStringLiteral("2"), QStringLiteral("3"));
@@ -275,28 +264,28 @@ private slots:
     void manualButtonsCutIntoARing()
     {
         QFETCH(bool, emergency);
-        Harness h(utc(QTime(7, 59, 50)));
-        Form1& f = h.startShown();
+        CoreHarness h(utc(QTime(7, 59, 50)));
+        h.startCoreShown();
         clearBoard(h);
         setPeriod(h, 2, QStringLiteral("8:00:00"), QStringLiteral("2"), QStringLiteral("5"));
         auto press = [&](const QTime& t) {
             h.advanceTo(t);
-            emergency ? emit f.Command3->mouseDown() : emit f.Command11->mouseDown();
+            emergency ? h.core.emergencyBellDown() : h.core.lineTestDown();
         };
         auto release = [&](const QTime& t) {
             h.advanceTo(t);
-            emergency ? emit f.Command3->mouseUp() : emit f.Command11->mouseUp();
+            emergency ? h.core.emergencyBellUp() : h.core.lineTestUp();
         };
 
         press(QTime(8, 0, 3, 300));    // during ring 1 (on since 1 s): no change
         release(QTime(8, 0, 4, 400));  // cuts ring 1 short
-        QCOMPARE(indicatorShown(f), !emergency); // the emergency button hides the indicator
+        QCOMPARE(h.shown.indicatorShown(), !emergency); // the emergency button hides the indicator
         h.advanceTo(QTime(8, 0, 5, 500));
-        QCOMPARE(f.Label19->caption(), QStringLiteral("5")); // the cycle counts on
+        QCOMPARE(h.shown.ringSecond, QStringLiteral("5")); // the cycle counts on
         press(QTime(8, 0, 6, 200));    // in the silence after ring 1
         release(QTime(8, 0, 6, 700));
         h.advanceTo(QTime(8, 0, 7, 500));
-        QVERIFY(indicatorShown(f));    // ring 2 starts on time and shows it again
+        QVERIFY(h.shown.indicatorShown());    // ring 2 starts on time and shows it again
         press(QTime(8, 0, 10, 500));   // held across the end of ring 2 at 12 s
         h.advanceTo(QTime(8, 0, 12, 500));
         QVERIFY(!h.serial.lineOn());   // the ring's end turns the line off under the held button
@@ -314,5 +303,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(RingCycleTest)
+QTEST_GUILESS_MAIN(RingCycleTest)
 #include "tst_ring_cycle.moc"

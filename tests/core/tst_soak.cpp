@@ -1,5 +1,6 @@
 // A week of the program on virtual time: every bell of the schedule rings once a day, in its
-// second, with its count and length, and nothing else ever turns the line on.
+// second, with its count and length, and nothing else ever turns the line on. The bell controller
+// alone on virtual time: what the window shows is what the controller says it shows.
 #include "bell_fixture.h"
 
 #include <QRandomGenerator>
@@ -99,11 +100,11 @@ private slots:
         QFETCH(bool, fromFirstStart);
         std::sort(bells.begin(), bells.end(), [](const Bell& a, const Bell& b) { return a.time < b.time; });
         const QDate monday(2026, 3, 2);
-        Harness h(QDateTime(monday.addDays(-1), QTime(23, 59, 40), QTimeZone::utc()));
+        CoreHarness h(QDateTime(monday.addDays(-1), QTime(23, 59, 40), QTimeZone::utc()));
         h.timers.setDeliveryLatencyNs(30'000); // handlers never run at their exact instant
         if (!fromFirstStart)
             storeSchedule(h.store, bells);
-        Form1& f = h.startShown();
+        h.startCoreShown();
 
         QList<EdgeAt> ideal;
         const QDateTime origin(monday, QTime(0, 0), QTimeZone::utc());
@@ -116,9 +117,9 @@ private slots:
                 // bell time when period 1 holds it).
                 h.timers.advanceToLocal(bellAt.addMSecs(1600));
                 const QString clock = b.period == 1 ? timeText(b.time) : timeText(b.time.addSecs(1));
-                QVERIFY2(f.Label1->caption() == clock,
-                         qPrintable(QStringLiteral("day %1 period %2: clock shows %3").arg(day).arg(b.period).arg(f.Label1->caption())));
-                QVERIFY2(f.Label19->caption() == QLatin1String(b.length == 0 ? "0" : "1"), qPrintable(f.Label19->caption()));
+                QVERIFY2(h.shown.clock == clock,
+                         qPrintable(QStringLiteral("day %1 period %2: clock shows %3").arg(day).arg(b.period).arg(h.shown.clock)));
+                QVERIFY2(h.shown.ringSecond == QLatin1String(b.length == 0 ? "0" : "1"), qPrintable(h.shown.ringSecond));
 
                 // After it: counters back at 0, line off, window folded away, clock running.
                 const qint64 cycleS = qint64(b.count) * (b.length + 1);
@@ -126,10 +127,10 @@ private slots:
                 h.timers.advanceToLocal(after);
                 const QString where = QStringLiteral("day %1 period %2 at %3").arg(day).arg(b.period).arg(b.time.toString());
                 QVERIFY2(h.core.RingTick == 0 && h.core.RingsDone == 0, qPrintable(where));
-                QVERIFY2(f.Label19->caption() == QLatin1String("0") && f.Label20->caption() == QLatin1String("0"), qPrintable(where));
-                QVERIFY2(!h.core.Timer2->isEnabled() && h.core.Timer1->isEnabled() && f.isHidden(), qPrintable(where));
+                QVERIFY2(h.shown.ringSecond == QLatin1String("0") && h.shown.ringsDone == QLatin1String("0"), qPrintable(where));
+                QVERIFY2(!h.core.Timer2->isEnabled() && h.core.Timer1->isEnabled() && !h.shown.windowVisible, qPrintable(where));
                 QVERIFY2(!h.serial.isOpen(), qPrintable(where));
-                QVERIFY2(f.Label1->caption() == timeText(after.time()), qPrintable(where + QStringLiteral(": clock ") + f.Label1->caption()));
+                QVERIFY2(h.shown.clock == timeText(after.time()), qPrintable(where + QStringLiteral(": clock ") + h.shown.clock));
                 ideal += idealCycle(b.count, b.length, Timer::kAlignmentLagNs, startS);
             }
         }
@@ -150,5 +151,5 @@ private slots:
 };
 
 
-QTEST_MAIN(SoakTest)
+QTEST_GUILESS_MAIN(SoakTest)
 #include "tst_soak.moc"

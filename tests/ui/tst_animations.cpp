@@ -1,6 +1,7 @@
 // The window and panel animations counted tick by tick on virtual time: how many ticks each
 // takes, where it ends, how a reversal or a cut-short fold-away goes on.
 #include "bell_fixture.h"
+#include "harness.h"
 
 #include "ui/twips.h"
 

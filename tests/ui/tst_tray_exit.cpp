@@ -1,7 +1,10 @@
-// The notification-area icon, hiding into it, and leaving the program.
+// The notification-area icon, hiding into it, and leaving the program: the icon's messages, the
+// question before leaving, and the icon going and coming. How the window folds away and when the
+// program may end is the bell controller's (tests/core/tst_hide_and_exit.cpp).
 #include "harness.h"
 
 #include "platform/qt_tray_icon.h"
+#include "ui/twips.h"
 
 #include <QtTest>
 
@@ -86,19 +89,6 @@ private slots:
         QCOMPARE(f.isVisible(), popsUp);
     }
 
-    // On a window already up, the pop-up runs one growth tick and stops at full height.
-    void popUpWhileShownTwitches()
-    {
-        Harness h;
-        Form1& f = h.startShown();
-        QCOMPARE(h.core.WindowHeight, qint16(6165));
-        h.tray.mouse(TrayMouse::RightUp);
-        QVERIFY(h.core.Timer8->isEnabled());
-        h.advanceMs(100);
-        QVERIFY(!h.core.Timer8->isEnabled());
-        QCOMPARE(h.core.WindowHeight, qint16(6165));
-    }
-
     // A callback that arrives while one is being handled is dropped.
     void busyCallbackIsDropped()
     {
@@ -149,15 +139,14 @@ private slots:
         QCOMPARE(h.tray.addCalls, adds + 1);
         QVERIFY(h.tray.shown);
         QCOMPARE(h.tray.tip, QStringLiteral(" Orvana "));
-        QCOMPARE(h.core.WindowHeight, qint16(5895));
+        QVERIFY(h.core.Timer9->isEnabled()); // folding away
         h.advanceMs(2000);
         QVERIFY(!f.isVisible());
-        QCOMPARE(h.core.WindowTop, qint16(7500));
-        // Back by the icon: the window grows again from nothing.
+        // Back by the icon.
         h.tray.mouse(TrayMouse::LeftDoubleClick);
         h.advanceMs(2000);
-        QCOMPARE(h.core.WindowHeight, qint16(6165));
-        QCOMPARE(h.core.WindowTop, qint16(1200));
+        QVERIFY(f.isVisible());
+        QCOMPARE(f.height(), px(6165));
     }
 
     void exitAnsweredNoChangesNothing()
@@ -179,8 +168,7 @@ private slots:
         QCOMPARE(h.endProgramCalls, 0);
     }
 
-    // Yes: the icon goes at once, the window shrinks in 59 ticks, and the program ends in the
-    // watch's tick after the height has reached 0.
+    // Yes: the icon goes at once, and the program ends once the window has folded away.
     void exitAnsweredYesEndsAfterTheFoldAway()
     {
         Harness h;
@@ -189,55 +177,13 @@ private slots:
         QTest::mouseClick(f.Command8, Qt::LeftButton);
         QVERIFY(!h.tray.shown);
         QVERIFY(h.core.Timer17->isEnabled());
-        QCOMPARE(h.core.WindowHeight, qint16(5895));
-
-        int shrinks = 0;
-        int stepAtZero = -1;
-        int stepAtEnd = -1;
-        qint64 nsAtZero = 0;
-        for (int i = 0; i < 100000 && h.endProgramCalls == 0; ++i) {
-            const qint16 height = h.core.WindowHeight;
-            QVERIFY(h.timers.step());
-            if (h.core.WindowHeight < height) {
-                ++shrinks;
-                if (h.core.WindowHeight <= 0) {
-                    stepAtZero = i;
-                    nsAtZero = h.clock.monotonicNs();
-                }
-            }
-            if (h.endProgramCalls != 0)
-                stepAtEnd = i;
-        }
-        QCOMPARE(shrinks, 59);
-        QVERIFY(stepAtZero >= 0);
-        QVERIFY(stepAtEnd > stepAtZero);
-        QVERIFY(h.clock.monotonicNs() - nsAtZero <= 20'000'000); // the next watch tick, not later
+        h.advanceMs(100);
+        QCOMPARE(h.endProgramCalls, 0);
+        QVERIFY(f.isVisible());
+        h.advanceMs(2000);
+        QCOMPARE(h.endProgramCalls, 1);
         QVERIFY(!f.isVisible());
         QVERIFY(!h.tray.shown);
-        h.advanceMs(1000);
-        QCOMPARE(h.endProgramCalls, 1);
-    }
-
-    // Leaving in the middle of a ring: the program ends with the bell off.
-    void exitDuringARingEndsWithTheLineOff()
-    {
-        Harness h(QDateTime(QDate(2026, 3, 2), QTime(7, 59, 50)));
-        bool lineOnAtEnd = true;
-        h.platform.endProgram = [&] {
-            ++h.endProgramCalls;
-            lineOnAtEnd = h.serial.lineOn();
-        };
-        Form1& f = h.startShown();
-        h.advanceTo(QTime(8, 0, 2));
-        QVERIFY(h.serial.lineOn());
-        QVERIFY(h.core.Timer2->isEnabled());
-
-        h.messages.answerYes = true;
-        QTest::mouseClick(f.Command8, Qt::LeftButton);
-        h.advanceMs(1500);
-        QCOMPARE(h.endProgramCalls, 1);
-        QVERIFY(!lineOnAtEnd);
-        QVERIFY(!h.edges().last().on);
     }
 
     // The question does not hold the bell up.

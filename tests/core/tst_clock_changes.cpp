@@ -1,7 +1,8 @@
 // The bells when the wall clock does not simply run on: set forward or back by hand, a
 // daylight-saving change, a suspend and resume. Ring cycles run on monotonic seconds; the clock
-// label and the bell times follow the wall clock, whatever it does.
-#include "harness.h"
+// label and the bell times follow the wall clock, whatever it does. The bell controller alone:
+// the clock label is what the controller says it shows.
+#include "core_harness.h"
 
 #include "core/schedule/period_table.h"
 
@@ -25,8 +26,7 @@ struct Bell {
 // The program on a schedule of only the given bells, with every clock tick and every start of
 // a ring cycle recorded.
 struct Clockwork {
-    Harness h;
-    Form1* f = nullptr;
+    CoreHarness h;
     QList<qint64> tickWallNs;
     QList<qint64> tickMonoNs;
     QStringList cycles;          // the clock text of the tick that started each ring cycle
@@ -45,7 +45,7 @@ struct Clockwork {
             h.store.set(QStringLiteral("Number"), Key::count(b.period), QString::number(b.count));
             h.store.set(QStringLiteral("sond"), Key::length(b.period), QString::number(b.length));
         }
-        f = &h.startShown();
+        h.startCoreShown();
         auto tick = h.core.Timer1->onTimeout;
         h.core.Timer1->onTimeout = [this, tick] {
             tickWallNs.append(h.clock.wallNs());
@@ -53,7 +53,7 @@ struct Clockwork {
             const bool wasRinging = h.core.Timer2->isEnabled();
             tick();
             if (!wasRinging && h.core.Timer2->isEnabled()) {
-                cycles.append(f->Label1->caption());
+                cycles.append(h.shown.clock);
                 cycleWallNs.append(h.clock.wallNs());
                 cycleMonoNs.append(h.clock.monotonicNs());
             }
@@ -102,7 +102,7 @@ struct Clockwork {
     {
         h.advanceMs(1000 - h.now().time().msec() + 250);
         QVERIFY(h.core.Timer1->isEnabled());
-        QCOMPARE(f->Label1->caption(), timeText(h.now().time()));
+        QCOMPARE(h.shown.clock, timeText(h.now().time()));
     }
 };
 
@@ -301,9 +301,9 @@ private slots:
 
         c.h.advanceMs(600);
         if (ringingPeriod != 1)
-            QCOMPARE(c.f->Label1->caption(), timeText(c.h.now().time()));
+            QCOMPARE(c.h.shown.clock, timeText(c.h.now().time()));
         else
-            QCOMPARE(c.f->Label1->caption(), QStringLiteral("9:00:00")); // held by period 1's cycle
+            QCOMPARE(c.h.shown.clock, QStringLiteral("9:00:00")); // held by period 1's cycle
 
         // What was ringing has finished its rings; what fell into the sleep has not rung.
         c.h.advanceMs(10'000);
@@ -328,5 +328,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ClockChanges)
+QTEST_GUILESS_MAIN(ClockChanges)
 #include "tst_clock_changes.moc"

@@ -1,8 +1,8 @@
 // The clock tick: what the clock shows, which bell times it recognises and what it hands on.
+// The bell controller alone on virtual time: what the clock label shows is what the controller
+// says it shows.
 #include "bell_fixture.h"
 
-#include <QComboBox>
-#include <QCheckBox>
 #include <QtTest>
 
 using namespace orvana;
@@ -26,8 +26,8 @@ class ClockTickTest : public QObject {
 private slots:
     void aBellTimeMatchingOnTwoTicksStartsOneCycle()
     {
-        Harness h(utc(QTime(7, 59, 50)));
-        Form1& f = h.startShown();
+        CoreHarness h(utc(QTime(7, 59, 50)));
+        h.startCoreShown();
         clearBoard(h);
         setPeriod(h, 2, QStringLiteral("8:00:00"), QStringLiteral("2"), QStringLiteral("3"));
 
@@ -37,25 +37,25 @@ private slots:
         QCOMPARE(h.core.RingCount, qint16(2));
         QCOMPARE(h.core.RingLength, qint16(3));
         h.advanceTo(QTime(8, 0, 0, 600));
-        QCOMPARE(f.Label1->caption(), QStringLiteral("8:00:00"));
+        QCOMPARE(h.shown.clock, QStringLiteral("8:00:00"));
 
         h.advanceTo(QTime(8, 0, 20, 100));
         QCOMPARE(edgesAfter(h, utc(QTime(8, 0))), idealCycle(2, 3, kLag));
         // Periods 2 to 24 leave the clock running while the bell rings.
         QVERIFY(h.core.Timer1->isEnabled());
-        QCOMPARE(f.Label1->caption(), QStringLiteral("8:00:20"));
+        QCOMPARE(h.shown.clock, QStringLiteral("8:00:20"));
     }
 
     void periodOneHoldsTheClockUntilItsCycleHasFoldedAway()
     {
-        Harness h(utc(QTime(7, 59, 50)));
-        Form1& f = h.startShown();
+        CoreHarness h(utc(QTime(7, 59, 50)));
+        h.startCoreShown();
         clearBoard(h);
         setPeriod(h, 1, QStringLiteral("8:00:00"), QStringLiteral("10"), QStringLiteral("9"));
         setPeriod(h, 2, QStringLiteral("8:01:00"), QStringLiteral("1"), QStringLiteral("1"));
-        f.Check26->setChecked(true);
-        Form1::putText(f.Combo49, QStringLiteral("8"));
-        Form1::putText(f.Combo50, QStringLiteral("01"));
+        h.schedule().setShutdownSwitch(true);
+        h.schedule().setHour(kShutdownSlot, QStringLiteral("8"));
+        h.schedule().setMinute(kShutdownSlot, QStringLiteral("01"));
 
         h.advanceTo(QTime(8, 0, 0, 1));
         QVERIFY(!h.core.Timer1->isEnabled());
@@ -63,7 +63,7 @@ private slots:
         // time at 8:01:00 is recognised.
         for (int s = 1; s <= 100; ++s) {
             h.advanceMs(1000);
-            QCOMPARE(f.Label1->caption(), QStringLiteral("8:00:00"));
+            QCOMPARE(h.shown.clock, QStringLiteral("8:00:00"));
         }
         QVERIFY(!h.core.Timer2->isEnabled()); // the cycle ended at 8:01:40
         QVERIFY(h.core.Timer9->isEnabled());  // and is folding away
@@ -72,9 +72,9 @@ private slots:
         h.advanceTo(QTime(8, 1, 42));
         QVERIFY(!h.core.Timer9->isEnabled());
         QVERIFY(h.core.Timer1->isEnabled());
-        QCOMPARE(f.Label1->caption(), QStringLiteral("8:01:41"));
+        QCOMPARE(h.shown.clock, QStringLiteral("8:01:41"));
         h.advanceTo(QTime(8, 3, 0, 100));
-        QCOMPARE(f.Label1->caption(), QStringLiteral("8:03:00"));
+        QCOMPARE(h.shown.clock, QStringLiteral("8:03:00"));
         QCOMPARE(edgesAfter(h, utc(QTime(8, 0))), idealCycle(10, 9, kLag));
         QVERIFY(!h.core.Timer23->isEnabled());
         QCOMPARE(h.core.ShutdownCountdown, qint16(0));
@@ -84,21 +84,21 @@ private slots:
     {
         // The window is folding away (hidden a moment before) when period 1 comes: cutting that
         // fold-away short must not set the clock running through period 1's cycle.
-        Harness h(utc(QTime(7, 59, 50)));
-        Form1& f = h.startShown();
+        CoreHarness h(utc(QTime(7, 59, 50)));
+        h.startCoreShown();
         clearBoard(h);
         setPeriod(h, 1, QStringLiteral("8:00:00"), QStringLiteral("1"), QStringLiteral("5"));
         h.advanceTo(QTime(7, 59, 59, 700));
-        f.hideToTray();
+        h.core.hideToTray();
         h.advanceTo(QTime(8, 0, 0, 1));
         QVERIFY(h.core.Timer8->isEnabled());
         QVERIFY(!h.core.Timer9->isEnabled());
         QVERIFY2(!h.core.Timer1->isEnabled(), "the clock runs on through period 1's cycle");
         h.advanceTo(QTime(8, 0, 5));
-        QCOMPARE(f.Label1->caption(), QStringLiteral("8:00:00"));
+        QCOMPARE(h.shown.clock, QStringLiteral("8:00:00"));
         h.advanceTo(QTime(8, 0, 9));
         QVERIFY(h.core.Timer1->isEnabled());
-        QCOMPARE(f.Label1->caption(), QStringLiteral("8:00:08"));
+        QCOMPARE(h.shown.clock, QStringLiteral("8:00:08"));
     }
 
     void periodsSharingASecondRingOnceWithTheLastOnesNumbers_data()
@@ -115,8 +115,8 @@ private slots:
         QFETCH(int, first);
         QFETCH(int, second);
         QFETCH(bool, clockHeld);
-        Harness h(utc(QTime(7, 59, 50)));
-        Form1& f = h.startShown();
+        CoreHarness h(utc(QTime(7, 59, 50)));
+        h.startCoreShown();
         clearBoard(h);
         setPeriod(h, first, QStringLiteral("8:00:00"), QStringLiteral("2"), QStringLiteral("4"));
         setPeriod(h, second, QStringLiteral("8:00:00"), QStringLiteral("5"), QStringLiteral("6"));
@@ -143,13 +143,13 @@ private slots:
     {
         QFETCH(QString, slot);
         QFETCH(bool, rings);
-        Harness h(utc(QTime(7, 4, 50)));
-        Form1& f = h.startShown();
+        CoreHarness h(utc(QTime(7, 4, 50)));
+        h.startCoreShown();
         clearBoard(h);
         setPeriod(h, 7, slot, QStringLiteral("1"), QStringLiteral("1"));
         h.advanceTo(QTime(7, 5, 10, 100));
         QCOMPARE(h.serial.edges().size(), rings ? 2 : 0);
-        QCOMPARE(f.Label1->caption(), QStringLiteral("7:05:10"));
+        QCOMPARE(h.shown.clock, QStringLiteral("7:05:10"));
     }
 
     void clockLabelAndToolTip_data()
@@ -165,13 +165,13 @@ private slots:
     {
         QFETCH(QTime, time);
         QFETCH(QString, text);
-        Harness h(utc(time).addSecs(-10));
-        Form1& f = h.startShown();
+        CoreHarness h(utc(time).addSecs(-10));
+        h.startCoreShown();
         h.advanceTo(time.addMSecs(1));
-        QCOMPARE(f.Label1->caption(), text);
-        QCOMPARE(f.Label1->toolTip(), QStringLiteral("เวลาขณะนี้คือ ") + text);
+        QCOMPARE(h.shown.clock, text);
+        QCOMPARE(h.shown.clockTip, QStringLiteral("เวลาขณะนี้คือ ") + text);
         h.advanceMs(998);
-        QCOMPARE(f.Label1->caption(), text);
+        QCOMPARE(h.shown.clock, text);
     }
 
     void countAndLengthAreReadAtTheMatch_data()
@@ -196,8 +196,8 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(int, value);
-        Harness h(utc(QTime(7, 59, 50)));
-        Form1& f = h.startShown();
+        CoreHarness h(utc(QTime(7, 59, 50)));
+        h.startCoreShown();
         clearBoard(h);
         // Unsaved edits of the fields count: only the board's text is the firing key.
         setPeriod(h, 4, QStringLiteral("8:00:00"), text, QStringLiteral("7"));
@@ -212,16 +212,16 @@ private slots:
 
     void shutdownTimeStartsTheCountdownBesideARing()
     {
-        Harness h(utc(QTime(8, 4, 50)));
-        Form1& f = h.startShown();
+        CoreHarness h(utc(QTime(8, 4, 50)));
+        h.startCoreShown();
         clearBoard(h);
         setPeriod(h, 4, QStringLiteral("8:05:00"), QStringLiteral("1"), QStringLiteral("3"));
-        f.Check26->setChecked(true);
-        Form1::putText(f.Combo49, QStringLiteral("8"));
-        Form1::putText(f.Combo50, QStringLiteral("05"));
+        h.schedule().setShutdownSwitch(true);
+        h.schedule().setHour(kShutdownSlot, QStringLiteral("8"));
+        h.schedule().setMinute(kShutdownSlot, QStringLiteral("05"));
 
         h.advanceTo(QTime(8, 4, 59, 900));
-        QCOMPARE(f.Label28123->caption(), QStringLiteral("8:05:00"));
+        QCOMPARE(h.shown.shutdownTime, QStringLiteral("8:05:00"));
         QVERIFY(!h.core.Timer23->isEnabled());
         h.advanceTo(QTime(8, 5, 0, 1));
         QCOMPARE(h.core.ShutdownCountdown, qint16(120));
@@ -241,19 +241,19 @@ private slots:
 
     void shutdownSelectorsHoldingNoNeverMatch()
     {
-        Harness h(utc(QTime(6, 44, 50)));
-        Form1& f = h.startShown();
-        f.Check26->setChecked(true);
-        Form1::putText(f.Combo49, QStringLiteral("no"));
-        Form1::putText(f.Combo50, QStringLiteral("45"));
+        CoreHarness h(utc(QTime(6, 44, 50)));
+        h.startCoreShown();
+        h.schedule().setShutdownSwitch(true);
+        h.schedule().setHour(kShutdownSlot, QStringLiteral("no"));
+        h.schedule().setMinute(kShutdownSlot, QStringLiteral("45"));
         h.advanceTo(QTime(6, 45, 30));
-        QCOMPARE(f.Label28123->caption(), QStringLiteral("no:45:00"));
+        QCOMPARE(h.shown.shutdownTime, QStringLiteral("no:45:00"));
         QVERIFY(!h.core.Timer23->isEnabled());
         // A change of the selectors counts from the next tick, saved or not.
-        Form1::putText(f.Combo49, QStringLiteral("6"));
-        Form1::putText(f.Combo50, QStringLiteral("46"));
+        h.schedule().setHour(kShutdownSlot, QStringLiteral("6"));
+        h.schedule().setMinute(kShutdownSlot, QStringLiteral("46"));
         h.advanceTo(QTime(6, 46, 0, 1));
-        QCOMPARE(f.Label28123->caption(), QStringLiteral("6:46:00"));
+        QCOMPARE(h.shown.shutdownTime, QStringLiteral("6:46:00"));
         QVERIFY(h.core.Timer23->isEnabled());
         QCOMPARE(h.core.ShutdownCountdown, qint16(120));
         h.core.cancelShutdown();
@@ -271,8 +271,8 @@ private slots:
     {
         QFETCH(qint64, stepMs);
         QFETCH(int, rings);
-        Harness h(utc(QTime(7, 59, 40)));
-        Form1& f = h.startShown();
+        CoreHarness h(utc(QTime(7, 59, 40)));
+        h.startCoreShown();
         clearBoard(h);
         setPeriod(h, 2, QStringLiteral("8:00:00"), QStringLiteral("1"), QStringLiteral("2"));
         // From 7:59:50.25 for back and onto (8:00:00.25), or past it (8:00:20.25) for forward;
@@ -285,5 +285,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(ClockTickTest)
+QTEST_GUILESS_MAIN(ClockTickTest)
 #include "tst_clock_tick.moc"

@@ -1,5 +1,5 @@
-// A first end-to-end look through the harness: the default schedule rings at 8:00:00.
-#include "harness.h"
+// A first end-to-end look through the core harness: the default schedule rings at 8:00:00.
+#include "core_harness.h"
 
 #include <QtTest>
 
@@ -11,9 +11,9 @@ class SmokeRing : public QObject {
 private slots:
     void defaultScheduleRingsPeriodOneAtEight()
     {
-        Harness h(QDateTime(QDate(2026, 3, 2), QTime(7, 59, 50)));
-        Form1& f = h.startShown();
-        QCOMPARE(f.period(1).boardSlot->caption(), QStringLiteral("8:00:00"));
+        CoreHarness h(QDateTime(QDate(2026, 3, 2), QTime(7, 59, 50)));
+        h.startCoreShown();
+        QCOMPARE(h.schedule().boardText(1), QStringLiteral("8:00:00"));
         h.advanceTo(QTime(8, 0, 30));
         const auto edges = h.edges();
         // count 5, length 4: on at +1, off at +5, ... five rings
@@ -32,5 +32,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(SmokeRing)
+QTEST_GUILESS_MAIN(SmokeRing)
 #include "tst_smoke_ring.moc"

@@ -1,13 +1,13 @@
-// Start-up of the program: the first start, later starts, what the store holds decides what the
-// board and the editor show, the refused second copy, and start-up over damaged INI files.
-#include "harness.h"
+// Start-up of the bell: the first start, later starts, what the store holds decides what the
+// board and the editor's rows hold, and start-up over damaged INI files. The schedule and the
+// bell controller alone, on the memory store or the real INI file: whether a slot is in use is
+// what its colour shows. The refused second copy and the window's state at start are the
+// window's (tests/ui/tst_window_start.cpp).
+#include "core_harness.h"
 
-#include "ui/wiring.h"
-
+#include "core/schedule/period_table.h"
 #include "platform/ini_settings_store.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -21,8 +21,6 @@ using namespace orvana::test;
 namespace {
 
 const QString kNotInUse = QStringLiteral(" ไม่ใช้งาน ");
-const QColor kYellow(255, 255, 0);
-const QColor kRed(255, 0, 0);
 
 // The schedule of a first start, written out by hand.
 const QStringList kDefaultHours = { "8",  "9",  "10", "11", "12", "13", "14", "15", "16", "17", "18", "19",
@@ -66,19 +64,16 @@ QByteArray defaultIni()
     return ini;
 }
 
-// Everything start-up puts on screen, as text, to compare two starts.
-QStringList display(Form1& f)
+// Everything start-up puts on the board and into the editor, as text, to compare two starts.
+QStringList display(Schedule& s)
 {
     QStringList out;
     for (int p = 1; p <= 24; ++p) {
-        const Form1::Period& row = f.period(p);
-        out << row.boardSlot->caption() + QLatin1Char('|') + row.boardSlot->textColour().name()
-                   + QLatin1Char('|') + row.hourSelector->currentText() + QLatin1Char('|')
-                   + row.minuteSelector->currentText() + QLatin1Char('|') + row.countField->text()
-                   + QLatin1Char('|') + row.lengthField->text();
+        const Schedule::Row& row = s.row(p);
+        out << s.boardText(p) + QLatin1Char('|') + QString::number(s.boardInUse(p)) + QLatin1Char('|') + row.hour
+                   + QLatin1Char('|') + row.minute + QLatin1Char('|') + row.count + QLatin1Char('|') + row.length;
     }
-    out << f.Combo49->currentText() << f.Combo50->currentText() << QString::number(f.Check26->isChecked())
-        << QString::number(f.Combo49->isEnabled()) << QString::number(f.Combo50->isEnabled());
+    out << s.row(kShutdownSlot).hour << s.row(kShutdownSlot).minute << QString::number(s.shutdownSwitch());
     return out;
 }
 
@@ -107,23 +102,21 @@ class StartupTest : public QObject {
 private slots:
     void firstStartWritesDefaultsInOneSave()
     {
-        Harness h;
-        QVERIFY(h.start());
-        Form1& f = h.form();
+        CoreHarness h;
+        h.startCore();
+        Schedule& s = h.schedule();
 
         for (int p = 1; p <= 24; ++p) {
-            QCOMPARE(f.period(p).boardSlot->caption(), kDefaultBoard[p - 1]);
-            QCOMPARE(f.period(p).boardSlot->textColour(), kYellow);
-            QCOMPARE(f.period(p).hourSelector->currentText(), kDefaultHours[p - 1]);
-            QCOMPARE(f.period(p).minuteSelector->currentText(), QStringLiteral("00"));
-            QCOMPARE(f.period(p).countField->text(), kDefaultCounts[p - 1]);
-            QCOMPARE(f.period(p).lengthField->text(), QStringLiteral("4"));
+            QCOMPARE(s.boardText(p), kDefaultBoard[p - 1]);
+            QVERIFY(s.boardInUse(p));
+            QCOMPARE(s.row(p).hour, kDefaultHours[p - 1]);
+            QCOMPARE(s.row(p).minute, QStringLiteral("00"));
+            QCOMPARE(s.row(p).count, kDefaultCounts[p - 1]);
+            QCOMPARE(s.row(p).length, QStringLiteral("4"));
         }
-        QVERIFY(!f.Check26->isChecked());
-        QVERIFY(!f.Combo49->isEnabled());
-        QVERIFY(!f.Combo50->isEnabled());
-        QCOMPARE(f.Combo49->currentText(), QStringLiteral("no"));
-        QCOMPARE(f.Combo50->currentText(), QStringLiteral("no"));
+        QVERIFY(!s.shutdownSwitch()); // and the selectors cannot be picked
+        QCOMPARE(s.row(kShutdownSlot).hour, QStringLiteral("no"));
+        QCOMPARE(s.row(kShutdownSlot).minute, QStringLiteral("no"));
 
         // One save: the marker and the 99 keys in the order of the key table.
         QCOMPARE(h.store.batches, QList<qsizetype> { 100 });
@@ -156,17 +149,19 @@ private slots:
 
     void laterStartWritesNothingAndShowsTheSame()
     {
-        Harness h;
-        QVERIFY(h.start());
-        const QStringList first = display(h.form());
+        CoreHarness h;
+        h.startCore();
+        const QStringList first = display(h.schedule());
         const int keys = h.store.size();
         h.store.log.clear();
         h.store.batches.clear();
 
-        QVERIFY(h.start()); // a new run of the program on the same store
+        // A new run of the program on the same store.
+        BellController again(h.timers, h.serial, h.commands, h.store);
+        again.Load();
         QVERIFY(h.store.batches.isEmpty());
         QCOMPARE(h.store.size(), keys);
-        QCOMPARE(display(h.form()), first);
+        QCOMPARE(display(again.schedule()), first);
     }
 
     // A store that holds the marker or any one schedule key has been started before: its
@@ -189,18 +184,18 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, value);
         QFETCH(QString, slot24);
-        Harness h;
+        CoreHarness h;
         h.store.set(section, key, value);
-        QVERIFY(h.start());
+        h.startCore();
         QVERIFY(h.store.batches.isEmpty());
         QCOMPARE(h.store.size(), 1);
-        Form1& f = h.form();
+        Schedule& s = h.schedule();
         for (int p = 1; p <= 23; ++p) {
-            QCOMPARE(f.period(p).boardSlot->caption(), kNotInUse);
-            QCOMPARE(f.period(p).boardSlot->textColour(), kRed);
-            QVERIFY(f.period(p).countField->text().isEmpty());
+            QCOMPARE(s.boardText(p), kNotInUse);
+            QVERIFY(!s.boardInUse(p));
+            QVERIFY(s.row(p).count.isEmpty());
         }
-        QCOMPARE(f.period(24).boardSlot->caption(), slot24);
+        QCOMPARE(s.boardText(24), slot24);
     }
 
     // One key of the default schedule changed or missing: what its period's row shows, and
@@ -211,16 +206,16 @@ private slots:
         QTest::addColumn<QString>("value"); // null: the key is missing
         QTest::addColumn<int>("period");
         QTest::addColumn<QString>("caption");
-        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<bool>("inUse"); // yellow, or red
         QTest::addColumn<QString>("hourShown");
         QTest::addColumn<QString>("minuteShown");
 
-        QTest::newRow("h5=no") << "h5" << "no" << 5 << kNotInUse << kRed << "no" << "00";
-        QTest::newRow("h3=08") << "h3" << "08" << 3 << kNotInUse << kRed << "" << "00";
-        QTest::newRow("h3 missing") << "h3" << QString() << 3 << kNotInUse << kRed << "" << "00";
-        QTest::newRow("h7 with a blank") << "h7" << " 14" << 7 << kNotInUse << kRed << "" << "00";
-        QTest::newRow("m3 missing") << "m3" << QString() << 3 << "10::00" << kYellow << "10" << "";
-        QTest::newRow("m9=5") << "m9" << "5" << 9 << "16:5:00" << kYellow << "16" << "";
+        QTest::newRow("h5=no") << "h5" << "no" << 5 << kNotInUse << false << "no" << "00";
+        QTest::newRow("h3=08") << "h3" << "08" << 3 << kNotInUse << false << "" << "00";
+        QTest::newRow("h3 missing") << "h3" << QString() << 3 << kNotInUse << false << "" << "00";
+        QTest::newRow("h7 with a blank") << "h7" << " 14" << 7 << kNotInUse << false << "" << "00";
+        QTest::newRow("m3 missing") << "m3" << QString() << 3 << "10::00" << true << "10" << "";
+        QTest::newRow("m9=5") << "m9" << "5" << 9 << "16:5:00" << true << "16" << "";
     }
     void storedKeyDecidesTheRow()
     {
@@ -228,32 +223,32 @@ private slots:
         QFETCH(QString, value);
         QFETCH(int, period);
         QFETCH(QString, caption);
-        QFETCH(QColor, colour);
+        QFETCH(bool, inUse);
         QFETCH(QString, hourShown);
         QFETCH(QString, minuteShown);
 
         const QTime ringsAt(kDefaultHours[period - 1].toInt(), 0);
-        Harness h(today(ringsAt.addSecs(-10)));
+        CoreHarness h(today(ringsAt.addSecs(-10)));
         writeDefaultSchedule(h.store);
         if (value.isNull())
             h.store.remove(QStringLiteral("TIME"), key);
         else
             h.store.set(QStringLiteral("Time"), key, value);
-        QVERIFY(h.start());
+        h.startCore();
         QVERIFY(h.store.batches.isEmpty());
 
-        Form1& f = h.form();
-        const Form1::Period& row = f.period(period);
-        QCOMPARE(row.boardSlot->caption(), caption);
-        QCOMPARE(row.boardSlot->textColour(), colour);
-        QCOMPARE(row.hourSelector->currentText(), hourShown);
-        QCOMPARE(row.minuteSelector->currentText(), minuteShown);
-        QCOMPARE(row.countField->text(), kDefaultCounts[period - 1]);
-        QCOMPARE(row.lengthField->text(), QStringLiteral("4"));
+        Schedule& s = h.schedule();
+        const Schedule::Row& row = s.row(period);
+        QCOMPARE(s.boardText(period), caption);
+        QCOMPARE(s.boardInUse(period), inUse);
+        QCOMPARE(row.hour, hourShown);
+        QCOMPARE(row.minute, minuteShown);
+        QCOMPARE(row.count, kDefaultCounts[period - 1]);
+        QCOMPARE(row.length, QStringLiteral("4"));
         // The other periods are untouched.
         for (int p = 1; p <= 24; ++p)
             if (p != period)
-                QCOMPARE(f.period(p).boardSlot->caption(), kDefaultBoard[p - 1]);
+                QCOMPARE(s.boardText(p), kDefaultBoard[p - 1]);
 
         h.advanceTo(ringsAt.addSecs(40));
         QCOMPARE(h.serial.edges().size(), 0);
@@ -281,7 +276,7 @@ private slots:
     {
         QFETCH(QString, number25);
         QFETCH(bool, ticked);
-        Harness h;
+        CoreHarness h;
         writeDefaultSchedule(h.store);
         h.store.set(QStringLiteral("Time"), QStringLiteral("h25"), QStringLiteral("16"));
         h.store.set(QStringLiteral("Time"), QStringLiteral("m25"), QStringLiteral("30"));
@@ -289,54 +284,26 @@ private slots:
             h.store.remove(QStringLiteral("Number"), QStringLiteral("number25"));
         else
             h.store.set(QStringLiteral("Number"), QStringLiteral("number25"), number25);
-        QVERIFY(h.start());
+        h.startCore();
 
-        Form1& f = h.form();
-        QCOMPARE(f.Check26->isChecked(), ticked);
-        QCOMPARE(f.Combo49->isEnabled(), ticked);
-        QCOMPARE(f.Combo50->isEnabled(), ticked);
-        QCOMPARE(f.Combo49->currentText(), ticked ? QStringLiteral("16") : QStringLiteral("no"));
-        QCOMPARE(f.Combo50->currentText(), ticked ? QStringLiteral("30") : QStringLiteral("no"));
+        Schedule& s = h.schedule();
+        QCOMPARE(s.shutdownSwitch(), ticked); // and the selectors can be picked only then
+        QCOMPARE(s.row(kShutdownSlot).hour, ticked ? QStringLiteral("16") : QStringLiteral("no"));
+        QCOMPARE(s.row(kShutdownSlot).minute, ticked ? QStringLiteral("30") : QStringLiteral("no"));
         QVERIFY(h.store.batches.isEmpty());
-    }
-
-    void refusedSecondCopy()
-    {
-        Harness h;
-        writeDefaultSchedule(h.store);
-        h.anotherCopy = true;
-        QVERIFY(!h.start());
-
-        QCOMPARE(h.messages.shown.size(), 1);
-        QCOMPARE(h.messages.shown[0].kind, QStringLiteral("critical"));
-        QCOMPARE(h.messages.shown[0].title, QStringLiteral("Orvana"));
-        QCOMPARE(h.messages.shown[0].text,
-                 QStringLiteral("โปรแกรม ได้ถูกเปิดใช้งานอยู่แล้ว\r\n\r\nท่านไม่สามารถเปิดโปรแกรมซ้ำได้อีก..."));
-        QVERIFY(h.store.log.isEmpty()); // Load never ran
-        QVERIFY(h.store.batches.isEmpty());
-        QVERIFY(!h.tray.isShown());
-        QVERIFY(!h.form().isVisible());
-        QCOMPARE(h.serial.configureCalls, 0);
-        QVERIFY(h.serial.events().isEmpty());
-        QCOMPARE(h.form().period(1).boardSlot->caption(), QString());
     }
 
     // Where things stand when Load returns, before the pop-up starts.
     void stateWhenLoadReturns()
     {
-        Harness h;
-        Form1 f(h.platform);
-        QVERIFY(f.Initialize());
+        CoreHarness h;
         h.core.Load();
 
         QCOMPARE(h.core.WindowTop, qint16(7500));
         QCOMPARE(h.core.WindowHeight, qint16(0));
-        QCOMPARE(f.height(), 0);
-        QCOMPARE(f.EditorPanelTop, qint16(-95));
-        QCOMPARE(f.DevicePanelTop, qint16(-100));
-        QVERIFY(f.Frame2->isHidden());
-        QVERIFY(f.Frame5->geometry().bottom() < 0);
-        for (Timer* t : h.core.timerList() + f.timers())
+        QCOMPARE(h.shown.windowHeight, 0); // the window is given no height
+        QVERIFY(!h.shown.windowVisible);
+        for (Timer* t : h.core.timerList())
             QCOMPARE(t->isEnabled(), t->name() == QLatin1String("Timer1"));
 
         QCOMPARE(h.serial.configureCalls, 1);
@@ -405,14 +372,12 @@ private slots:
         if (kind == QLatin1String("unreadable"))
             QVERIFY(::chmod(QFile::encodeName(path).constData(), 0000) == 0);
 
-        Harness h(today(QTime(8, 59, 50)));
+        CoreHarness h(today(QTime(8, 59, 50)));
         IniSettingsStore store(path);
         BellController core(h.timers, h.serial, h.commands, store);
-        Form2 tray(h.platform);
-        QVERIFY(tray.Load());
-        startBell(tray, core);
-        Form1& f = *tray.form1();
-        QCOMPARE(f.period(1).boardSlot->caption(), slot1);
+        core.Load();
+        core.StartPopUp();
+        QCOMPARE(core.schedule().boardText(1), slot1);
         h.advanceTo(QTime(9, 0, 20));
         QCOMPARE(h.serial.edges().size(), ringsAtNine ? 6 : 0);
         QVERIFY(!h.serial.lineOn());
@@ -434,5 +399,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(StartupTest)
+QTEST_GUILESS_MAIN(StartupTest)
 #include "tst_startup.moc"

@@ -1,0 +1,283 @@
+// The schedule editor's controls bound to the schedule. Every edit goes to the schedule as it
+// happens, saved or not; whatever the schedule holds after a start, a save or a cancel is what
+// the controls and the board show, and showing it is never taken for an edit; the shutdown
+// selectors can be picked only while the check box is ticked; the save and cancel pictures
+// answer either mouse button. What a save or a cancel does with the store is the schedule's
+// (tests/core/tst_save_cancel.cpp).
+#include "harness.h"
+
+#include "core/schedule/period_table.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <functional>
+
+using namespace orvana;
+using namespace orvana::test;
+
+namespace {
+
+const QColor kYellow(255, 255, 0);
+const QColor kRed(255, 0, 0);
+
+using Prepare = std::function<void(MemorySettingsStore&)>;
+
+// The program started on the default schedule (changed by `prepare`), with the store's log
+// emptied.
+struct Editor {
+    Harness h;
+    Form1* f = nullptr;
+
+    explicit Editor(const Prepare& prepare = {})
+    {
+        writeDefaultSchedule(h.store);
+        if (prepare)
+            prepare(h.store);
+        f = &h.startShown();
+        h.store.log.clear();
+        h.store.batches.clear();
+    }
+
+    // The mouse goes down and up on a picture, as the user presses it.
+    void press(PictureBox* picture, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mousePress(picture, button);
+        QTest::mouseRelease(picture, button);
+    }
+    void save(Qt::MouseButton button = Qt::LeftButton) { press(f->Image9, button); }
+    void cancel(Qt::MouseButton button = Qt::LeftButton) { press(f->Image10, button); }
+
+    // Every control of the editor and every slot of the board, one line each.
+    QStringList controls() const
+    {
+        QStringList lines;
+        for (int p = 1; p <= kPeriods; ++p) {
+            Form1::Period& row = f->period(p);
+            lines << QStringLiteral("%1: %2 %3 [%4] [%5] slot [%6] %7")
+                         .arg(p)
+                         .arg(row.hourSelector->currentText(), row.minuteSelector->currentText(),
+                              row.countField->text(), row.lengthField->text(), row.boardSlot->caption(),
+                              row.boardSlot->textColour().name());
+        }
+        lines << QStringLiteral("shutdown: %1 %2 %3 %4 %5")
+                     .arg(f->Check26->isChecked())
+                     .arg(f->Combo49->currentText(), f->Combo50->currentText())
+                     .arg(f->Combo49->isEnabled())
+                     .arg(f->Combo50->isEnabled());
+        return lines;
+    }
+
+    // The same lines from what the schedule holds: a slot in use in yellow, one not in use in
+    // red, the shutdown selectors open only while it is switched on.
+    QStringList schedule()
+    {
+        Schedule& s = h.schedule();
+        QStringList lines;
+        for (int p = 1; p <= kPeriods; ++p) {
+            const Schedule::Row& row = s.row(p);
+            lines << QStringLiteral("%1: %2 %3 [%4] [%5] slot [%6] %7")
+                         .arg(p)
+                         .arg(row.hour, row.minute, row.count, row.length, s.boardText(p),
+                              (s.boardInUse(p) ? kYellow : kRed).name());
+        }
+        const Schedule::Row& slot = s.row(kShutdownSlot);
+        lines << QStringLiteral("shutdown: %1 %2 %3 %4 %5")
+                     .arg(s.shutdownSwitch())
+                     .arg(slot.hour, slot.minute)
+                     .arg(s.shutdownSwitch())
+                     .arg(s.shutdownSwitch());
+        return lines;
+    }
+
+    bool anySaveLogged() const
+    {
+        for (const MemorySettingsStore::Op& op : h.store.log)
+            if (op.kind == QStringLiteral("save"))
+                return true;
+        return false;
+    }
+};
+
+using Act = std::function<void(Editor&)>;
+
+// Every edit signal of the editor, to see that what the schedule shows is not sent back as one.
+struct EditSpies {
+    explicit EditSpies(Form1& f)
+        : hours(&f, &Form1::hourEdited)
+        , minutes(&f, &Form1::minuteEdited)
+        , counts(&f, &Form1::countEdited)
+        , lengths(&f, &Form1::lengthEdited)
+        , switches(&f, &Form1::shutdownSwitchEdited)
+    {
+    }
+    qsizetype total() const { return hours.size() + minutes.size() + counts.size() + lengths.size() + switches.size(); }
+    QSignalSpy hours, minutes, counts, lengths, switches;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Prepare)
+Q_DECLARE_METATYPE(Act)
+
+class EditorTest : public QObject {
+    Q_OBJECT
+private slots:
+    // After a start, a save or a cancel the controls and the board show the schedule, row by
+    // row, and showing it sends no edit back.
+    void controlsShowTheSchedule_data()
+    {
+        QTest::addColumn<Prepare>("prepare");
+        QTest::addColumn<Act>("edit"); // through the controls
+        QTest::addColumn<Act>("then");
+        const Prepare none;
+        const Act nothing = [](Editor&) {};
+        const Act save = [](Editor& e) { e.save(); };
+        QTest::newRow("start") << none << nothing << nothing;
+        QTest::newRow("start, odd store")
+            << Prepare([](MemorySettingsStore& s) {
+                   s.set(QStringLiteral("Time"), QStringLiteral("h3"), QStringLiteral("08")); // no entry of its list
+                   s.remove(QStringLiteral("Time"), QStringLiteral("m6"));
+                   s.set(QStringLiteral("Number"), QStringLiteral("number2"), QStringLiteral("05"));
+                   s.set(QStringLiteral("sond"), QStringLiteral("sond3"), QStringLiteral("123456"));
+                   s.set(QStringLiteral("Time"), QStringLiteral("h25"), QStringLiteral("16"));
+                   s.set(QStringLiteral("Time"), QStringLiteral("m25"), QStringLiteral("30"));
+                   s.set(QStringLiteral("Number"), QStringLiteral("number25"), QStringLiteral("1"));
+               })
+            << nothing << nothing;
+        QTest::newRow("save that cleans up") << none
+                                             << Act([](Editor& e) {
+                                                    e.f->period(2).countField->setText(QStringLiteral("05"));
+                                                    e.f->period(11).lengthField->setText(QStringLiteral("2.5"));
+                                                    e.f->period(4).countField->setText(QStringLiteral("0"));
+                                                    e.f->period(9).countField->setText(QStringLiteral(".4"));
+                                                    QTest::mouseClick(e.f->Check26, Qt::LeftButton);
+                                                    Form1::putText(e.f->Combo49, QStringLiteral("16"));
+                                                    Form1::putText(e.f->Combo50, QStringLiteral("30"));
+                                                })
+                                             << save;
+        QTest::newRow("save, store unreadable") << none << nothing << Act([](Editor& e) {
+            e.h.store.failReads = true;
+            e.save();
+        });
+        QTest::newRow("cancel of edits") << none
+                                         << Act([](Editor& e) {
+                                                Form1::putText(e.f->period(5).hourSelector, noText());
+                                                Form1::putText(e.f->period(3).minuteSelector, QStringLiteral("45"));
+                                                e.f->period(12).lengthField->setText(QStringLiteral("7"));
+                                                QTest::mouseClick(e.f->Check26, Qt::LeftButton);
+                                            })
+                                         << Act([](Editor& e) { e.cancel(); });
+        QTest::newRow("cancel, switch stored as x")
+            << Prepare([](MemorySettingsStore& s) {
+                   s.set(QStringLiteral("Time"), QStringLiteral("h25"), QStringLiteral("16"));
+                   s.set(QStringLiteral("Number"), QStringLiteral("number25"), QStringLiteral("1"));
+               })
+            << nothing
+            << Act([](Editor& e) {
+                   e.h.store.set(QStringLiteral("Number"), QStringLiteral("number25"), QStringLiteral("x"));
+                   e.cancel();
+               });
+    }
+    void controlsShowTheSchedule()
+    {
+        QFETCH(Prepare, prepare);
+        QFETCH(Act, edit);
+        QFETCH(Act, then);
+        Editor e(prepare);
+        edit(e);
+        EditSpies spies(*e.f);
+        then(e);
+        QCOMPARE(e.controls(), e.schedule());
+        QCOMPARE(spies.total(), 0);
+    }
+
+    // Every control hands its edit over at once; nothing is stored until a save.
+    void editsReachTheScheduleAsTheyHappen()
+    {
+        Editor e;
+        Form1::Period& row = e.f->period(7);
+        Form1::putText(row.hourSelector, QStringLiteral("no"));
+        Form1::putText(row.minuteSelector, QStringLiteral("45"));
+        row.countField->setText(QStringLiteral("2x"));
+        row.lengthField->setText(QStringLiteral(".5"));
+        const Schedule::Row& edited = e.h.schedule().row(7);
+        QCOMPARE(edited.hour, noText());
+        QCOMPARE(edited.minute, QStringLiteral("45"));
+        QCOMPARE(edited.count, QStringLiteral("2x"));
+        QCOMPARE(edited.length, QStringLiteral(".5"));
+        row.hourSelector->setCurrentIndex(-1); // a list left on nothing
+        QCOMPARE(e.h.schedule().row(7).hour, QString());
+        QCOMPARE(e.f->period(7).boardSlot->caption(), QStringLiteral("14:00:00")); // the board waits for a save
+
+        QVERIFY(!e.h.schedule().shutdownSwitch());
+        QTest::mouseClick(e.f->Check26, Qt::LeftButton);
+        QVERIFY(e.h.schedule().shutdownSwitch());
+        Form1::putText(e.f->Combo49, QStringLiteral("17"));
+        Form1::putText(e.f->Combo50, QStringLiteral("33"));
+        QCOMPARE(e.h.schedule().shutdownTimeText(), QStringLiteral("17:33:00"));
+        QVERIFY(!e.anySaveLogged());
+    }
+
+    // Unticked, the selectors close and show "no"; ticked again, they open still showing "no"
+    // until a time is picked.
+    void theCheckBoxOpensAndClosesTheSelectors()
+    {
+        Editor e([](MemorySettingsStore& s) {
+            s.set(QStringLiteral("Time"), QStringLiteral("h25"), QStringLiteral("17"));
+            s.set(QStringLiteral("Time"), QStringLiteral("m25"), QStringLiteral("30"));
+            s.set(QStringLiteral("Number"), QStringLiteral("number25"), QStringLiteral("1"));
+        });
+        QVERIFY(e.f->Check26->isChecked());
+        QVERIFY(e.f->Combo49->isEnabled());
+        QCOMPARE(e.f->Combo49->currentText(), QStringLiteral("17"));
+        QTest::mouseClick(e.f->Check26, Qt::LeftButton);
+        QVERIFY(!e.f->Check26->isChecked());
+        QVERIFY(!e.f->Combo49->isEnabled());
+        QVERIFY(!e.f->Combo50->isEnabled());
+        QCOMPARE(e.f->Combo49->currentText(), QStringLiteral("no"));
+        QCOMPARE(e.f->Combo50->currentText(), QStringLiteral("no"));
+        QTest::mouseClick(e.f->Check26, Qt::LeftButton);
+        QVERIFY(e.f->Combo49->isEnabled());
+        QVERIFY(e.f->Combo50->isEnabled());
+        QCOMPARE(e.f->Combo49->currentText(), QStringLiteral("no"));
+        QCOMPARE(e.controls(), e.schedule());
+    }
+
+    // The save picture saves and the cancel picture cancels, with either button; a second save
+    // leaves the store and the controls as the first did.
+    void theSaveAndCancelPictures_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::newRow("left button") << int(Qt::LeftButton);
+        QTest::newRow("right button") << int(Qt::RightButton);
+    }
+    void theSaveAndCancelPictures()
+    {
+        QFETCH(int, button);
+        const auto b = Qt::MouseButton(button);
+        Editor e;
+        Form1::putText(e.f->period(2).hourSelector, QStringLiteral("9"));
+        Form1::putText(e.f->period(2).minuteSelector, QStringLiteral("45"));
+        e.f->period(2).countField->setText(QStringLiteral("7"));
+        e.save(b);
+        QCOMPARE(e.h.store.batches, (QList<qsizetype> { 25, 25, 25, 24 }));
+        QCOMPARE(e.h.store.get(QStringLiteral("TIME"), QStringLiteral("h2")), QStringLiteral("9"));
+        QCOMPARE(e.f->period(2).boardSlot->caption(), QStringLiteral("9:45:00"));
+        const QStringList once = e.controls();
+        e.save(b);
+        QCOMPARE(e.h.store.batches.size(), 8);
+        QCOMPARE(e.controls(), once);
+
+        e.f->period(2).countField->setText(QStringLiteral("3"));
+        e.cancel(b);
+        QCOMPARE(e.f->period(2).countField->text(), QStringLiteral("7"));
+        QCOMPARE(e.h.store.batches.size(), 8); // a cancel writes nothing
+        QCOMPARE(e.controls(), once);
+    }
+};
+
+QTEST_MAIN(EditorTest)
+#include "tst_editor.moc"

@@ -1,0 +1,110 @@
+// The window shows what the bell controller says, and hands what the user does to it. The
+// core's tests read what the window would show from the controller's signals (the core
+// harness's record of them); this test holds the window to that record, moment by moment,
+// through a bell, a shutdown countdown and a fold-away.
+#include "harness.h"
+
+#include "ui/twips.h"
+
+#include <QScreen>
+#include <QtTest>
+
+using namespace orvana;
+using namespace orvana::test;
+
+namespace {
+
+// Where the window differs from what the controller last said, or nothing.
+QString mismatch(Harness& h)
+{
+    Form1& f = h.form();
+    const ShownByCore& s = h.shown;
+    QStringList out;
+    const auto check = [&out](bool same, const QString& what) {
+        if (!same)
+            out << what;
+    };
+    check(f.Label1->caption() == s.clock, QStringLiteral("clock '%1', said '%2'").arg(f.Label1->caption(), s.clock));
+    check(f.Label1->toolTip() == s.clockTip, QStringLiteral("clock tip '%1'").arg(f.Label1->toolTip()));
+    check(f.Label19->caption() == s.ringSecond, QStringLiteral("ring second '%1', said '%2'").arg(f.Label19->caption(), s.ringSecond));
+    check(f.Label20->caption() == s.ringsDone, QStringLiteral("rings done '%1', said '%2'").arg(f.Label20->caption(), s.ringsDone));
+    check(f.Label2->caption() == s.ringText, QStringLiteral("ring text '%1'").arg(f.Label2->caption()));
+    check(f.Label2->isHidden() != s.ringTextVisible, QStringLiteral("ring text shown %1").arg(!f.Label2->isHidden()));
+    for (PictureBox* face : f.ringPictures())
+        check(face->isHidden() != s.ringFacesVisible, QStringLiteral("face %1 shown %2").arg(face->objectName()).arg(!face->isHidden()));
+    check(f.Label28123->caption() == s.shutdownTime, QStringLiteral("shutdown time '%1'").arg(f.Label28123->caption()));
+    check(f.Label28778->isHidden() != s.countdownVisible, QStringLiteral("countdown shown %1").arg(!f.Label28778->isHidden()));
+    if (s.countdownVisible)
+        check(f.Label28778->caption() == s.countdown, QStringLiteral("countdown '%1'").arg(f.Label28778->caption()));
+    check(f.Command3xx2a->isHidden() != s.shutdownButtonsVisible, QStringLiteral("shut-down-now shown %1").arg(!f.Command3xx2a->isHidden()));
+    check(f.Command3xxa->isHidden() != s.shutdownButtonsVisible, QStringLiteral("cancel shown %1").arg(!f.Command3xxa->isHidden()));
+    check(f.isVisible() == s.windowVisible, QStringLiteral("window shown %1").arg(f.isVisible()));
+    check(f.height() == px(s.windowHeight), QStringLiteral("height %1 px, said %2 twips").arg(f.height()).arg(s.windowHeight));
+    const int top = f.y() - f.screen()->geometry().top();
+    check(top == px(s.windowTop), QStringLiteral("top %1 px, said %2 twips").arg(top).arg(s.windowTop));
+    return out.join(QStringLiteral("; "));
+}
+
+// Runs on in steps of `stepMs` until `until`, holding the window to the record at every step:
+// the first difference, with its time, or nothing.
+QString runAndCompare(Harness& h, const QTime& until, int stepMs = 100)
+{
+    while (h.now().time() < until) {
+        h.advanceMs(stepMs);
+        const QString differs = mismatch(h);
+        if (!differs.isEmpty())
+            return h.now().time().toString(QStringLiteral("HH:mm:ss.zzz: ")) + differs;
+    }
+    return {};
+}
+
+} // namespace
+
+class WiringTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Period 10 rings at 17:00 (five rings of four seconds) as the shutdown countdown starts; the
+    // user shuts down at once, then cancels; the window folds away.
+    void theWindowShowsWhatTheBellSays()
+    {
+        Harness h(QDateTime(QDate(2026, 3, 2), QTime(16, 59, 50)));
+        writeDefaultSchedule(h.store);
+        h.store.set(QStringLiteral("Time"), QStringLiteral("h25"), QStringLiteral("17"));
+        h.store.set(QStringLiteral("Time"), QStringLiteral("m25"), QStringLiteral("00"));
+        h.store.set(QStringLiteral("Number"), QStringLiteral("number25"), QStringLiteral("1"));
+        Form1& f = h.startShown();
+        QVERIFY(h.shown.windowVisible);
+        QCOMPARE(runAndCompare(h, QTime(17, 0, 12), 50), QString());
+        QVERIFY(h.serial.lineOn());
+        QVERIFY(h.shown.countdownVisible);
+
+        // The buttons of the countdown reach the controller.
+        QTest::mouseClick(f.Command3xx2a, Qt::LeftButton);
+        QCOMPARE(h.commands.calls.size(), 1);
+        QVERIFY(f.Command3xx2a->isHidden());
+        QCOMPARE(mismatch(h), QString());
+        QCOMPARE(runAndCompare(h, QTime(17, 0, 15)), QString());
+        QVERIFY(!f.Command3xxa->isHidden());
+        QTest::mouseClick(f.Command3xxa, Qt::LeftButton);
+        QVERIFY(!h.core.Timer23->isEnabled());
+        QVERIFY(f.Label28778->isHidden());
+        QCOMPARE(mismatch(h), QString());
+
+        // The rest of the rings and the fold-away; then a hide and a pop-up by the user.
+        QCOMPARE(runAndCompare(h, QTime(17, 0, 30)), QString());
+        QVERIFY(!h.shown.windowVisible);
+        QCOMPARE(h.serial.edges().size(), 10);
+        h.tray.mouse(TrayMouse::LeftDoubleClick);
+        QVERIFY(f.isVisible()); // the window shows itself at once, at the height it has
+        h.advanceMs(20);        // and the pop-up's first step says so too
+        QCOMPARE(runAndCompare(h, QTime(17, 0, 33), 10), QString());
+        QVERIFY(f.isVisible());
+        QTest::mouseClick(f.Command1, Qt::LeftButton);
+        QCOMPARE(runAndCompare(h, QTime(17, 0, 36), 10), QString());
+        QVERIFY(!f.isVisible());
+        QCOMPARE(h.commands.calls.size(), 1);
+    }
+};
+
+QTEST_MAIN(WiringTest)
+#include "tst_wiring.moc"
