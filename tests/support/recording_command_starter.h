@@ -28,14 +28,20 @@ public:
     // How the commands end: exit status 0 unless a test says otherwise.
     CommandOutcome outcome = CommandOutcome::exited(0);
 
-    // Ends every command started and not yet ended with `outcome`, in the order they started.
+    // Ends the earliest command still running with `outcome`; false when none runs.
+    bool finishNextCommand()
+    {
+        if (m_running.isEmpty())
+            return false;
+        const Running r = m_running.takeFirst();
+        if (r.context)
+            r.done(outcome);
+        return true;
+    }
+    // Ends every command still running, in the order they started.
     void finishCommands()
     {
-        const QList<Running> running = std::exchange(m_running, {});
-        for (const Running& r : running) {
-            if (r.context)
-                r.done(outcome);
-        }
+        while (finishNextCommand()) { }
     }
     qsizetype running() const { return m_running.size(); }
 
