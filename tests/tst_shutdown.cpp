@@ -148,7 +148,7 @@ private slots:
         QVERIFY(s.buttonsShown());
         s.h.commands.finishCommands();
         QVERIFY(s.labelShown());
-        QCOMPARE(s.f->Label28778->caption(), QStringLiteral("ปิดคอมพิวเตอร์ไม่ได้: เรียกคำสั่งปิดเครื่องไม่ได้"));
+        QCOMPARE(s.f->Label28778->caption(), QStringLiteral("ปิดเครื่องไม่ได้: เรียกคำสั่งไม่ได้"));
         QVERIFY(s.buttonsHidden());
 
         s.at(18, 0, 30);

@@ -17,18 +17,18 @@ QString shutdownFailed(const CommandOutcome& outcome)
     QString reason;
     switch (outcome.kind) {
     case CommandOutcome::Kind::NotStarted:
-        reason = QStringLiteral("เรียกคำสั่งปิดเครื่องไม่ได้");
+        reason = QStringLiteral("เรียกคำสั่งไม่ได้");
         break;
     case CommandOutcome::Kind::Crashed:
-        reason = QStringLiteral("คำสั่งปิดเครื่องหยุดกลางคัน");
+        reason = QStringLiteral("คำสั่งหยุดกลางคัน");
         break;
     case CommandOutcome::Kind::Exited:
         reason = refusedForWantOfRight(outcome.errorText)
             ? QStringLiteral("ระบบไม่อนุญาต")
-            : QStringLiteral("คำสั่งปิดเครื่องผิดพลาด รหัส %1").arg(outcome.exitCode);
+            : QStringLiteral("ข้อผิดพลาด %1").arg(outcome.exitCode);
         break;
     }
-    return QStringLiteral("ปิดคอมพิวเตอร์ไม่ได้: ") + reason;
+    return QStringLiteral("ปิดเครื่องไม่ได้: ") + reason;
 }
 
 QString bellRangLate(const QString& time, int seconds)

@@ -15,10 +15,10 @@ QString clockTipPrefix();       // "เวลาขณะนี้คือ "
 QString countdown(int seconds); // "อีก N วินาทีจะปิดคอมพิวเตอร์"
 
 // The computer could not be switched off, and why:
-//   "ปิดคอมพิวเตอร์ไม่ได้: ระบบไม่อนุญาต"                      refused for want of the right
-//   "ปิดคอมพิวเตอร์ไม่ได้: เรียกคำสั่งปิดเครื่องไม่ได้"            the command could not be started
-//   "ปิดคอมพิวเตอร์ไม่ได้: คำสั่งปิดเครื่องหยุดกลางคัน"           it crashed
-//   "ปิดคอมพิวเตอร์ไม่ได้: คำสั่งปิดเครื่องผิดพลาด รหัส N"        it exited with status N
+//   "ปิดเครื่องไม่ได้: ระบบไม่อนุญาต"          refused for want of the right
+//   "ปิดเครื่องไม่ได้: เรียกคำสั่งไม่ได้"        the command could not be started
+//   "ปิดเครื่องไม่ได้: คำสั่งหยุดกลางคัน"       it crashed
+//   "ปิดเครื่องไม่ได้: ข้อผิดพลาด N"          it exited with status N
 QString shutdownFailed(const CommandOutcome& outcome);
 
 // Bell and shutdown times the program found after their second had gone by unseen.

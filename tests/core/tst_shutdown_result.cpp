@@ -69,7 +69,7 @@ void addFailures()
 {
     QTest::addColumn<CommandOutcome>("outcome");
     QTest::addColumn<QString>("message");
-    const QString refused = QStringLiteral("ปิดคอมพิวเตอร์ไม่ได้: ระบบไม่อนุญาต");
+    const QString refused = QStringLiteral("ปิดเครื่องไม่ได้: ระบบไม่อนุญาต");
     QTest::newRow("refused by polkit: access denied")
         << CommandOutcome::exited(1, QStringLiteral("Failed to power off system via logind: Access denied")) << refused;
     QTest::newRow("refused by polkit: no one to ask")
@@ -77,15 +77,15 @@ void addFailures()
         << refused;
     QTest::newRow("refused on Windows") << CommandOutcome::exited(5, QStringLiteral("Access is denied.(5)")) << refused;
     QTest::newRow("exits with an error, saying nothing")
-        << CommandOutcome::exited(1) << QStringLiteral("ปิดคอมพิวเตอร์ไม่ได้: คำสั่งปิดเครื่องผิดพลาด รหัส 1");
+        << CommandOutcome::exited(1) << QStringLiteral("ปิดเครื่องไม่ได้: ข้อผิดพลาด 1");
     QTest::newRow("exits with an error of its own")
         << CommandOutcome::exited(3, QStringLiteral("Failed to connect to bus: No such file or directory"))
-        << QStringLiteral("ปิดคอมพิวเตอร์ไม่ได้: คำสั่งปิดเครื่องผิดพลาด รหัส 3");
+        << QStringLiteral("ปิดเครื่องไม่ได้: ข้อผิดพลาด 3");
     QTest::newRow("cannot be started")
         << CommandOutcome::notStarted(QStringLiteral("execve: No such file or directory"))
-        << QStringLiteral("ปิดคอมพิวเตอร์ไม่ได้: เรียกคำสั่งปิดเครื่องไม่ได้");
+        << QStringLiteral("ปิดเครื่องไม่ได้: เรียกคำสั่งไม่ได้");
     QTest::newRow("crashes") << CommandOutcome::crashed(QStringLiteral("Process crashed"))
-                             << QStringLiteral("ปิดคอมพิวเตอร์ไม่ได้: คำสั่งปิดเครื่องหยุดกลางคัน");
+                             << QStringLiteral("ปิดเครื่องไม่ได้: คำสั่งหยุดกลางคัน");
 }
 
 } // namespace
@@ -164,7 +164,7 @@ private slots:
         s.timers.advanceMs(200);
         s.commands.finishCommands();
         QCOMPARE(s.failures.size(), 1);
-        QCOMPARE(s.failures.first().first().toString(), QStringLiteral("ปิดคอมพิวเตอร์ไม่ได้: ระบบไม่อนุญาต"));
+        QCOMPARE(s.failures.first().first().toString(), QStringLiteral("ปิดเครื่องไม่ได้: ระบบไม่อนุญาต"));
         QVERIFY(s.core.Timer23->isEnabled());
 
         const qsizetype shown = s.countdown.size();
