@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QThread>
 
+#include <cstdio>
+
 #include <memory>
 
 using namespace orvana;
@@ -33,6 +35,14 @@ struct BellThreadParts {
     BellController core;
     BellThreadParts(CommandStarter& commands, SettingsStore& store) : core(timers, serial, commands, store) {}
 };
+
+// One line on standard error, whole (the bell's thread and the window's may both write).
+void logLine(const QString& text)
+{
+    const QByteArray line = "orvana: " + text.simplified().toUtf8() + '\n';
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    std::fflush(stderr);
+}
 
 } // namespace
 
@@ -85,5 +95,14 @@ int main(int argc, char* argv[])
     });
 
     startBell(form2, bell->core);
+    // What the window says of a shutdown that failed or a bell found late also goes to the log.
+    QObject::connect(&bell->core, &BellController::shutdownFailureShown, &bellContext,
+                     [](const QString& message, const QString& detail) {
+                         logLine(detail.isEmpty() ? message : message + QStringLiteral(" (") + detail + QLatin1Char(')'));
+                     });
+    QObject::connect(&bell->core, &BellController::noticeShown, &bellContext, [](const QString& text) {
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            logLine(line);
+    });
     return app.exec();
 }

@@ -1,18 +1,16 @@
 #include "platform/process_command_starter.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 
 namespace orvana {
 
-bool ProcessCommandStarter::startDetached(const QString& program, const QStringList& arguments)
+void ProcessCommandStarter::prepare(QProcess& process)
 {
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    return process.startDetached();
+    // Its messages in one language, so that a refusal can be told from other failures.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    process.setProcessEnvironment(environment);
 }
 
 } // namespace orvana

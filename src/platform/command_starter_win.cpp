@@ -6,17 +6,13 @@
 
 namespace orvana {
 
-bool ProcessCommandStarter::startDetached(const QString& program, const QStringList& arguments)
+void ProcessCommandStarter::prepare(QProcess& process)
 {
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
     // In a minimised window that takes the focus.
     process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* args) {
         args->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
         args->startupInfo->wShowWindow = SW_SHOWMINIMIZED;
     });
-    return process.startDetached();
 }
 
 } // namespace orvana

@@ -10,6 +10,7 @@ public:
     QDateTime now() const override;
     qint64 wallNs() const override;
     qint64 monotonicNs() const override;
+    qint64 bootNs() const override;
 };
 
 } // namespace orvana

@@ -211,9 +211,28 @@ void Form1::showCountdown(const QString& text)
 {
     Label28778->show();
     Label28778->setText(text);
+    Label28778->setToolTip(QString());
 }
 
-void Form1::hideCountdown() { Label28778->hide(); }
+void Form1::hideCountdown()
+{
+    Label28778->hide();
+    Label28778->setToolTip(QString());
+}
+
+// In the countdown's place, and what the command said under the pointer.
+void Form1::showShutdownFailure(const QString& message, const QString& detail)
+{
+    Label28778->show();
+    Label28778->setText(message);
+    Label28778->setToolTip(detail);
+}
+
+void Form1::showNotice(const QString& text)
+{
+    Label30->setText(text);
+    Label30->setVisible(!text.isEmpty());
+}
 
 void Form1::setShutdownButtonsVisible(bool visible)
 {

@@ -90,6 +90,7 @@ public:
     CaptionLabel* Label22 = nullptr; // wish line
     CaptionLabel* Label28778 = nullptr; // shutdown countdown text
     CaptionLabel* Label28123 = nullptr; // shutdown time text (out of sight)
+    CaptionLabel* Label30 = nullptr;    // a bell or the shutdown found late or missed
     PictureButton* Command1 = nullptr;  // hide
     PictureButton* Command3 = nullptr;  // emergency bell
     PictureButton* Command4 = nullptr;  // edit the schedule
@@ -141,6 +142,8 @@ public slots:
     void showShutdownTime(const QString& text);
     void showCountdown(const QString& text);
     void hideCountdown();
+    void showShutdownFailure(const QString& message, const QString& detail);
+    void showNotice(const QString& text);
     void setShutdownButtonsVisible(bool visible);
     void applyWindowHeight(int twips);
     void applyWindowTop(int twips);

@@ -189,6 +189,13 @@ void Form1::createControls()
     Command3xxa->setFont(pushFont);
     Command3xxa->hide();
 
+    // Between the countdown's buttons and the picture buttons, over two lines at most; hidden
+    // until there is something to say.
+    Label30 = makeLabel(this, "Label30", QString(), 4800, 4620, 5175, 600, false, Anchor::Centre,
+                        designFont(QStringLiteral("MS Sans Serif"), 9.75, true), QColor(0xC0, 0x00, 0x00));
+    Label30->setWordWrap(true);
+    Label30->hide();
+
     // Never in sight: below the window's greatest height (6165).
     Label28123 = makeLabel(this, "Label28123", QStringLiteral("Label21"), 8160, 6240, 1575, 375, false,
                            Anchor::Left, sans, Qt::black);

@@ -21,6 +21,8 @@ void startBell(Form2& tray, BellController& core)
     QObject::connect(&core, &BellController::shutdownTimeShown, window, &Form1::showShutdownTime);
     QObject::connect(&core, &BellController::countdownShown, window, &Form1::showCountdown);
     QObject::connect(&core, &BellController::countdownHidden, window, &Form1::hideCountdown);
+    QObject::connect(&core, &BellController::shutdownFailureShown, window, &Form1::showShutdownFailure);
+    QObject::connect(&core, &BellController::noticeShown, window, &Form1::showNotice);
     QObject::connect(&core, &BellController::shutdownButtonsVisible, window, &Form1::setShutdownButtonsVisible);
     QObject::connect(&core, &BellController::windowHeightApplied, window, &Form1::applyWindowHeight);
     QObject::connect(&core, &BellController::windowTopApplied, window, &Form1::applyWindowTop);

@@ -259,9 +259,9 @@ private slots:
     }
 
     // A suspend of an hour. Where the monotonic clock runs on through a suspend, every timer that
-    // came due fires once on resume; on Linux it stands still, and the suspend is a step of the
-    // wall clock. Either way no missed bell rings late, a running cycle ends with its rings and
-    // the line off, and the clock runs again and shows the right time.
+    // came due fires once on resume; on Linux it stands still while the wall and boot clocks run
+    // on. Either way no bell more than a minute before the wake rings, a running cycle ends with
+    // its rings and the line off, and the clock runs again and shows the right time.
     void suspendAndResume_data()
     {
         QTest::addColumn<bool>("monotonicRuns");
@@ -271,11 +271,11 @@ private slots:
         for (bool runs : { true, false }) {
             const QByteArray clock = runs ? ", monotonic clock runs on" : ", monotonic clock stands";
             QTest::newRow("idle" + clock) << runs << 0 << ms(8, 59, 30, 250)
-                                          << QStringList { "10:00:00", "10:05:00" };
+                                          << QStringList { "10:02:00", "10:05:00" };
             QTest::newRow("in period 2's cycle" + clock) << runs << 2 << ms(9, 0, 7, 300)
-                                                         << QStringList { "9:00:00", "10:05:00" };
-            QTest::newRow("in period 1's cycle, clock held" + clock) << runs << 1 << ms(9, 0, 7, 300)
-                                                                     << QStringList { "9:00:00", "10:05:00" };
+                                                         << QStringList { "9:00:00", "10:02:00", "10:05:00" };
+            QTest::newRow("in period 1's cycle, clock held" + clock)
+                << runs << 1 << ms(9, 0, 7, 300) << QStringList { "9:00:00", "10:02:00", "10:05:00" };
         }
     }
     void suspendAndResume()
@@ -289,7 +289,7 @@ private slots:
         Clockwork c(QDateTime(QDate(2026, 3, 2), QTime(8, 58, 0)),
                     { { ringingPeriod ? ringingPeriod : 2, QTime(9, 0), count, length },
                       { 3, QTime(9, 30) },
-                      { 4, QTime(10, 0) },
+                      { 4, QTime(10, 2) },
                       { 5, QTime(10, 5) } });
         c.at(sleepAt);
         QCOMPARE(c.h.serial.lineOn(), ringingPeriod != 0); // mid-ring: the line is on as it sleeps
@@ -297,7 +297,7 @@ private slots:
         if (monotonicRuns)
             c.h.timers.suspendMs(3'600'000);
         else
-            c.h.clock.stepWall(3'600'000);
+            c.h.clock.sleepMs(3'600'000);
 
         c.h.advanceMs(600);
         if (ringingPeriod != 1)

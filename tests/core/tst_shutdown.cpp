@@ -139,20 +139,24 @@ private slots:
         QCOMPARE(s.h.core.ShutdownCountdown, qint16(-1));
     }
 
-    // A command that cannot be started: the countdown stays in Done and the bell goes on.
+    // A command that cannot be started: its reason takes the countdown's place, the countdown
+    // ends with its buttons, and the bell goes on.
     void failingCommandLeavesTheProgramRunning()
     {
         Shutdown s;
-        s.h.commands.fail = true;
+        s.h.commands.outcome = CommandOutcome::notStarted(QStringLiteral("No such file or directory"));
         s.at(17, 32, 0, 500);
         QCOMPARE(s.commands(), 1);
         QCOMPARE(s.h.core.ShutdownCountdown, qint16(-1));
         QVERIFY(!s.h.core.Timer23->isEnabled());
         QCOMPARE(s.h.shown.countdown, countdownText(0));
         QVERIFY(s.buttonsShown());
+        s.h.commands.finishCommands();
+        QVERIFY(s.labelShown());
+        QCOMPARE(s.f->Label28778->caption(), QStringLiteral("ปิดเครื่องไม่ได้: เรียกคำสั่งไม่ได้"));
+        QVERIFY(s.buttonsHidden());
 
         s.at(18, 0, 30);
-        QCOMPARE(s.h.core.ShutdownCountdown, qint16(-1));
         QCOMPARE(s.commands(), 1);
         QCOMPARE(s.h.edges().size(), 10); // period 11 at 18:00: five rings
         QVERIFY(s.h.core.Timer1->isEnabled());

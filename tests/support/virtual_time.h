@@ -11,7 +11,8 @@
 namespace orvana {
 
 // A clock that only moves when told to. Wall time = monotonic time + an offset that a test may
-// step (a clock set forward or back, a daylight-saving change is just the zone's rules).
+// step (a clock set forward or back, a daylight-saving change is just the zone's rules). Boot
+// time = monotonic time + the time the machine slept with its monotonic clock standing.
 class VirtualClock final : public Clock {
 public:
     // Starts at the given local date and time of `zone`.
@@ -20,9 +21,17 @@ public:
     QDateTime now() const override;
     qint64 wallNs() const override { return m_monoNs + m_wallOffsetNs; }
     qint64 monotonicNs() const override { return m_monoNs; }
+    qint64 bootNs() const override { return m_monoNs + m_sleptNs; }
 
     // Moves the wall clock without time passing (a clock change).
     void stepWall(qint64 ms) { m_wallOffsetNs += ms * 1'000'000; }
+    // The machine sleeps as Linux does: the monotonic clock stands still, the wall and boot
+    // clocks move on; no timer is due any sooner for it.
+    void sleepMs(qint64 ms)
+    {
+        m_wallOffsetNs += ms * 1'000'000;
+        m_sleptNs += ms * 1'000'000;
+    }
     void setMonotonicNs(qint64 ns) { m_monoNs = ns; }
     const QTimeZone& zone() const { return m_zone; }
 
@@ -31,6 +40,7 @@ private:
     bool m_utc = false;
     qint64 m_monoNs = 0;
     qint64 m_wallOffsetNs = 0;
+    qint64 m_sleptNs = 0;
 };
 
 // Fires timers in deadline order while a test advances virtual time. A simulated week of the
@@ -57,10 +67,11 @@ public:
     void advanceNs(qint64 ns);
     // Runs until the wall clock reads the given local time (today or a later day), exactly.
     void advanceToLocal(const QDateTime& local);
-    // The machine sleeps for `ms`: both clocks move on and no timer runs meanwhile. On waking,
-    // every timer that came due fires once, in deadline order (how a timer catches up is its
-    // pacing's business). On Linux the monotonic clock stands still during a suspend; that case
-    // is a plain step of the wall clock.
+    // The program cannot run for `ms` (the process stopped or starved, or the machine asleep
+    // where the monotonic clock runs on): every clock moves on and no timer runs meanwhile. On
+    // waking, every timer that came due fires once, in deadline order (how a timer catches up
+    // is its pacing's business). A Linux suspend, with the monotonic clock standing still, is
+    // VirtualClock::sleepMs.
     void suspendMs(qint64 ms);
     // Fires the single next due timer; false when none is armed.
     bool step();

@@ -5,9 +5,28 @@
 #include "core/schedule/field_number.h"
 #include "core/texts.h"
 
+#include <QHash>
+
 namespace orvana {
 
 namespace {
+
+constexpr qint64 kNsPerS = 1'000'000'000;
+
+// A bell time that went by while the program could not run still rings when the program finds
+// it at most this many seconds late; a later one is reported as missed.
+constexpr qint64 kLateRingLimitS = 60;
+// How far back the seconds no tick saw are gone through: each time of day once.
+constexpr qint64 kLookBackS = 24 * 60 * 60;
+
+// How far the wall clock and the boot clock may part over a stretch the program could not run
+// and it still counts as time passing: time synchronisation slews the wall clock by at most
+// 0.05 %. A clock set by hand or stepped by time synchronisation parts them by the step, which
+// is at least a second when it hides a whole second from the ticks.
+qint64 stallToleranceNs(qint64 bootMovedNs)
+{
+    return kNsPerS / 2 + bootMovedNs / 1000;
+}
 
 // A count or length as handed to the ring cycle. A value that does not fit 16 bits is handed
 // on as -1, which the ring cycle refuses to ring.
@@ -89,6 +108,7 @@ void BellController::Load()
     WindowHeight = 0;
     applyWindowHeight(0);
     m_schedule.Load();
+    m_lastTick = {};
     // The serial line: numbered and set, closed.
     m_bellLine.setUp();
     // The clock runs from the start; every other timer waits for an event.
@@ -112,7 +132,11 @@ void BellController::CancelEdit()
 // match, saved or not.
 void BellController::ClockTick()
 {
-    const QString now = timeText(m_timers.clock().now().time());
+    const Clock& clock = m_timers.clock();
+    const QDateTime nowTime = clock.now();
+    const qint64 wallNs = clock.wallNs();
+    const qint64 bootNs = clock.bootNs();
+    const QString now = timeText(nowTime.time());
     const QString tip = Texts::clockTipPrefix() + now;
     if (now != m_clockText || tip != m_clockTip) {
         m_clockText = now;
@@ -120,18 +144,14 @@ void BellController::ClockTick()
         emit clockShown(now, tip);
     }
 
+    // Seconds that went by while the program could not run come first, as their ticks would have.
+    catchUpUnseenSeconds(nowTime, wallNs, bootNs);
+
     // Every period whose board shows this time, in order; a later match overrides the count and
     // length of an earlier one.
     for (int p = 1; p <= kPeriods; ++p) {
-        if (now != m_schedule.boardText(p))
-            continue;
-        runDueRingTick(*Timer2);
-        if (p == 1)
-            Timer1->setEnabled(false); // period 1 holds the clock until its cycle has folded away
-        StartPopUp();
-        RingLength = ringParameter(m_schedule.row(p).length);
-        RingCount = ringParameter(m_schedule.row(p).count);
-        Timer2->setEnabled(true);
+        if (now == m_schedule.boardText(p))
+            startRingCycleOf(p);
     }
 
     // The shutdown time.
@@ -140,11 +160,92 @@ void BellController::ClockTick()
         m_shutdownTimeText = shutdownTime;
         emit shutdownTimeShown(shutdownTime);
     }
-    if (now == shutdownTime) {
-        StartPopUp();
-        ShutdownCountdown = 120;
-        Timer23->setEnabled(true);
+    if (now == shutdownTime)
+        startShutdownCountdown();
+
+    // Only a clock that goes on ticking has a next tick to compare with this one.
+    m_lastTick = LastTick { Timer1->isEnabled(), nowTime.toSecsSinceEpoch(), wallNs, bootNs };
+}
+
+void BellController::startRingCycleOf(int period)
+{
+    runDueRingTick(*Timer2);
+    if (period == 1)
+        Timer1->setEnabled(false); // period 1 holds the clock until its cycle has folded away
+    StartPopUp();
+    RingLength = ringParameter(m_schedule.row(period).length);
+    RingCount = ringParameter(m_schedule.row(period).count);
+    Timer2->setEnabled(true);
+}
+
+// The seconds between the last tick and this one that no tick showed. When the wall clock got
+// there because time passed (the process stopped or starved, the machine asleep), each of them
+// is matched as its own tick would have matched it: a bell or the shutdown time found at most a
+// minute late starts now and says how late; an older one is reported as missed. When the wall
+// clock was set on instead (by hand, by time synchronisation), the seconds it jumped over are
+// skipped without a word, as they always were.
+void BellController::catchUpUnseenSeconds(const QDateTime& now, qint64 wallNs, qint64 bootNs)
+{
+    const qint64 nowSecond = now.toSecsSinceEpoch();
+    if (!m_lastTick.valid || nowSecond - m_lastTick.second < 2)
+        return;
+    const qint64 bootMoved = bootNs - m_lastTick.bootNs;
+    const qint64 wallMoved = wallNs - m_lastTick.wallNs;
+    if (bootMoved <= 0 || qAbs(wallMoved - bootMoved) > stallToleranceNs(bootMoved))
+        return;
+
+    QHash<QString, QList<int>> periodsAt;
+    for (int p = 1; p <= kPeriods; ++p)
+        periodsAt[m_schedule.boardText(p)].append(p);
+    const QString shutdownTime = m_schedule.shutdownTimeText();
+
+    // The clock text of each second as the clock would have shown it. Without a change of the
+    // zone's offset in between (the common case), by arithmetic rather than a look-up each.
+    const qint64 first = qMax(m_lastTick.second + 1, nowSecond - kLookBackS);
+    const int offset = now.offsetFromUtc();
+    const bool oneOffset = now.addSecs(first - nowSecond).offsetFromUtc() == offset;
+    const auto textOf = [&](qint64 second) {
+        if (!oneOffset)
+            return timeText(now.addSecs(second - nowSecond).time());
+        const qint64 ofDay = ((second + offset) % 86400 + 86400) % 86400;
+        return timeText(QTime(0, 0).addSecs(int(ofDay)));
+    };
+
+    QStringList missedBells;
+    QString missedShutdown;
+    QStringList late;
+    for (qint64 second = first; second < nowSecond; ++second) {
+        const QString text = textOf(second);
+        const qint64 lateBy = nowSecond - second;
+        if (const auto it = periodsAt.constFind(text); it != periodsAt.cend()) {
+            if (lateBy <= kLateRingLimitS) {
+                for (int p : *it)
+                    startRingCycleOf(p);
+                late.append(Texts::bellRangLate(text, int(lateBy)));
+            } else if (!missedBells.contains(text)) {
+                missedBells.append(text);
+            }
+        }
+        if (text == shutdownTime) {
+            if (lateBy <= kLateRingLimitS) {
+                startShutdownCountdown();
+                late.append(Texts::countdownStartedLate(int(lateBy)));
+            } else {
+                missedShutdown = text;
+            }
+        }
     }
+
+    QStringList lines;
+    if (!missedBells.isEmpty())
+        lines.append(Texts::bellsMissed(missedBells));
+    if (!missedShutdown.isEmpty())
+        lines.append(Texts::shutdownMissed(missedShutdown));
+    lines.append(late);
+    if (lines.isEmpty())
+        return;
+    StartPopUp(); // so that what was missed is seen
+    emit noticeShown(lines.join(QLatin1Char('\n')));
 }
 
 // ---------------------------------------------------------------- the ring cycle
@@ -355,17 +456,53 @@ void BellController::exitWatchTick()
 
 // ---------------------------------------------------------------- the shutdown
 
+void BellController::startShutdownCountdown()
+{
+    StartPopUp();
+    ShutdownCountdown = 120;
+    if (!Timer23->isEnabled()) {
+        // A countdown of its own: what became of an earlier one's command is no longer told.
+        ++m_countdownRun;
+        m_shutdownCommandsRunning = 0;
+        m_shutdownFailureShown = false;
+    }
+    Timer23->setEnabled(true);
+}
+
 void BellController::startShutdownCommand()
 {
-    // Started detached, without a shell; a command that cannot be started changes nothing.
+    // Without a shell; its end is told later, and nothing here waits for it.
     const ShutdownCommand command = shutdownCommand();
-    m_commands.startDetached(command.program, command.arguments);
+    const quint32 run = m_countdownRun;
+    ++m_shutdownCommandsRunning;
+    m_commands.start(command.program, command.arguments, this,
+                     [this, run](const CommandOutcome& outcome) { shutdownCommandEnded(run, outcome); });
+}
+
+// A command that switched nothing off is said in the countdown's place, with its reason. One
+// started by "shut down now" leaves the countdown running, to try again at 0; when the last one
+// of a countdown that has run out fails, the countdown ends there with its buttons, and the
+// same time starts a new one the next day.
+void BellController::shutdownCommandEnded(quint32 countdownRun, const CommandOutcome& outcome)
+{
+    if (countdownRun != m_countdownRun)
+        return; // cancelled since, or a new countdown under way: no one waits on this one
+    --m_shutdownCommandsRunning;
+    if (outcome.succeeded())
+        return; // the computer is on its way down
+    m_shutdownFailureShown = true;
+    emit shutdownFailureShown(Texts::shutdownFailed(outcome), outcome.errorText);
+    if (!Timer23->isEnabled() && m_shutdownCommandsRunning == 0) {
+        ShutdownCountdown = 120;
+        emit shutdownButtonsVisible(false);
+    }
 }
 
 void BellController::shutdownCountdownTick()
 {
     ShutdownCountdown = qint16(ShutdownCountdown - 1);
-    emit countdownShown(Texts::countdown(ShutdownCountdown));
+    if (!m_shutdownFailureShown)
+        emit countdownShown(Texts::countdown(ShutdownCountdown));
     if (ShutdownCountdown <= 0) {
         startShutdownCommand();
         ShutdownCountdown = -1;
@@ -383,6 +520,9 @@ void BellController::shutDownNow()
 void BellController::cancelShutdown()
 {
     ShutdownCountdown = 120;
+    ++m_countdownRun;
+    m_shutdownCommandsRunning = 0;
+    m_shutdownFailureShown = false;
     emit countdownHidden();
     Timer23->setEnabled(false);
     emit shutdownButtonsVisible(false);

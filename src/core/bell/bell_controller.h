@@ -4,6 +4,7 @@
 #include "core/ports/timer.h"
 #include "core/schedule/schedule.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 
@@ -12,6 +13,7 @@
 namespace orvana {
 
 class CommandStarter;
+struct CommandOutcome;
 class SerialLine;
 class SettingsStore;
 class TimerDriver;
@@ -104,6 +106,12 @@ signals:
     void countdownShown(const QString& text);      // the countdown, shown (Label28778)
     void countdownHidden();
     void shutdownButtonsVisible(bool visible);     // shut down now, cancel
+    // The computer could not be switched off: the countdown label shows `message` (the reason
+    // in a few words) in place of the countdown; `detail` is what the command said, if anything.
+    void shutdownFailureShown(const QString& message, const QString& detail);
+    // A bell or the shutdown time went by while the program could not look: what was done
+    // about it (rung late, countdown started late, missed), one line each.
+    void noticeShown(const QString& text);
     void windowHeightApplied(int twips);
     void windowTopApplied(int twips);
     void windowShowWanted();
@@ -119,6 +127,10 @@ private:
     void shutdownCountdownTick();
     void exitWatchTick();
     void startShutdownCommand();
+    void shutdownCommandEnded(quint32 countdownRun, const CommandOutcome& outcome);
+    void startShutdownCountdown();
+    void startRingCycleOf(int period);
+    void catchUpUnseenSeconds(const QDateTime& now, qint64 wallNs, qint64 bootNs);
     void showRingText(const QString& text);
     void applyWindowHeight(int twips);
 
@@ -130,6 +142,21 @@ private:
     QString m_clockText;  // what the clock shows, as compared with the board
     QString m_clockTip;
     QString m_shutdownTimeText;
+
+    // The clock's last tick, to find the seconds no tick saw when the program could not run.
+    // Not valid after the clock was stopped: what it did not look at then was not missed.
+    struct LastTick {
+        bool valid = false;
+        qint64 second = 0; // the second its clock text showed, since the epoch
+        qint64 wallNs = 0;
+        qint64 bootNs = 0;
+    } m_lastTick;
+
+    // Counts the countdowns started and cancelled: the end of a shutdown command started for
+    // an earlier one is no longer anyone's business.
+    quint32 m_countdownRun = 0;
+    int m_shutdownCommandsRunning = 0; // of this countdown
+    bool m_shutdownFailureShown = false; // the countdown label shows a failure; ticks leave it
 };
 
 } // namespace orvana

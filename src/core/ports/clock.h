@@ -15,8 +15,10 @@ public:
     virtual QDateTime now() const = 0;
     // Nanoseconds since the epoch on the wall clock (UTC), as finely as the machine tells.
     virtual qint64 wallNs() const = 0;
-    // Nanoseconds on a clock that never steps.
+    // Nanoseconds on a clock that never steps. It may stand still while the machine sleeps.
     virtual qint64 monotonicNs() const = 0;
+    // Nanoseconds on a clock that never steps and counts on while the machine sleeps.
+    virtual qint64 bootNs() const = 0;
 };
 
 } // namespace orvana
