@@ -153,7 +153,8 @@ private slots:
         QVERIFY(s.buttonsShown());
         s.h.commands.finishCommands();
         QVERIFY(s.labelShown());
-        QCOMPARE(s.f->Label28778->caption(), QStringLiteral("ปิดเครื่องไม่ได้: เรียกคำสั่งไม่ได้"));
+        QCOMPARE(s.h.shown.countdown, QStringLiteral("ปิดเครื่องไม่ได้: เรียกคำสั่งไม่ได้"));
+        QCOMPARE(s.h.shown.countdownTip, QStringLiteral("No such file or directory"));
         QVERIFY(s.buttonsHidden());
 
         s.at(18, 0, 30);

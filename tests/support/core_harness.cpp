@@ -23,6 +23,12 @@ ShownByCore::ShownByCore(BellController& core)
         countdownVisible = true;
     });
     connect(&core, &C::countdownHidden, this, [this] { countdownVisible = false; });
+    connect(&core, &C::shutdownFailureShown, this, [this](const QString& message, const QString& detail) {
+        countdown = message;
+        countdownTip = detail;
+        countdownVisible = true;
+    });
+    connect(&core, &C::noticeShown, this, [this](const QString& t) { notice = t; });
     connect(&core, &C::shutdownButtonsVisible, this, [this](bool v) { shutdownButtonsVisible = v; });
     connect(&core, &C::windowHeightApplied, this, [this](int twips) { windowHeight = twips; });
     connect(&core, &C::windowTopApplied, this, [this](int twips) { windowTop = twips; });

@@ -30,8 +30,10 @@ public:
     bool ringTextVisible = true;
     bool ringFacesVisible = false;
     QString shutdownTime;
-    QString countdown;
+    QString countdown; // the countdown, or the reason the computer could not be switched off
+    QString countdownTip;
     bool countdownVisible = false;
+    QString notice; // a bell that rang late or was missed
     bool shutdownButtonsVisible = false;
     int windowHeight = -1; // twips, as last applied
     int windowTop = -1;
