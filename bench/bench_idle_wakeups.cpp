@@ -66,12 +66,8 @@ int main(int argc, char* argv[])
 
     Counts counts;
     for (Timer* t : program.core.timerList() + f.timers()) {
-        auto handler = t->onTimeout;
         const QString name = t->name();
-        t->onTimeout = [&counts, handler, name] {
-            ++counts.ticks[name];
-            handler();
-        };
+        QObject::connect(t, &Timer::aboutToTick, [&counts, name] { ++counts.ticks[name]; });
     }
     runFor(2000); // the pop-up
     measure("window shown", seconds, counts, program);

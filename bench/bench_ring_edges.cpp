@@ -47,16 +47,12 @@ int main(int argc, char* argv[])
     // ideal instant of its second.
     QList<double> handlerLateMs;
     qint64 currentBellS = 0;
-    {
-        auto ring = program.core.Timer2->onTimeout;
-        program.core.Timer2->onTimeout = [&, ring] {
-            const qint64 now = program.timers.clock().wallNs();
-            const qint64 ideal = (now / kNsPerS) * kNsPerS;
-            if (currentBellS > 0)
-                handlerLateMs.append(double(now - ideal) / 1e6);
-            ring();
-        };
-    }
+    QObject::connect(program.core.Timer2.get(), &Timer::aboutToTick, [&] {
+        const qint64 now = program.timers.clock().wallNs();
+        const qint64 ideal = (now / kNsPerS) * kNsPerS;
+        if (currentBellS > 0)
+            handlerLateMs.append(double(now - ideal) / 1e6);
+    });
 
     QList<double> errorsMs;
     for (int c = 0; c < cycles; ++c) {

@@ -66,7 +66,8 @@ int main(int argc, char* argv[])
     RecordingCommandStarter commands;
     ScriptedMessageBoxes messages;
     FakeTrayIcon tray;
-    Platform platform { timers, messages, tray };
+    ProgramLifetime lifetime;
+    Platform platform { timers, messages, tray, lifetime };
     BellController core(timers, serial, commands, store);
 
     Form2 form2(platform);

@@ -44,6 +44,17 @@ void logLine(const QString& text)
     std::fflush(stderr);
 }
 
+// One copy for each user, held by a lock for as long as it runs; the end leaves the event loop.
+class DesktopLifetime final : public ProgramLifetime {
+public:
+    explicit DesktopLifetime(SingleInstance& instance) : m_instance(instance) {}
+    bool anotherCopyRunning() override { return !m_instance.tryAcquire(); }
+    void endProgram() override { QCoreApplication::exit(0); }
+
+private:
+    SingleInstance& m_instance;
+};
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -62,9 +73,8 @@ int main(int argc, char* argv[])
     QtMessageBoxes messages;
     QtTrayIcon tray;
     SingleInstance instance(QStringLiteral("orvana"));
-    Platform platform { windowTimers, messages, tray };
-    platform.anotherCopyRunning = [&instance] { return !instance.tryAcquire(); };
-    platform.endProgram = [] { QCoreApplication::exit(0); };
+    DesktopLifetime lifetime(instance);
+    Platform platform { windowTimers, messages, tray, lifetime };
 
     Form2 form2(platform);
     if (!form2.Load())

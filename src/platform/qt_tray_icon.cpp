@@ -31,8 +31,7 @@ QtTrayIcon::QtTrayIcon()
 
 void QtTrayIcon::report(int message)
 {
-    if (onMouse)
-        onMouse(message);
+    emit mouseMessage(message);
 }
 
 bool QtTrayIcon::isAvailable() const

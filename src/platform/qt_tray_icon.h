@@ -13,7 +13,7 @@ namespace orvana {
 // Qt reports the secondary button as QSystemTrayIcon::Context, which on X11 (an icon embedded
 // in the tray as a window of its own) comes on the button's press. The program reacts to the
 // release, so there the icon's own window is watched and the release is reported instead.
-class QtTrayIcon final : public QObject, public TrayIcon {
+class QtTrayIcon final : public TrayIcon {
     Q_OBJECT
 public:
     QtTrayIcon();

@@ -5,22 +5,23 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
-
 namespace orvana {
 
 // The notification-area icon. Mouse actions on it arrive as the window message numbers the
 // program reacts to (see TrayMouse).
-class TrayIcon {
+class TrayIcon : public QObject {
+    Q_OBJECT
 public:
-    virtual ~TrayIcon() = default;
+    ~TrayIcon() override = default;
     virtual bool isAvailable() const = 0;
     // Shows the icon; a second add while it is shown changes nothing.
     virtual void add(const QIcon& icon, const QString& tip) = 0;
     virtual void remove() = 0;
     virtual bool isShown() const = 0;
-    // Called with a TrayMouse value for each mouse action on the icon.
-    std::function<void(int)> onMouse;
+
+signals:
+    // A mouse action on the icon, as a TrayMouse value.
+    void mouseMessage(int message);
 };
 
 // Mouse messages of the icon's callback.

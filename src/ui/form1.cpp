@@ -72,10 +72,10 @@ void Form1::createTimers()
     Timer7 = std::make_unique<Timer>(d, QStringLiteral("Timer7"), 10, P::Frame);
     Timer13 = std::make_unique<Timer>(d, QStringLiteral("Timer13"), 10, P::Frame);
     Timer14 = std::make_unique<Timer>(d, QStringLiteral("Timer14"), 1, P::Frame);
-    Timer6->onTimeout = [this] { editorSlideInTick(); };
-    Timer7->onTimeout = [this] { editorSlideOutTick(); };
-    Timer13->onTimeout = [this] { deviceSlideInTick(); };
-    Timer14->onTimeout = [this] { deviceSlideOutTick(); };
+    connect(Timer6.get(), &Timer::timeout, this, &Form1::editorSlideInTick);
+    connect(Timer7.get(), &Timer::timeout, this, &Form1::editorSlideOutTick);
+    connect(Timer13.get(), &Timer::timeout, this, &Form1::deviceSlideInTick);
+    connect(Timer14.get(), &Timer::timeout, this, &Form1::deviceSlideOutTick);
 }
 
 QList<Timer*> Form1::timers() const
@@ -127,7 +127,7 @@ void Form1::connectHandlers()
 
 bool Form1::Initialize()
 {
-    if (!m_platform.anotherCopyRunning())
+    if (!m_platform.lifetime.anotherCopyRunning())
         return true;
     // The refused copy leaves no icon behind.
     emit trayIconRemovalWanted();

@@ -22,7 +22,7 @@ Form2::~Form2()
 bool Form2::Load()
 {
     // The icon, with the window's caption as its tip.
-    m_platform.tray.onMouse = [this](int message) { trayCallback(message); };
+    connect(&m_platform.tray, &TrayIcon::mouseMessage, this, &Form2::trayCallback, Qt::UniqueConnection);
     m_platform.tray.add(m_icon, windowTitle());
 
     // The main window comes into being: one copy only.

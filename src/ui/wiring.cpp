@@ -29,7 +29,7 @@ void startBell(Form2& tray, BellController& core)
     QObject::connect(&core, &BellController::windowShowWanted, window, &QWidget::show);
     QObject::connect(&core, &BellController::windowHideWanted, window, &QWidget::hide);
     QObject::connect(&core, &BellController::foldAwayStarted, window, &Form1::endHeldPresses);
-    QObject::connect(&core, &BellController::programEndWanted, window, [window] { window->platform().endProgram(); });
+    QObject::connect(&core, &BellController::programEndWanted, window, [window] { window->platform().lifetime.endProgram(); });
     QObject::connect(schedule, &Schedule::rowShown, window, &Form1::showRow);
     QObject::connect(schedule, &Schedule::shutdownSwitchShown, window, &Form1::showShutdownSwitch);
     QObject::connect(schedule, &Schedule::boardSlotShown, window, &Form1::showBoardSlot);

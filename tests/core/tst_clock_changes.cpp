@@ -32,6 +32,7 @@ struct Clockwork {
     QStringList cycles;          // the clock text of the tick that started each ring cycle
     QList<qint64> cycleWallNs;   // when it started, on the wall clock
     QList<qint64> cycleMonoNs;
+    bool wasRinging = false; // the ring timer, as a clock tick began
 
     Clockwork(const QDateTime& start, const QList<Bell>& bells, const QTimeZone& zone = QTimeZone::utc())
         : h(start, zone)
@@ -46,18 +47,19 @@ struct Clockwork {
             h.store.set(QStringLiteral("sond"), Key::length(b.period), QString::number(b.length));
         }
         h.startCoreShown();
-        auto tick = h.core.Timer1->onTimeout;
-        h.core.Timer1->onTimeout = [this, tick] {
+        QObject::connect(h.core.Timer1.get(), &Timer::aboutToTick, [this] {
             tickWallNs.append(h.clock.wallNs());
             tickMonoNs.append(h.clock.monotonicNs());
-            const bool wasRinging = h.core.Timer2->isEnabled();
-            tick();
+            wasRinging = h.core.Timer2->isEnabled();
+        });
+        // Connected after the controller's own handler: runs when the tick has run.
+        QObject::connect(h.core.Timer1.get(), &Timer::timeout, [this] {
             if (!wasRinging && h.core.Timer2->isEnabled()) {
                 cycles.append(h.shown.clock);
                 cycleWallNs.append(h.clock.wallNs());
                 cycleMonoNs.append(h.clock.monotonicNs());
             }
-        };
+        });
     }
 
     void at(const QTime& local) { h.advanceTo(local); }

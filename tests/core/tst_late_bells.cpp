@@ -55,11 +55,7 @@ struct Late {
         store.set(QStringLiteral("Time"), Key::minute(kShutdownSlot), off ? noText() : shutdown.toString(QStringLiteral("mm")));
         store.set(QStringLiteral("Number"), Key::count(kShutdownSlot), off ? QStringLiteral("0") : QStringLiteral("1"));
         core.Load();
-        const auto tick = core.Timer1->onTimeout;
-        core.Timer1->onTimeout = [this, tick] {
-            ticks.append(clock.now());
-            tick();
-        };
+        QObject::connect(core.Timer1.get(), &Timer::aboutToTick, [this] { ticks.append(clock.now()); });
     }
 
     QDateTime local(const QTime& t) const { return QDateTime(clock.now().date(), t, clock.zone()); }

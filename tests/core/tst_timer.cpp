@@ -20,12 +20,12 @@ struct Bench {
         : clock(start, QTimeZone::utc()), driver(clock), timer(driver, QStringLiteral("T"), intervalMs, pacing)
     {
         origin = clock.monotonicNs();
-        timer.onTimeout = [this] {
+        QObject::connect(&timer, &Timer::timeout, [this] {
             ticks.append(clock.monotonicNs() - origin);
             wallTicks.append(clock.wallNs());
             if (onTick)
                 onTick();
-        };
+        });
     }
     qint64 elapsedNs() const { return clock.monotonicNs() - origin; }
 
@@ -122,7 +122,7 @@ private slots:
         b.driver.setDeliveryLatencyNs(3 * kMs);
         Timer ring(b.driver, QStringLiteral("ring"), 1000, Timer::Pacing::Periodic);
         QList<qint64> ringTicks;
-        ring.onTimeout = [&] { ringTicks.append(b.clock.wallNs()); };
+        QObject::connect(&ring, &Timer::timeout, [&] { ringTicks.append(b.clock.wallNs()); });
         b.onTick = [&] {
             if (b.wallTicks.size() == 2)
                 ring.setEnabled(true);

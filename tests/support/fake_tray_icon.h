@@ -25,11 +25,7 @@ public:
         shown = false;
     }
     bool isShown() const override { return shown; }
-    void mouse(int message)
-    {
-        if (onMouse)
-            onMouse(message);
-    }
+    void mouse(int message) { emit mouseMessage(message); }
 
     bool available = true;
     bool shown = false;

@@ -6,10 +6,8 @@ namespace orvana::test {
 
 Harness::Harness(const QDateTime& start, const QTimeZone& zone)
     : CoreHarness(start, zone)
-    , platform { timers, messages, tray }
+    , platform { timers, messages, tray, *this }
 {
-    platform.anotherCopyRunning = [this] { return anotherCopy; };
-    platform.endProgram = [this] { ++endProgramCalls; };
 }
 
 Harness::~Harness() = default;

@@ -14,7 +14,7 @@
 
 namespace orvana::test {
 
-struct Harness : CoreHarness {
+struct Harness : CoreHarness, ProgramLifetime {
     // Virtual local time starts at `start` in `zone` (UTC by default: no daylight saving).
     explicit Harness(const QDateTime& start = QDateTime(QDate(2026, 3, 2), QTime(7, 59, 0)),
                      const QTimeZone& zone = QTimeZone::utc());
@@ -35,6 +35,8 @@ struct Harness : CoreHarness {
     Platform platform;
     bool anotherCopy = false;
     int endProgramCalls = 0;
+    bool anotherCopyRunning() override { return anotherCopy; }
+    void endProgram() override { ++endProgramCalls; }
     std::unique_ptr<Form2> form2;
 };
 

@@ -27,14 +27,13 @@ struct TickLog {
     explicit TickLog(Harness& h)
     {
         for (Timer* t : h.core.timerList() + h.form().timers()) {
-            auto handler = t->onTimeout;
             const QString name = t->name();
-            t->onTimeout = [this, handler, name] {
-                ++counts[name];
-                handler();
+            QObject::connect(t, &Timer::aboutToTick, t, [this, name] { ++counts[name]; });
+            // Connected after the owner's handler: runs when it has run.
+            QObject::connect(t, &Timer::timeout, t, [this, name] {
                 if (after)
                     after(name);
-            };
+            });
         }
     }
     int operator[](const QString& name) const

@@ -243,7 +243,7 @@ private slots:
         QFETCH(int, message);
         QtTrayIcon tray;
         QList<int> received;
-        tray.onMouse = [&](int m) { received.append(m); };
+        QObject::connect(&tray, &TrayIcon::mouseMessage, [&](int m) { received.append(m); });
         emit tray.systemTrayIcon().activated(QSystemTrayIcon::ActivationReason(reason));
         QCOMPARE(received, message ? QList<int> { message } : QList<int> {});
     }
@@ -253,7 +253,7 @@ private slots:
     {
         QtTrayIcon tray;
         QList<int> received;
-        tray.onMouse = [&](int m) { received.append(m); };
+        QObject::connect(&tray, &TrayIcon::mouseMessage, [&](int m) { received.append(m); });
         auto* iconWindow = new QWidget;
         tray.watchSecondaryRelease(iconWindow);
 

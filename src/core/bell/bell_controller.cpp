@@ -76,14 +76,14 @@ BellController::BellController(TimerDriver& timers, SerialLine& serial, CommandS
     Timer18 = std::make_unique<Timer>(timers, QStringLiteral("Timer18"), 1, P::Frame);
     Timer17 = std::make_unique<Timer>(timers, QStringLiteral("Timer17"), 1, P::Frame);
 
-    Timer1->onTimeout = [this] { ClockTick(); };
-    Timer2->onTimeout = [this] { RingCycle(); };
-    Timer23->onTimeout = [this] { shutdownCountdownTick(); };
-    Timer8->onTimeout = [this] { popUpGrowthTick(); };
-    Timer19->onTimeout = [this] { popUpRiseTick(); };
-    Timer9->onTimeout = [this] { foldAwayShrinkTick(); };
-    Timer18->onTimeout = [this] { foldAwaySinkTick(); };
-    Timer17->onTimeout = [this] { exitWatchTick(); };
+    connect(Timer1.get(), &Timer::timeout, this, &BellController::ClockTick);
+    connect(Timer2.get(), &Timer::timeout, this, &BellController::RingCycle);
+    connect(Timer23.get(), &Timer::timeout, this, &BellController::shutdownCountdownTick);
+    connect(Timer8.get(), &Timer::timeout, this, &BellController::popUpGrowthTick);
+    connect(Timer19.get(), &Timer::timeout, this, &BellController::popUpRiseTick);
+    connect(Timer9.get(), &Timer::timeout, this, &BellController::foldAwayShrinkTick);
+    connect(Timer18.get(), &Timer::timeout, this, &BellController::foldAwaySinkTick);
+    connect(Timer17.get(), &Timer::timeout, this, &BellController::exitWatchTick);
 }
 
 BellController::~BellController()

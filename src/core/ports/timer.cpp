@@ -53,8 +53,8 @@ void Timer::fire()
     const qint64 outerDue = s_handlerDueNs;
     s_handlerTimer = this;
     s_handlerDueNs = due;
-    if (onTimeout)
-        onTimeout();
+    emit aboutToTick();
+    emit timeout();
     s_handlerTimer = outerTimer;
     s_handlerDueNs = outerDue;
 }

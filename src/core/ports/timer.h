@@ -1,9 +1,8 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QtGlobal>
-
-#include <functional>
 
 namespace orvana {
 
@@ -37,7 +36,8 @@ public:
 //    (animations keep their tick counts; only their speed is set by the frame rate).
 //  - WallAligned: due a little after each whole multiple of the interval on the wall clock,
 //    re-aligned at every tick, so a step of the clock never leaves it out of phase.
-class Timer {
+class Timer : public QObject {
+    Q_OBJECT
 public:
     enum class Pacing { Periodic, Frame, WallAligned };
 
@@ -55,9 +55,6 @@ public:
     Pacing pacing() const { return m_pacing; }
     const QString& name() const { return m_name; }
 
-    // The handler, run on every tick.
-    std::function<void()> onTimeout;
-
     // Called by the driver when the armed deadline has come. A handler may also call it for
     // another timer whose tick is due within a hair (see isDueWithin): the tick runs now and
     // the next one keeps its phase.
@@ -67,6 +64,12 @@ public:
 
     // The next deadline after a tick at monotonic `nowNs` (exposed for the drivers' tests).
     qint64 nextDeadline(qint64 nowNs) const;
+
+signals:
+    // A tick is about to run: for whoever watches the timer's ticks without owning them.
+    void aboutToTick();
+    // The tick: what the owner connects its handler to.
+    void timeout();
 
 private:
     qint64 firstDeadline(qint64 nowNs) const;
