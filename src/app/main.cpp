@@ -9,6 +9,7 @@
 #include "platform/qt_serial_line.h"
 #include "platform/qt_tray_icon.h"
 #include "platform/real_timer_driver.h"
+#include "platform/running_copy_door.h"
 #include "platform/single_instance.h"
 #include "platform/user_settings_store.h"
 #include "ui/fonts.h"
@@ -34,11 +35,26 @@ struct BellThreadParts {
     BellThreadParts(CommandStarter& commands, SettingsStore& store) : core(timers, serial, commands, store) {}
 };
 
+// On a Wayland session a window cannot place itself, so the pop-up would not come up at its
+// place on the screen and the panels would not slide. Where an X server is reachable as well
+// (XWayland), the program runs on it; where none is, Qt goes on to Wayland. A platform the user
+// chose (QT_QPA_PLATFORM, or -platform) is left as it is.
+void preferX11OnWayland(int argc, char* argv[])
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return;
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "-platform") == 0 || qstrcmp(argv[i], "--platform") == 0)
+            return;
+    qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     LineGuard::install();
+    preferX11OnWayland(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvana"));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -53,7 +69,17 @@ int main(int argc, char* argv[])
     QtTrayIcon tray;
     SingleInstance instance(QStringLiteral("orvana"));
     Platform platform { windowTimers, messages, tray };
-    platform.anotherCopyRunning = [&instance] { return !instance.tryAcquire(); };
+    // The first copy opens its door; a copy that is refused knocks on it first, so that the
+    // window comes back into sight even where there is no notification area to bring it back.
+    RunningCopyDoor door(RunningCopyDoor::pathBeside(instance.lockPath()));
+    platform.anotherCopyRunning = [&instance, &door] {
+        if (instance.tryAcquire()) {
+            door.open();
+            return false;
+        }
+        RunningCopyDoor::knock(RunningCopyDoor::pathBeside(instance.lockPath()));
+        return true;
+    };
     platform.endProgram = [] { QCoreApplication::exit(0); };
 
     Form2 form2(platform);
@@ -84,6 +110,7 @@ int main(int argc, char* argv[])
         bellThread.wait();
     });
 
+    QObject::connect(&door, &RunningCopyDoor::showWanted, &form2, &Form2::bringBack);
     startBell(form2, bell->core);
     return app.exec();
 }
