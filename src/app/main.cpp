@@ -9,6 +9,7 @@
 #include "platform/qt_serial_line.h"
 #include "platform/qt_tray_icon.h"
 #include "platform/real_timer_driver.h"
+#include "platform/running_copy_door.h"
 #include "platform/single_instance.h"
 #include "platform/user_settings_store.h"
 #include "ui/fonts.h"
@@ -45,21 +46,47 @@ void logLine(const QString& text)
 }
 
 // One copy for each user, held by a lock for as long as it runs; the end leaves the event loop.
+// The first copy opens its door; a copy that is refused knocks on it first, so that the window
+// comes back into sight even where there is no notification area to bring it back.
 class DesktopLifetime final : public ProgramLifetime {
 public:
-    explicit DesktopLifetime(SingleInstance& instance) : m_instance(instance) {}
-    bool anotherCopyRunning() override { return !m_instance.tryAcquire(); }
+    DesktopLifetime(SingleInstance& instance, RunningCopyDoor& door) : m_instance(instance), m_door(door) {}
+    bool anotherCopyRunning() override
+    {
+        if (m_instance.tryAcquire()) {
+            m_door.open();
+            return false;
+        }
+        RunningCopyDoor::knock(RunningCopyDoor::pathBeside(m_instance.lockPath()));
+        return true;
+    }
     void endProgram() override { QCoreApplication::exit(0); }
 
 private:
     SingleInstance& m_instance;
+    RunningCopyDoor& m_door;
 };
+
+// On a Wayland session a window cannot place itself, so the pop-up would not come up at its
+// place on the screen and the panels would not slide. Where an X server is reachable as well
+// (XWayland), the program runs on it; where none is, Qt goes on to Wayland. A platform the user
+// chose (QT_QPA_PLATFORM, or -platform) is left as it is.
+void preferX11OnWayland(int argc, char* argv[])
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return;
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "-platform") == 0 || qstrcmp(argv[i], "--platform") == 0)
+            return;
+    qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+}
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
     LineGuard::install();
+    preferX11OnWayland(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvana"));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -73,7 +100,8 @@ int main(int argc, char* argv[])
     QtMessageBoxes messages;
     QtTrayIcon tray;
     SingleInstance instance(QStringLiteral("orvana"));
-    DesktopLifetime lifetime(instance);
+    RunningCopyDoor door(RunningCopyDoor::pathBeside(instance.lockPath()));
+    DesktopLifetime lifetime(instance, door);
     Platform platform { windowTimers, messages, tray, lifetime };
 
     Form2 form2(platform);
@@ -104,6 +132,7 @@ int main(int argc, char* argv[])
         bellThread.wait();
     });
 
+    QObject::connect(&door, &RunningCopyDoor::showWanted, &form2, &Form2::bringBack);
     startBell(form2, bell->core);
     // What the window says of a shutdown that failed or a bell found late also goes to the log.
     QObject::connect(&bell->core, &BellController::shutdownFailureShown, &bellContext,

@@ -251,7 +251,13 @@ void Form1::createControls()
     Check26->setGeometry(twipsRect(2640, 5160, 2175, 375));
     Check26->setToolTip(QStringLiteral(" ต้องการตั้งเวลาปิดคอมพิวเตอร์ "));
     Check26->setFont(sans);
-    Check26->setStyleSheet(QStringLiteral("QCheckBox#Check26 { color: #FF8000; background-color: #004000; }"));
+    // The box is drawn white with an orange border, so that it stands out from the editor's dark
+    // green in both states; left to the style, it took the dark green itself.
+    Check26->setStyleSheet(QStringLiteral(
+        "QCheckBox#Check26 { color: #FF8000; background-color: #004000; }"
+        "QCheckBox#Check26::indicator { width: 13px; height: 13px; border: 2px solid #FF8000;"
+        " background-color: #FFFFFF; }"
+        "QCheckBox#Check26::indicator:checked { image: url(:/check_mark.svg); }"));
 
     Image10 = makePicture(Frame2, "Image10", 6600, 5040, 540, 570, QStringLiteral(":/cancel.svg"));
     Image10->setToolTip(QStringLiteral(" ยกเลิก "));
@@ -281,6 +287,9 @@ void Form1::createControls()
     Command11->setText(QStringLiteral("ทดสอบ"));
     Command11->setToolTip(QStringLiteral("ทดสอบการเชื่อมต่อ"));
     Command11->setFont(sans);
+    // Centred where the design puts it, the note's end lay under the test button: the whole note,
+    // on its one line, beside the button.
+    Label28->fitBetween(2, Command11->geometry().left() - 3);
 
     // Stacking: the editor lies over the board and the controls beneath it; the device panel
     // comes down over everything.

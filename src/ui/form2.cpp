@@ -42,11 +42,15 @@ void Form2::trayCallback(int mouseMessage)
     if (TrayBusy == -1)
         return;
     TrayBusy = -1;
-    if (TrayMessage == TrayMouse::LeftDoubleClick || TrayMessage == TrayMouse::RightUp) {
-        emit popUpRequested();
-        m_form1->show();
-    }
+    if (TrayMessage == TrayMouse::LeftDoubleClick || TrayMessage == TrayMouse::RightUp)
+        bringBack();
     TrayBusy = 0;
+}
+
+void Form2::bringBack()
+{
+    emit popUpRequested();
+    m_form1->show();
 }
 
 void Form2::Unload()

@@ -25,6 +25,9 @@ public:
     bool Load();
     // The icon's callback, with the mouse message of the action on the icon.
     void trayCallback(int mouseMessage);
+    // Brings the main window into sight, popping up as at a bell time: what a double click on
+    // the icon does, and a second start of the program.
+    void bringBack();
     // Removes the icon, so that it does not outlive the window.
     void Unload();
 

@@ -112,6 +112,27 @@ void CaptionLabel::fit()
     setGeometry(left, y(), w, h);
 }
 
+void CaptionLabel::fitBetween(int left, int right)
+{
+    if (!m_autoSize || right <= left)
+        return;
+    fit();
+    QFont f = font();
+    constexpr qreal kSmallest = 6;
+    while (width() > right - left + 1 && f.pointSizeF() - 0.25 >= kSmallest) {
+        f.setPointSizeF(f.pointSizeF() - 0.25);
+        setFont(f);
+        fit();
+    }
+    const int shift = geometry().left() < left ? left - geometry().left()
+                      : geometry().right() > right ? right - geometry().right()
+                                                   : 0;
+    if (shift != 0) {
+        m_anchorX += shift;
+        fit();
+    }
+}
+
 void CaptionLabel::setTextColour(const QColor& colour)
 {
     m_colour = colour;

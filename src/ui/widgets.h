@@ -30,6 +30,10 @@ public:
     QColor textColour() const { return m_colour; }
     void setBackground(const QColor& colour);
     bool isAutoSize() const { return m_autoSize; }
+    // For a label sized to its text: keeps the whole text on one line between `left` and `right`
+    // (pixels in its parent). It moves sideways as little as it must, and only when the span is
+    // too narrow for its text makes its face smaller, a quarter point at a time.
+    void fitBetween(int left, int right);
 
 signals:
     void clicked();   // left button pressed and released on the label
