@@ -80,56 +80,56 @@ public:
     std::unique_ptr<Timer> Timer14; // device panel slide out
     QList<Timer*> timers() const;
 
-    // ---- controls on the window
-    CaptionLabel* Label1 = nullptr;  // the clock
-    CaptionLabel* Label2 = nullptr;  // ring indicator text
-    CaptionLabel* Label5 = nullptr;  // title
-    CaptionLabel* Label6 = nullptr;  // contact line
-    CaptionLabel* Label19 = nullptr; // seconds of the ring
-    CaptionLabel* Label20 = nullptr; // rings done
-    CaptionLabel* Label22 = nullptr; // wish line
-    CaptionLabel* Label28778 = nullptr; // shutdown countdown text
-    CaptionLabel* Label28123 = nullptr; // shutdown time text (out of sight)
-    CaptionLabel* Label30 = nullptr;    // a bell or the shutdown found late or missed
-    PictureButton* Command1 = nullptr;  // hide
-    PictureButton* Command3 = nullptr;  // emergency bell
-    PictureButton* Command4 = nullptr;  // edit the schedule
-    PictureButton* Command6 = nullptr;  // device panel
-    PictureButton* Command8 = nullptr;  // exit
-    PictureButton* Command3xx2a = nullptr; // shut down now
-    PictureButton* Command3xxa = nullptr;  // cancel the shutdown
-    PictureBox* Image1 = nullptr; // ring indicator faces
-    PictureBox* Image4 = nullptr;
-    PictureBox* Image5 = nullptr;
-    PictureBox* Image6 = nullptr;
-    PictureBox* Image7 = nullptr;
-
-    // ---- the bell board
-    CaptionFrame* Frame1 = nullptr;
-
-    // ---- the schedule editor
-    CaptionFrame* Frame2 = nullptr;
-    QComboBox* Combo49 = nullptr; // shutdown hour
-    QComboBox* Combo50 = nullptr; // shutdown minute
-    QCheckBox* Check26 = nullptr; // shutdown switched on
-    PictureBox* Image9 = nullptr;  // save
-    PictureBox* Image10 = nullptr; // cancel
-    CaptionLabel* Label8 = nullptr; // dedication line
-
-    // ---- the device panel
-    CaptionFrame* Frame5 = nullptr;
-    PictureBox* Image8 = nullptr;     // wiring picture
-    PictureButton* Command11 = nullptr; // line test
-    CaptionLabel* Label28 = nullptr;  // supply note
-
-    // The label arrays: Label17 (period names on board and editor, colons), Label7 and Label23
-    // (editor headings).
-    QList<CaptionLabel*> Label17;
-    QList<CaptionLabel*> Label7;
-    QList<CaptionLabel*> Label23;
+    // ---- the controls, and their design names (each control's objectName, by which the tests of
+    //      the built program and a reader of the design find it)
+    //
+    //      member                                     design name   what it is
+    //      on the window
+    CaptionLabel* clockLabel = nullptr;             // Label1        the clock
+    CaptionLabel* ringTextLabel = nullptr;          // Label2        the ring indicator's text
+    CaptionLabel* titleLabel = nullptr;             // Label5        the title
+    CaptionLabel* contactLabel = nullptr;           // Label6        the contact line
+    CaptionLabel* ringSecondLabel = nullptr;        // Label19       seconds of the ring
+    CaptionLabel* ringsDoneLabel = nullptr;         // Label20       rings done
+    CaptionLabel* wishLabel = nullptr;              // Label22       the wish line
+    CaptionLabel* countdownLabel = nullptr;         // Label28778    the shutdown countdown
+    CaptionLabel* shutdownTimeLabel = nullptr;      // Label28123    the shutdown time (out of sight)
+    CaptionLabel* noticeLabel = nullptr;            // Label30       a bell or the shutdown found late or missed
+    PictureButton* hideButton = nullptr;            // Command1      hide
+    PictureButton* emergencyButton = nullptr;       // Command3      emergency bell
+    PictureButton* editButton = nullptr;            // Command4      edit the schedule
+    PictureButton* deviceButton = nullptr;          // Command6      the device panel
+    PictureButton* exitButton = nullptr;            // Command8      exit
+    PictureButton* shutdownNowButton = nullptr;     // Command3xx2a  shut down now
+    PictureButton* cancelShutdownButton = nullptr;  // Command3xxa   cancel the shutdown
+    PictureBox* ringFace1 = nullptr;                // Image1        the ring indicator's faces
+    PictureBox* ringFace2 = nullptr;                // Image4
+    PictureBox* ringFace3 = nullptr;                // Image5
+    PictureBox* ringFace4 = nullptr;                // Image6
+    PictureBox* ringFace5 = nullptr;                // Image7
+    //      the bell board
+    CaptionFrame* boardFrame = nullptr;             // Frame1
+    //      the schedule editor
+    CaptionFrame* editorFrame = nullptr;            // Frame2
+    QComboBox* shutdownHourSelector = nullptr;      // Combo49       shutdown hour
+    QComboBox* shutdownMinuteSelector = nullptr;    // Combo50       shutdown minute
+    QCheckBox* shutdownSwitch = nullptr;            // Check26       shutdown switched on
+    PictureBox* savePicture = nullptr;              // Image9        save
+    PictureBox* cancelPicture = nullptr;            // Image10       cancel
+    CaptionLabel* dedicationLabel = nullptr;        // Label8        the dedication line
+    //      the device panel
+    CaptionFrame* devicePanel = nullptr;            // Frame5
+    PictureBox* wiringPicture = nullptr;            // Image8        the wiring picture
+    PictureButton* lineTestButton = nullptr;        // Command11     line test
+    CaptionLabel* supplyNoteLabel = nullptr;        // Label28       the supply note
+    //      the label arrays
+    QList<CaptionLabel*> periodNameLabels;          // Label17       period names on board and editor, colons
+    QList<CaptionLabel*> leftHeadingLabels;         // Label7        the editor's headings, left, and the shutdown row's
+    QList<CaptionLabel*> rightHeadingLabels;        // Label23       the editor's headings, right
+    // The periods' own controls (board slot, selectors, fields) are named by periodNames().
 
     // The five ring-indicator pictures in the order they are shown and hidden.
-    std::array<PictureBox*, 5> ringPictures() const { return { Image1, Image4, Image5, Image6, Image7 }; }
+    std::array<PictureBox*, 5> ringPictures() const { return { ringFace1, ringFace2, ringFace3, ringFace4, ringFace5 }; }
 
 public slots:
     // ---- what the bell controller says

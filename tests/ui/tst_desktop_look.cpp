@@ -45,7 +45,7 @@ private slots:
         QFETCH(bool, checked);
         Harness h;
         Form1& f = h.startShown();
-        QCheckBox* box = f.Check26;
+        QCheckBox* box = f.shutdownSwitch;
         box->setChecked(checked);
         const QImage image = box->grab().toImage();
 
@@ -81,21 +81,21 @@ private slots:
     {
         Harness h;
         Form1& f = h.startShown();
-        CaptionLabel* note = f.Label28;
+        CaptionLabel* note = f.supplyNoteLabel;
         QCOMPARE(note->caption(),
                  QStringLiteral("** ไฟ +5V,+12V สามารถต่อออกมาจาก คอมพิวเตอร์ได้ สีแดง +5V สีเหลือง +12V"));
         const QRect inPanel = note->geometry();
         const auto where = [](const QRect& r) {
             return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
         };
-        QVERIFY2(QRect(0, 0, f.Frame5->width(), f.Frame5->height()).contains(inPanel),
-                 qPrintable(QStringLiteral("note at %1, panel %2 wide").arg(where(inPanel)).arg(f.Frame5->width())));
+        QVERIFY2(QRect(0, 0, f.devicePanel->width(), f.devicePanel->height()).contains(inPanel),
+                 qPrintable(QStringLiteral("note at %1, panel %2 wide").arg(where(inPanel)).arg(f.devicePanel->width())));
         const QFontMetrics metrics(note->font());
         QVERIFY(metrics.horizontalAdvance(note->caption()) <= inPanel.width());
         QVERIFY(inPanel.height() < 2 * metrics.lineSpacing()); // one line
         QVERIFY(note->font().pointSizeF() >= 6);
-        for (QWidget* other : f.Frame5->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (other == note || other == f.Image8 || other->isHidden())
+        for (QWidget* other : f.devicePanel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (other == note || other == f.wiringPicture || other->isHidden())
                 continue; // the wiring picture is the panel's background
             QVERIFY2(!other->geometry().intersects(inPanel),
                      qPrintable(QStringLiteral("%1 at %2 covers the note at %3")

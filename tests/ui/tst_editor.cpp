@@ -47,8 +47,8 @@ struct Editor {
         QTest::mousePress(picture, button);
         QTest::mouseRelease(picture, button);
     }
-    void save(Qt::MouseButton button = Qt::LeftButton) { press(f->Image9, button); }
-    void cancel(Qt::MouseButton button = Qt::LeftButton) { press(f->Image10, button); }
+    void save(Qt::MouseButton button = Qt::LeftButton) { press(f->savePicture, button); }
+    void cancel(Qt::MouseButton button = Qt::LeftButton) { press(f->cancelPicture, button); }
 
     // Every control of the editor and every slot of the board, one line each.
     QStringList controls() const
@@ -63,10 +63,10 @@ struct Editor {
                               row.boardSlot->textColour().name());
         }
         lines << QStringLiteral("shutdown: %1 %2 %3 %4 %5")
-                     .arg(f->Check26->isChecked())
-                     .arg(f->Combo49->currentText(), f->Combo50->currentText())
-                     .arg(f->Combo49->isEnabled())
-                     .arg(f->Combo50->isEnabled());
+                     .arg(f->shutdownSwitch->isChecked())
+                     .arg(f->shutdownHourSelector->currentText(), f->shutdownMinuteSelector->currentText())
+                     .arg(f->shutdownHourSelector->isEnabled())
+                     .arg(f->shutdownMinuteSelector->isEnabled());
         return lines;
     }
 
@@ -153,9 +153,9 @@ private slots:
                                                     e.f->period(11).lengthField->setText(QStringLiteral("2.5"));
                                                     e.f->period(4).countField->setText(QStringLiteral("0"));
                                                     e.f->period(9).countField->setText(QStringLiteral(".4"));
-                                                    QTest::mouseClick(e.f->Check26, Qt::LeftButton);
-                                                    Form1::putText(e.f->Combo49, QStringLiteral("16"));
-                                                    Form1::putText(e.f->Combo50, QStringLiteral("30"));
+                                                    QTest::mouseClick(e.f->shutdownSwitch, Qt::LeftButton);
+                                                    Form1::putText(e.f->shutdownHourSelector, QStringLiteral("16"));
+                                                    Form1::putText(e.f->shutdownMinuteSelector, QStringLiteral("30"));
                                                 })
                                              << save;
         QTest::newRow("save, store unreadable") << none << nothing << Act([](Editor& e) {
@@ -167,7 +167,7 @@ private slots:
                                                 Form1::putText(e.f->period(5).hourSelector, noText());
                                                 Form1::putText(e.f->period(3).minuteSelector, QStringLiteral("45"));
                                                 e.f->period(12).lengthField->setText(QStringLiteral("7"));
-                                                QTest::mouseClick(e.f->Check26, Qt::LeftButton);
+                                                QTest::mouseClick(e.f->shutdownSwitch, Qt::LeftButton);
                                             })
                                          << Act([](Editor& e) { e.cancel(); });
         QTest::newRow("cancel, switch stored as x")
@@ -213,10 +213,10 @@ private slots:
         QCOMPARE(e.f->period(7).boardSlot->caption(), QStringLiteral("14:00:00")); // the board waits for a save
 
         QVERIFY(!e.h.schedule().shutdownSwitch());
-        QTest::mouseClick(e.f->Check26, Qt::LeftButton);
+        QTest::mouseClick(e.f->shutdownSwitch, Qt::LeftButton);
         QVERIFY(e.h.schedule().shutdownSwitch());
-        Form1::putText(e.f->Combo49, QStringLiteral("17"));
-        Form1::putText(e.f->Combo50, QStringLiteral("33"));
+        Form1::putText(e.f->shutdownHourSelector, QStringLiteral("17"));
+        Form1::putText(e.f->shutdownMinuteSelector, QStringLiteral("33"));
         QCOMPARE(e.h.schedule().shutdownTimeText(), QStringLiteral("17:33:00"));
         QVERIFY(!e.anySaveLogged());
     }
@@ -230,19 +230,19 @@ private slots:
             s.set(QStringLiteral("Time"), QStringLiteral("m25"), QStringLiteral("30"));
             s.set(QStringLiteral("Number"), QStringLiteral("number25"), QStringLiteral("1"));
         });
-        QVERIFY(e.f->Check26->isChecked());
-        QVERIFY(e.f->Combo49->isEnabled());
-        QCOMPARE(e.f->Combo49->currentText(), QStringLiteral("17"));
-        QTest::mouseClick(e.f->Check26, Qt::LeftButton);
-        QVERIFY(!e.f->Check26->isChecked());
-        QVERIFY(!e.f->Combo49->isEnabled());
-        QVERIFY(!e.f->Combo50->isEnabled());
-        QCOMPARE(e.f->Combo49->currentText(), QStringLiteral("no"));
-        QCOMPARE(e.f->Combo50->currentText(), QStringLiteral("no"));
-        QTest::mouseClick(e.f->Check26, Qt::LeftButton);
-        QVERIFY(e.f->Combo49->isEnabled());
-        QVERIFY(e.f->Combo50->isEnabled());
-        QCOMPARE(e.f->Combo49->currentText(), QStringLiteral("no"));
+        QVERIFY(e.f->shutdownSwitch->isChecked());
+        QVERIFY(e.f->shutdownHourSelector->isEnabled());
+        QCOMPARE(e.f->shutdownHourSelector->currentText(), QStringLiteral("17"));
+        QTest::mouseClick(e.f->shutdownSwitch, Qt::LeftButton);
+        QVERIFY(!e.f->shutdownSwitch->isChecked());
+        QVERIFY(!e.f->shutdownHourSelector->isEnabled());
+        QVERIFY(!e.f->shutdownMinuteSelector->isEnabled());
+        QCOMPARE(e.f->shutdownHourSelector->currentText(), QStringLiteral("no"));
+        QCOMPARE(e.f->shutdownMinuteSelector->currentText(), QStringLiteral("no"));
+        QTest::mouseClick(e.f->shutdownSwitch, Qt::LeftButton);
+        QVERIFY(e.f->shutdownHourSelector->isEnabled());
+        QVERIFY(e.f->shutdownMinuteSelector->isEnabled());
+        QCOMPARE(e.f->shutdownHourSelector->currentText(), QStringLiteral("no"));
         QCOMPARE(e.controls(), e.schedule());
     }
 

@@ -28,7 +28,7 @@ struct Shown {
         h.advanceMs(2000);
     }
 
-    bool noticeShown() const { return !f->Label30->isHidden(); }
+    bool noticeShown() const { return !f->noticeLabel->isHidden(); }
 };
 
 } // namespace
@@ -49,7 +49,7 @@ private slots:
         s.h.advanceMs(2'000);
         QVERIFY(s.f->isVisible());
         QVERIFY(s.noticeShown());
-        QCOMPARE(s.f->Label30->caption(), QStringLiteral("ออดเวลา 8:00:00 ดังช้าไป 20 วินาที"));
+        QCOMPARE(s.f->noticeLabel->caption(), QStringLiteral("ออดเวลา 8:00:00 ดังช้าไป 20 วินาที"));
         QVERIFY(s.h.core.Timer2->isEnabled());
 
         s.h.advanceTo(QTime(8, 59, 0));
@@ -57,7 +57,7 @@ private slots:
         s.h.timers.suspendMs(3'600'000 + 90'000); // found at 10:00:30
         s.h.advanceMs(2'000);
         QVERIFY(s.f->isVisible());
-        QCOMPARE(s.f->Label30->caption(), QStringLiteral("ออดเวลา 9:00:00 ไม่ได้ดัง\nออดเวลา 10:00:00 ดังช้าไป 30 วินาที"));
+        QCOMPARE(s.f->noticeLabel->caption(), QStringLiteral("ออดเวลา 9:00:00 ไม่ได้ดัง\nออดเวลา 10:00:00 ดังช้าไป 30 วินาที"));
         QVERIFY(s.h.core.Timer2->isEnabled());
     }
 
@@ -68,20 +68,20 @@ private slots:
         Shown s;
         s.h.commands.outcome = CommandOutcome::exited(1, QStringLiteral("Failed to power off system via logind: Access denied"));
         s.h.advanceTo(QTime(17, 30, 5, 500));
-        QTest::mouseClick(s.f->Command3xx2a, Qt::LeftButton);
+        QTest::mouseClick(s.f->shutdownNowButton, Qt::LeftButton);
         s.h.commands.finishCommands();
-        QCOMPARE(s.f->Label28778->caption(), QStringLiteral("ปิดเครื่องไม่ได้: ระบบไม่อนุญาต"));
-        QCOMPARE(s.f->Label28778->toolTip(), QStringLiteral("Failed to power off system via logind: Access denied"));
+        QCOMPARE(s.f->countdownLabel->caption(), QStringLiteral("ปิดเครื่องไม่ได้: ระบบไม่อนุญาต"));
+        QCOMPARE(s.f->countdownLabel->toolTip(), QStringLiteral("Failed to power off system via logind: Access denied"));
         s.h.advanceMs(3'000);
-        QVERIFY(!s.f->Label28778->isHidden());
-        QCOMPARE(s.f->Label28778->caption(), QStringLiteral("ปิดเครื่องไม่ได้: ระบบไม่อนุญาต"));
-        QVERIFY(!s.f->Command3xxa->isHidden());
+        QVERIFY(!s.f->countdownLabel->isHidden());
+        QCOMPARE(s.f->countdownLabel->caption(), QStringLiteral("ปิดเครื่องไม่ได้: ระบบไม่อนุญาต"));
+        QVERIFY(!s.f->cancelShutdownButton->isHidden());
 
-        QTest::mouseClick(s.f->Command3xxa, Qt::LeftButton);
-        QVERIFY(s.f->Label28778->isHidden());
+        QTest::mouseClick(s.f->cancelShutdownButton, Qt::LeftButton);
+        QVERIFY(s.f->countdownLabel->isHidden());
         s.h.advanceTo(QTime(17, 30, 1, 500));
-        QCOMPARE(s.f->Label28778->caption(), QStringLiteral("อีก 119 วินาทีจะปิดคอมพิวเตอร์"));
-        QVERIFY(s.f->Label28778->toolTip().isEmpty());
+        QCOMPARE(s.f->countdownLabel->caption(), QStringLiteral("อีก 119 วินาทีจะปิดคอมพิวเตอร์"));
+        QVERIFY(s.f->countdownLabel->toolTip().isEmpty());
     }
 };
 

@@ -44,8 +44,8 @@ private slots:
         QCOMPARE(f.height(), 0);
         QCOMPARE(f.EditorPanelTop, qint16(-95));
         QCOMPARE(f.DevicePanelTop, qint16(-100));
-        QVERIFY(f.Frame2->isHidden());
-        QVERIFY(f.Frame5->geometry().bottom() < 0);
+        QVERIFY(f.editorFrame->isHidden());
+        QVERIFY(f.devicePanel->geometry().bottom() < 0);
         for (Timer* t : f.timers())
             QVERIFY2(!t->isEnabled(), qPrintable(t->name()));
     }

@@ -24,20 +24,20 @@ QString mismatch(Harness& h)
         if (!same)
             out << what;
     };
-    check(f.Label1->caption() == s.clock, QStringLiteral("clock '%1', said '%2'").arg(f.Label1->caption(), s.clock));
-    check(f.Label1->toolTip() == s.clockTip, QStringLiteral("clock tip '%1'").arg(f.Label1->toolTip()));
-    check(f.Label19->caption() == s.ringSecond, QStringLiteral("ring second '%1', said '%2'").arg(f.Label19->caption(), s.ringSecond));
-    check(f.Label20->caption() == s.ringsDone, QStringLiteral("rings done '%1', said '%2'").arg(f.Label20->caption(), s.ringsDone));
-    check(f.Label2->caption() == s.ringText, QStringLiteral("ring text '%1'").arg(f.Label2->caption()));
-    check(f.Label2->isHidden() != s.ringTextVisible, QStringLiteral("ring text shown %1").arg(!f.Label2->isHidden()));
+    check(f.clockLabel->caption() == s.clock, QStringLiteral("clock '%1', said '%2'").arg(f.clockLabel->caption(), s.clock));
+    check(f.clockLabel->toolTip() == s.clockTip, QStringLiteral("clock tip '%1'").arg(f.clockLabel->toolTip()));
+    check(f.ringSecondLabel->caption() == s.ringSecond, QStringLiteral("ring second '%1', said '%2'").arg(f.ringSecondLabel->caption(), s.ringSecond));
+    check(f.ringsDoneLabel->caption() == s.ringsDone, QStringLiteral("rings done '%1', said '%2'").arg(f.ringsDoneLabel->caption(), s.ringsDone));
+    check(f.ringTextLabel->caption() == s.ringText, QStringLiteral("ring text '%1'").arg(f.ringTextLabel->caption()));
+    check(f.ringTextLabel->isHidden() != s.ringTextVisible, QStringLiteral("ring text shown %1").arg(!f.ringTextLabel->isHidden()));
     for (PictureBox* face : f.ringPictures())
         check(face->isHidden() != s.ringFacesVisible, QStringLiteral("face %1 shown %2").arg(face->objectName()).arg(!face->isHidden()));
-    check(f.Label28123->caption() == s.shutdownTime, QStringLiteral("shutdown time '%1'").arg(f.Label28123->caption()));
-    check(f.Label28778->isHidden() != s.countdownVisible, QStringLiteral("countdown shown %1").arg(!f.Label28778->isHidden()));
+    check(f.shutdownTimeLabel->caption() == s.shutdownTime, QStringLiteral("shutdown time '%1'").arg(f.shutdownTimeLabel->caption()));
+    check(f.countdownLabel->isHidden() != s.countdownVisible, QStringLiteral("countdown shown %1").arg(!f.countdownLabel->isHidden()));
     if (s.countdownVisible)
-        check(f.Label28778->caption() == s.countdown, QStringLiteral("countdown '%1'").arg(f.Label28778->caption()));
-    check(f.Command3xx2a->isHidden() != s.shutdownButtonsVisible, QStringLiteral("shut-down-now shown %1").arg(!f.Command3xx2a->isHidden()));
-    check(f.Command3xxa->isHidden() != s.shutdownButtonsVisible, QStringLiteral("cancel shown %1").arg(!f.Command3xxa->isHidden()));
+        check(f.countdownLabel->caption() == s.countdown, QStringLiteral("countdown '%1'").arg(f.countdownLabel->caption()));
+    check(f.shutdownNowButton->isHidden() != s.shutdownButtonsVisible, QStringLiteral("shut-down-now shown %1").arg(!f.shutdownNowButton->isHidden()));
+    check(f.cancelShutdownButton->isHidden() != s.shutdownButtonsVisible, QStringLiteral("cancel shown %1").arg(!f.cancelShutdownButton->isHidden()));
     check(f.isVisible() == s.windowVisible, QStringLiteral("window shown %1").arg(f.isVisible()));
     check(f.height() == px(s.windowHeight), QStringLiteral("height %1 px, said %2 twips").arg(f.height()).arg(s.windowHeight));
     const int top = f.y() - f.screen()->geometry().top();
@@ -79,15 +79,15 @@ private slots:
         QVERIFY(h.shown.countdownVisible);
 
         // The buttons of the countdown reach the controller.
-        QTest::mouseClick(f.Command3xx2a, Qt::LeftButton);
+        QTest::mouseClick(f.shutdownNowButton, Qt::LeftButton);
         QCOMPARE(h.commands.calls.size(), 1);
-        QVERIFY(f.Command3xx2a->isHidden());
+        QVERIFY(f.shutdownNowButton->isHidden());
         QCOMPARE(mismatch(h), QString());
         QCOMPARE(runAndCompare(h, QTime(17, 0, 15)), QString());
-        QVERIFY(!f.Command3xxa->isHidden());
-        QTest::mouseClick(f.Command3xxa, Qt::LeftButton);
+        QVERIFY(!f.cancelShutdownButton->isHidden());
+        QTest::mouseClick(f.cancelShutdownButton, Qt::LeftButton);
         QVERIFY(!h.core.Timer23->isEnabled());
-        QVERIFY(f.Label28778->isHidden());
+        QVERIFY(f.countdownLabel->isHidden());
         QCOMPARE(mismatch(h), QString());
 
         // The rest of the rings and the fold-away; then a hide and a pop-up by the user.
@@ -99,7 +99,7 @@ private slots:
         h.advanceMs(20);        // and the pop-up's first step says so too
         QCOMPARE(runAndCompare(h, QTime(17, 0, 33), 10), QString());
         QVERIFY(f.isVisible());
-        QTest::mouseClick(f.Command1, Qt::LeftButton);
+        QTest::mouseClick(f.hideButton, Qt::LeftButton);
         QCOMPARE(runAndCompare(h, QTime(17, 0, 36), 10), QString());
         QVERIFY(!f.isVisible());
         QCOMPARE(h.commands.calls.size(), 1);
