@@ -10,4 +10,70 @@ QString countdown(int seconds)
         + QStringLiteral("วินาทีจะปิดคอมพิวเตอร์");
 }
 
+// ---- the bell port and its faults
+
+QString notRung() { return QStringLiteral(" ออดไม่ดัง "); }
+
+QString lineFault(const LineFault& fault)
+{
+    const QString& port = fault.port;
+    switch (fault.kind) {
+    case PortFailure::None:
+        return {};
+    case PortFailure::Missing:
+        return QStringLiteral("ออดจะไม่ดัง: ไม่พบพอร์ต %1 ตรวจสายของกล่องรีเลย์ หรือเลือกพอร์ตใหม่ในส่วนควบคุม")
+            .arg(port);
+    case PortFailure::Busy:
+        return QStringLiteral("ออดจะไม่ดัง: พอร์ต %1 ถูกโปรแกรมอื่นใช้อยู่ ปิดโปรแกรมนั้นก่อน").arg(port);
+    case PortFailure::NotAllowed: {
+        const QString group = fault.group.isEmpty() ? QStringLiteral("dialout") : fault.group;
+        const QString user = fault.user.isEmpty() ? QStringLiteral("$USER") : fault.user;
+        if (fault.memberNotYet)
+            return QStringLiteral("ออดจะไม่ดัง: ผู้ใช้ %1 อยู่ในกลุ่ม %2 แล้ว แต่ยังไม่มีผล ให้ออกจากระบบแล้วเข้าใหม่ (พอร์ต %3)")
+                .arg(user, group, port);
+        return QStringLiteral("ออดจะไม่ดัง: ผู้ใช้ %1 ไม่มีสิทธิ์ใช้พอร์ต %3 ให้เพิ่มผู้ใช้เข้ากลุ่ม %2 "
+                              "(sudo adduser %1 %2) แล้วออกจากระบบและเข้าใหม่")
+            .arg(user, group, port);
+    }
+    case PortFailure::ControlLinesRefused:
+        return QStringLiteral("ออดไม่ดัง: พอร์ต %1 ไม่ยอมตั้งสาย RTS และ DTR ตรวจว่าเลือกพอร์ตที่ต่อกล่องรีเลย์").arg(port);
+    }
+    return {};
+}
+
+QString lineFaultCleared(const QString& port)
+{
+    return QStringLiteral("สายออดใช้งานได้แล้ว (พอร์ต %1)").arg(port);
+}
+
+QString lineReady() { return QStringLiteral("พอร์ตพร้อมใช้งาน"); }
+
+QString portChoiceNotSaved()
+{
+    return QStringLiteral("บันทึกพอร์ตที่เลือกไม่ได้ จะใช้พอร์ตนี้จนกว่าจะปิดโปรแกรม");
+}
+
+QString portHeading() { return QStringLiteral("พอร์ตของออด"); }
+
+QString portDescription(const PortInspector::Port& port, bool isSerialPort1)
+{
+    if (isSerialPort1)
+        return QStringLiteral("พอร์ตอนุกรม 1 (ค่าเริ่มต้น)");
+    switch (port.kind) {
+    case PortInspector::Port::Kind::Builtin:
+        return QStringLiteral("พอร์ตอนุกรมบนเครื่อง");
+    case PortInspector::Port::Kind::UsbAdapter:
+        return port.product.isEmpty() ? QStringLiteral("ตัวแปลง USB เป็นพอร์ตอนุกรม")
+                                      : QStringLiteral("ตัวแปลง USB: %1").arg(port.product);
+    case PortInspector::Port::Kind::UsbModem:
+        return port.product.isEmpty() ? QStringLiteral("อุปกรณ์ USB แบบโมเด็ม")
+                                      : QStringLiteral("อุปกรณ์ USB: %1").arg(port.product);
+    case PortInspector::Port::Kind::Other:
+        break;
+    }
+    return QStringLiteral("พอร์ตอนุกรม");
+}
+
+QString notificationTitle() { return QStringLiteral("Orvana: สายออด"); }
+
 } // namespace orvana::Texts
