@@ -2,6 +2,7 @@
 // thread of its own, with its own timers and the serial port; the windows talk to it only
 // through queued signals, so a display that hangs can neither delay nor stop a bell.
 #include "core/bell/bell_controller.h"
+#include "platform/desktop_announcer.h"
 #include "platform/line_guard.h"
 #include "platform/message_box.h"
 #include "platform/platform.h"
@@ -10,6 +11,7 @@
 #include "platform/qt_tray_icon.h"
 #include "platform/real_timer_driver.h"
 #include "platform/single_instance.h"
+#include "platform/system_port_inspector.h"
 #include "platform/user_settings_store.h"
 #include "ui/fonts.h"
 #include "ui/form1.h"
@@ -30,8 +32,12 @@ namespace {
 struct BellThreadParts {
     RealTimerDriver timers;
     QtSerialLine serial;
+    SystemPortInspector ports;
     BellController core;
-    BellThreadParts(CommandStarter& commands, SettingsStore& store) : core(timers, serial, commands, store) {}
+    BellThreadParts(CommandStarter& commands, SettingsStore& store) : core(timers, serial, commands, store)
+    {
+        core.setPortInspector(&ports);
+    }
 };
 
 } // namespace
@@ -55,6 +61,7 @@ int main(int argc, char* argv[])
     Platform platform { windowTimers, messages, tray };
     platform.anotherCopyRunning = [&instance] { return !instance.tryAcquire(); };
     platform.endProgram = [] { QCoreApplication::exit(0); };
+    platform.announce = announceToDesktop;
 
     Form2 form2(platform);
     if (!form2.Load())

@@ -41,6 +41,24 @@ QString lineFault(const LineFault& fault)
     return {};
 }
 
+QString lineFaultShort(const LineFault& fault)
+{
+    switch (fault.kind) {
+    case PortFailure::None:
+        return {};
+    case PortFailure::Missing:
+        return QStringLiteral("ออดจะไม่ดัง: ไม่พบพอร์ต");
+    case PortFailure::Busy:
+        return QStringLiteral("ออดจะไม่ดัง: พอร์ตถูกโปรแกรมอื่นใช้อยู่");
+    case PortFailure::NotAllowed:
+        return QStringLiteral("ออดจะไม่ดัง: ไม่มีสิทธิ์ใช้พอร์ต (กลุ่ม %1)")
+            .arg(fault.group.isEmpty() ? QStringLiteral("dialout") : fault.group);
+    case PortFailure::ControlLinesRefused:
+        return QStringLiteral("ออดไม่ดัง: พอร์ตไม่ยอมตั้งสาย RTS/DTR");
+    }
+    return {};
+}
+
 QString lineFaultCleared(const QString& port)
 {
     return QStringLiteral("สายออดใช้งานได้แล้ว (พอร์ต %1)").arg(port);

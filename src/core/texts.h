@@ -15,6 +15,7 @@ QString countdown(int seconds); // "อีก N วินาทีจะปิ�
 // ---- the bell port and its faults
 QString notRung();                       // the ring indicator's text for a ring that failed
 QString lineFault(const LineFault& fault); // what is wrong and how to fix it
+QString lineFaultShort(const LineFault& fault); // the same in a few words
 QString lineFaultCleared(const QString& port);
 QString lineReady();                     // the device panel's line when all is well
 QString portChoiceNotSaved();            // the store refused the chosen port

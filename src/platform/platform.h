@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 namespace orvana {
@@ -19,6 +21,9 @@ struct Platform {
     std::function<bool()> anotherCopyRunning = [] { return false; };
     // Ends the program at once (no further handler runs).
     std::function<void()> endProgram = [] {};
+    // Tells the user of an event once, outside the window: a desktop notification and a line
+    // on standard error. It must not block.
+    std::function<void(const QString& title, const QString& text)> announce = [](const QString&, const QString&) {};
 };
 
 } // namespace orvana

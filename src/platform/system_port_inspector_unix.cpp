@@ -43,7 +43,7 @@ QString usbProduct(const QString& ttyName)
 bool inGroupList(const char* user, gid_t primary, gid_t group)
 {
     int count = 64;
-    std::vector<gid_t> groups(size_t(count));
+    std::vector<gid_t> groups(static_cast<size_t>(count));
     if (::getgrouplist(user, primary, groups.data(), &count) < 0) {
         groups.resize(size_t(count));
         if (::getgrouplist(user, primary, groups.data(), &count) < 0)

@@ -19,6 +19,8 @@ public:
     virtual void add(const QIcon& icon, const QString& tip) = 0;
     virtual void remove() = 0;
     virtual bool isShown() const = 0;
+    // Changes the tip, shown or not; the next add shows the tip it is given.
+    virtual void setTip(const QString& tip) = 0;
     // Called with a TrayMouse value for each mouse action on the icon.
     std::function<void(int)> onMouse;
 };

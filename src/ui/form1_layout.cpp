@@ -274,6 +274,7 @@ void Form1::createControls()
     Command11->setText(QStringLiteral("ทดสอบ"));
     Command11->setToolTip(QStringLiteral("ทดสอบการเชื่อมต่อ"));
     Command11->setFont(sans);
+    createPortControls();
 
     // Stacking: the editor lies over the board and the controls beneath it; the device panel
     // comes down over everything.
