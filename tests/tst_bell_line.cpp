@@ -329,7 +329,11 @@ private slots:
         setPeriod(h, 3, QStringLiteral("8:01:00"), QStringLiteral("1"), QStringLiteral("2"));
 
         h.advanceTo(QTime(8, 0, 2));
-        QVERIFY(indicatorShown(f)); // the user sees the indicator without hearing the bell
+        // The user is told the bell did not ring, not shown the ringing faces.
+        QCOMPARE(f.Label2->caption(), Texts::notRung());
+        QVERIFY(!f.Label2->isHidden());
+        for (PictureBox* face : f.ringPictures())
+            QVERIFY(face->isHidden());
         QTest::mousePress(f.Command3, Qt::LeftButton);
         h.advanceMs(500);
         QTest::mouseRelease(f.Command3, Qt::LeftButton);

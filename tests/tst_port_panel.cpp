@@ -21,6 +21,12 @@ namespace {
 const QString kPort1 = QStringLiteral("/dev/ttyS0");
 const QString kAdapter = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0");
 
+QString where(const QWidget* w)
+{
+    const QRect r = w->geometry();
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
 struct Announced {
     QString title;
     QString text;
@@ -108,7 +114,7 @@ private slots:
         QCOMPARE(p.inspector.checked.last(), kAdapter);
         QCOMPARE(chooser->currentIndex(), 1);
         QVERIFY(p.form().lineFaultLine->isVisibleTo(&p.form()));
-        QVERIFY(p.form().lineFaultLine->text().contains(kAdapter));
+        QVERIFY(p.form().lineFaultLine->text().contains(QStringLiteral("usb-FTDI_FT232R_USB_UART_A10K1234-if00-port0")));
         QVERIFY(p.h.serial.events().isEmpty()); // nothing opened to choose or check
 
         p.inspector.checks.clear();
@@ -140,14 +146,22 @@ private slots:
             QVERIFY2(f.Frame5->rect().contains(w->geometry()), qPrintable(w->objectName()));
             for (QWidget* other : { static_cast<QWidget*>(f.Command11), static_cast<QWidget*>(f.Label28) })
                 QVERIFY2(!w->geometry().intersects(other->geometry()),
-                         qPrintable(w->objectName() + QStringLiteral(" covers ") + other->objectName()));
+                         qPrintable(QStringLiteral("%1 (%2) covers %3 (%4)")
+                                        .arg(w->objectName(), where(w), other->objectName(), where(other))));
             for (QWidget* other : added)
                 QVERIFY(w == other || !w->geometry().intersects(other->geometry()));
         }
-        // The status text fits its place (two lines at most, none cut off).
-        const QRect needed = f.portStatus->fontMetrics().boundingRect(
-            f.portStatus->contentsRect(), Qt::TextWordWrap, f.portStatus->text());
-        QVERIFY2(needed.height() <= f.portStatus->contentsRect().height(), qPrintable(QString::number(needed.height())));
+        // Every status text fits its place on one line.
+        QStringList statuses { Texts::lineReady(), Texts::portChoiceNotSaved() };
+        for (PortFailure kind : { PortFailure::Missing, PortFailure::Busy, PortFailure::NotAllowed,
+                                  PortFailure::ControlLinesRefused })
+            statuses << Texts::lineFaultShort(kind == PortFailure::NotAllowed ? worst : LineFault::of(kind, kAdapter));
+        for (const QString& status : statuses) {
+            const QSize needed = f.portStatus->fontMetrics().size(0, status);
+            QVERIFY2(needed.width() <= f.portStatus->contentsRect().width()
+                         && needed.height() <= f.portStatus->contentsRect().height(),
+                     qPrintable(QStringLiteral("%1 needs %2x%3").arg(status).arg(needed.width()).arg(needed.height())));
+        }
 
         // The picture as the panel shows it: only its ground under the new controls.
         QImage picture(f.Image8->size(), QImage::Format_RGB32);
@@ -159,15 +173,20 @@ private slots:
         const QColor ground = picture.pixelColor(f.portHeading->geometry().topLeft());
         for (QWidget* w : added) {
             int drawn = 0;
+            QPoint first;
             const QRect r = w->geometry().intersected(picture.rect());
             for (int y = r.top(); y <= r.bottom(); ++y)
                 for (int x = r.left(); x <= r.right(); ++x) {
                     const QColor c = picture.pixelColor(x, y);
-                    drawn += qAbs(c.red() - ground.red()) + qAbs(c.green() - ground.green()) + qAbs(c.blue() - ground.blue()) > 24;
+                    if (qAbs(c.red() - ground.red()) + qAbs(c.green() - ground.green()) + qAbs(c.blue() - ground.blue()) > 24
+                        && drawn++ == 0)
+                        first = QPoint(x, y);
                 }
-            QVERIFY2(drawn == 0, qPrintable(QStringLiteral("%1 covers %2 drawn pixels").arg(w->objectName()).arg(drawn)));
+            QVERIFY2(drawn == 0, qPrintable(QStringLiteral("%1 covers %2 drawn pixels, the first at %3,%4")
+                                        .arg(w->objectName()).arg(drawn).arg(first.x()).arg(first.y())));
         }
 
+        f.showLineFault(Texts::lineFaultShort(worst), Texts::lineFault(worst));
         // On the window: the fault line apart from every other control on it (shown now or
         // later: the countdown and its buttons too), the panels aside; its text fits.
         for (QWidget* other : f.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -179,10 +198,17 @@ private slots:
         }
         QVERIFY(!f.lineFaultLine->geometry().intersects(f.Frame1->geometry()));
         QVERIFY(f.lineFaultLine->geometry().bottom() < 411);
-        const QRect lineNeeded = f.lineFaultLine->fontMetrics().boundingRect(
-            f.lineFaultLine->contentsRect(), Qt::TextWordWrap, f.lineFaultLine->text());
-        QVERIFY2(lineNeeded.height() <= f.lineFaultLine->contentsRect().height(),
-                 qPrintable(QStringLiteral("needs %1 px").arg(lineNeeded.height())));
+        // Every fault's text fits, with a long port name.
+        LineFault notYet = worst;
+        notYet.memberNotYet = true;
+        for (const LineFault& fault : { LineFault::of(PortFailure::Missing, kAdapter), LineFault::of(PortFailure::Busy, kAdapter),
+                                        worst, notYet, LineFault::of(PortFailure::ControlLinesRefused, kAdapter) }) {
+            f.showLineFault(Texts::lineFaultShort(fault), Texts::lineFault(fault));
+            const QRect needed = f.lineFaultLine->fontMetrics().boundingRect(
+                f.lineFaultLine->contentsRect(), Qt::TextWordWrap, f.lineFaultLine->text());
+            QVERIFY2(needed.height() <= f.lineFaultLine->contentsRect().height(),
+                     qPrintable(QStringLiteral("%1 needs %2 px").arg(f.lineFaultLine->text()).arg(needed.height())));
+        }
     }
 };
 

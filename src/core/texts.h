@@ -18,7 +18,8 @@ QString lineFault(const LineFault& fault); // what is wrong and how to fix it
 QString lineFaultShort(const LineFault& fault); // the same in a few words
 QString lineFaultCleared(const QString& port);
 QString lineReady();                     // the device panel's line when all is well
-QString portChoiceNotSaved();            // the store refused the chosen port
+QString portChoiceNotSaved();            // the store refused the chosen port (in short)
+QString portChoiceNotSavedInFull();
 QString portHeading();                   // the chooser's heading
 QString portDescription(const PortInspector::Port& port, bool isSerialPort1);
 QString notificationTitle();

@@ -43,7 +43,7 @@ void Form1::createPortControls()
     portChooser->setObjectName(QStringLiteral("PortChooser"));
     portChooser->setEditable(false);
     portChooser->setFont(sans);
-    portChooser->setGeometry(twipsRect(1260, 4605, 4260, 300));
+    portChooser->setGeometry(twipsRect(1260, 4620, 4260, 300));
     portChooser->setToolTip(Texts::portHeading());
     connect(portChooser, &QComboBox::activated, this, [this](int index) {
         emit portChosen(portChooser->itemData(index).toString());
@@ -51,10 +51,9 @@ void Form1::createPortControls()
 
     portStatus = new QLabel(Frame5);
     portStatus->setObjectName(QStringLiteral("PortStatus"));
-    portStatus->setFont(sansBold);
-    portStatus->setWordWrap(true);
+    portStatus->setFont(sans);
     portStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    portStatus->setGeometry(twipsRect(2850, 5130, 2580, 450));
+    portStatus->setGeometry(twipsRect(2850, 5145, 2580, 435));
     portStatus->setStyleSheet(colourSheet("PortStatus", kReadyGreen));
     portStatus->setText(Texts::lineReady());
 
@@ -97,7 +96,7 @@ void Form1::showPortNotSaved()
 {
     portStatus->setStyleSheet(colourSheet("PortStatus", kFaultRed));
     portStatus->setText(Texts::portChoiceNotSaved());
-    portStatus->setToolTip(Texts::portChoiceNotSaved());
+    portStatus->setToolTip(Texts::portChoiceNotSavedInFull());
 }
 
 } // namespace orvana
