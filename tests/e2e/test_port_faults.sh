@@ -39,6 +39,8 @@ wait_until 10 test -e "$E2E_TMP/notes.ready" || e2e_die "the notification record
 # Notifications (their bodies) that name $1.
 notes_about() { awk -F '\t' -v port="$1" 'index($3, port) { print $3 }' "$notes"; }
 count_about() { notes_about "$1" | wc -l; }
+# Succeeds when at least $2 notifications name $1 (read anew at every call).
+notes_at_least() { (($(count_about "$1") >= $2)); }
 
 # ---------------------------------------------------------------- refused control lines
 
@@ -54,9 +56,12 @@ e2e_wait_popped_up "$win" 10 || e2e_die "the window did not pop up"
 # number of points in the fault line's red.
 read -r -a line_points < <(for ((y = 308; y < 348; y += 3)); do for ((x = 322; x < 660; x += 4)); do printf '%d %d ' "$x" "$y"; done; done)
 red_points() {
-    "$ORVANA_PIXELS" "$1" "${line_points[@]}" | tr ' ' '\n' |
-        awk 'length($0) == 6 { r = strtonum("0x" substr($0, 1, 2)); g = strtonum("0x" substr($0, 3, 2)); b = strtonum("0x" substr($0, 5, 2))
-                               if (r > 140 && g < 90 && b < 90) n++ } END { print n + 0 }'
+    local colours c n=0
+    colours=$("$ORVANA_PIXELS" "$1" "${line_points[@]}") || return 1
+    for c in $colours; do
+        ((16#${c:0:2} > 140 && 16#${c:2:2} < 90 && 16#${c:4:2} < 90)) && ((++n))
+    done
+    printf '%d\n' "$n"
 }
 before=$(red_points "$win") || e2e_die "could not read the window"
 
@@ -74,7 +79,7 @@ for press in 1 2; do
     timeout 5 xdotool mouseup 1 || e2e_die "could not release the emergency bell"
     sleep 0.5
 done
-wait_until 10 test "$(count_about /dev/ttyS0)" -ge 1 || e2e_die "no notification of the refused lines: $(cat "$notes")"
+wait_until 10 notes_at_least /dev/ttyS0 1 || e2e_die "no notification of the refused lines: $(cat "$notes")"
 sleep 2 # a second notification would have come by now
 want="ออดไม่ดัง: พอร์ต /dev/ttyS0 ไม่ยอมตั้งสาย RTS และ DTR ตรวจว่าเลือกพอร์ตที่ต่อกล่องรีเลย์"
 e2e_log "notifications: $(tr '\t\n' '| ' <"$notes")"
@@ -104,16 +109,16 @@ prog=$E2E_PID
 chosen_out=$E2E_OUT
 win=$(DISPLAY=$chosen_display e2e_wait_window "$prog" "$E2E_MAIN_WINDOW" 20) || e2e_die "no main window (chosen port)"
 DISPLAY=$chosen_display e2e_wait_popped_up "$win" 10 || e2e_die "the window did not pop up (chosen port)"
-wait_until 10 test "$(count_about "$port")" -ge 1 || e2e_die "no notification of the missing port: $(cat "$notes")"
+wait_until 10 notes_at_least "$port" 1 || e2e_die "no notification of the missing port: $(cat "$notes")"
 e2e_check "the missing chosen port is told at the start" test "$(notes_about "$port")" == \
-    "ออดจะไม่ดัง: ไม่พบพอร์ต $port ตรวจสายของกล่องรีเลย์ หรือเลือกพอร์ตใหม่ในส่วนควบคุม"
+    "ออดจะไม่ดัง: ไม่พบพอร์ต $port ตรวจสายหรือเลือกพอร์ตในส่วนควบคุม"
 e2e_check "found without opening it (line log: $(events "$chosen/line.log"))" test -z "$(events "$chosen/line.log")"
 e2e_check "and said on standard error" grep -q "^orvana: ออดจะไม่ดัง: ไม่พบพอร์ต $port" "$chosen_out"
 
 # Plugged in: the fault clears by itself within seconds, and that is said once.
 mkdir -p "$(dirname "$port")"
 printf 'stand-in for a chosen bell port\n' >"$port"
-wait_until 15 test "$(count_about "$port")" -ge 2 || e2e_die "the cleared fault was not told: $(cat "$notes")"
+wait_until 15 notes_at_least "$port" 2 || e2e_die "the cleared fault was not told: $(cat "$notes")"
 sleep 6 # one more look at the port: nothing more to say
 e2e_check "the fault cleared, said once ($(notes_about "$port" | tr '\n' '|'))" \
     test "$(notes_about "$port" | tail -n +2)" == "สายออดใช้งานได้แล้ว (พอร์ต $port)"
@@ -124,7 +129,8 @@ DISPLAY=$chosen_display timeout 5 xdotool mousemove --sync $((x + 4800 / 15 + 73
     mousedown 1 || e2e_die "could not press the emergency bell"
 sleep 0.5
 DISPLAY=$chosen_display timeout 5 xdotool mouseup 1 || e2e_die "could not release the emergency bell"
-wait_until 5 test -n "$(times_of close-off "$chosen/line.log")" || e2e_die "the press did not ring: $(events "$chosen/line.log")"
+rang() { [[ -n $(times_of close-off "$chosen/line.log") ]]; }
+wait_until 5 rang || e2e_die "the press did not ring: $(events "$chosen/line.log")"
 e2e_check "the bell rings through the chosen port ($(events "$chosen/line.log"))" \
     test "$(events "$chosen/line.log")" == "open rts-only on dtr-only off close-off"
 kill -TERM "$prog"
