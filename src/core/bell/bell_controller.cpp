@@ -133,13 +133,6 @@ void BellController::ClockTick()
         m_clockTip = tip;
         emit clockShown(now, tip);
     }
-    if (++m_ticksSinceCheck >= kCheckEveryTicks) {
-        m_ticksSinceCheck = 0;
-        // A fault that only the line's use can find (busy, refused lines) stands until the
-        // line works again; a missing or forbidden port is watched for its return.
-        if (!m_fault.isFault() || m_faultFoundByCheck)
-            checkPort();
-    }
 
     // Every period whose board shows this time, in order; a later match overrides the count and
     // length of an earlier one.
@@ -165,6 +158,15 @@ void BellController::ClockTick()
         StartPopUp();
         ShutdownCountdown = 120;
         Timer23->setEnabled(true);
+    }
+
+    // Last, so that no ring tick run above waits for it.
+    if (++m_ticksSinceCheck >= kCheckEveryTicks) {
+        m_ticksSinceCheck = 0;
+        // A fault that only the line's use can find (busy, refused lines) stands until the
+        // line works again; a missing or forbidden port is watched for its return.
+        if (!m_fault.isFault() || m_faultFoundByCheck)
+            checkPort();
     }
 }
 
