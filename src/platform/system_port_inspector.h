@@ -9,8 +9,18 @@ namespace orvana {
 // and on a real UART an open raises DTR and RTS, which rings a bell wired to one.
 class SystemPortInspector final : public PortInspector {
 public:
+    // The roots of sysfs and of the device nodes (other than / only in tests).
+    explicit SystemPortInspector(const QString& sysRoot = QStringLiteral("/sys"),
+                                 const QString& devRoot = QStringLiteral("/dev"))
+        : m_sys(sysRoot), m_dev(devRoot)
+    {
+    }
     QList<Port> listPorts() override;
     Check check(const QString& path) override;
+
+private:
+    QString m_sys;
+    QString m_dev;
 };
 
 // The same check, for the serial line to tell why an open was refused.

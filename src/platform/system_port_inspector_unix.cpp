@@ -26,9 +26,9 @@ QString readSysfs(const QString& path)
 }
 
 // The USB product name of a tty, found by walking up from its device node in sysfs.
-QString usbProduct(const QString& ttyName)
+QString usbProduct(const QString& ttyDir)
 {
-    QString dir = QFileInfo(QStringLiteral("/sys/class/tty/%1/device").arg(ttyName)).canonicalFilePath();
+    QString dir = QFileInfo(ttyDir + QStringLiteral("/device")).canonicalFilePath();
     for (int up = 0; up < 4 && !dir.isEmpty(); ++up) {
         const QString product = readSysfs(dir + QStringLiteral("/product"));
         if (!product.isEmpty()) {
@@ -61,19 +61,19 @@ QList<PortInspector::Port> SystemPortInspector::listPorts()
 {
     // Stable names of the USB adapters: /dev/serial/by-id/<name> -> /dev/ttyUSB0.
     QHash<QString, QString> stableName;
-    const QDir byId(QStringLiteral("/dev/serial/by-id"));
+    const QDir byId(m_dev + QStringLiteral("/serial/by-id"));
     for (const QFileInfo& link : byId.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot, QDir::Name))
         stableName.insert(link.canonicalFilePath(), link.absoluteFilePath());
 
     QList<Port> ports;
-    const QDir ttys(QStringLiteral("/sys/class/tty"));
+    const QDir ttys(m_sys + QStringLiteral("/class/tty"));
     for (const QString& name : ttys.entryList(QDir::Dirs | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
         const QString sys = ttys.filePath(name);
         if (!QFileInfo::exists(sys + QStringLiteral("/device")))
             continue; // virtual terminals, ptys
         Port port;
-        const QString dev = QStringLiteral("/dev/") + name;
-        port.path = stableName.value(dev, dev);
+        const QString dev = m_dev + QLatin1Char('/') + name;
+        port.path = stableName.value(QFileInfo(dev).canonicalFilePath(), dev);
         if (name.startsWith(QLatin1String("ttyS"))) {
             // The 8250 driver keeps a node for every possible port; type 0 means no UART there.
             const QString type = readSysfs(sys + QStringLiteral("/type"));
@@ -82,10 +82,10 @@ QList<PortInspector::Port> SystemPortInspector::listPorts()
             port.kind = Port::Kind::Builtin;
         } else if (name.startsWith(QLatin1String("ttyUSB"))) {
             port.kind = Port::Kind::UsbAdapter;
-            port.product = usbProduct(name);
+            port.product = usbProduct(sys);
         } else if (name.startsWith(QLatin1String("ttyACM"))) {
             port.kind = Port::Kind::UsbModem;
-            port.product = usbProduct(name);
+            port.product = usbProduct(sys);
         }
         ports.append(port);
     }
