@@ -19,7 +19,8 @@ enum class PortFailure {
 };
 
 // The serial port as the bell uses it: opened, its RTS and DTR control lines switched, closed.
-// No byte is ever sent or read. Every call reports success; callers ignore failures.
+// No byte is ever sent or read. Every call reports whether it succeeded; a failure never stops
+// the next step, and the bell line tells the user why it could not ring.
 class SerialLine {
 public:
     struct ControlLines {
