@@ -44,6 +44,44 @@ notes_at_least() { (($(count_about "$1") >= $2)); }
 
 # ---------------------------------------------------------------- refused control lines
 
+# A notification area, for the icon's tip.
+command -v trayer >/dev/null || e2e_die "trayer is missing (scripts/setup.sh --tests installs it)"
+trayer --edge top --align right --widthtype request --height 32 --SetDockType false \
+    --SetPartialStrut false --transparent false >"$E2E_TMP/trayer.log" 2>&1 &
+E2E_PIDS+=("$!")
+panel=""
+wait_until 10 eval 'panel=$(xdotool search --all --pid "${E2E_PIDS[-1]}" --name "^panel\$" 2>/dev/null | head -n1); [[ -n "$panel" ]]' ||
+    e2e_die "trayer shows no panel: $(cat "$E2E_TMP/trayer.log")"
+# The program's window inside the notification area.
+icon_window() {
+    local tree w
+    tree=$(xwininfo -id "$panel" -tree 2>/dev/null)
+    for w in $(xdotool search --pid "$1" 2>/dev/null); do
+        if grep -q "$(printf '0x%x ' "$w")" <<<"$tree" && grep -q 'IsViewable' <(xwininfo -id "$w" 2>/dev/null); then
+            echo "$w"
+            return 0
+        fi
+    done
+    return 1
+}
+# The height of the tip shown while the mouse rests on icon $2 of process $1 (0: none came).
+tip_height() {
+    local x y w h before tip="" deadline
+    read -r x y w h < <(e2e_geometry "$2")
+    timeout 5 xdotool mousemove 0 300 sleep 0.5 || return 1
+    before=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | sort)
+    timeout 5 xdotool mousemove $((x + w / 2)) $((y + h / 2)) || return 1
+    deadline=$((SECONDS + 5))
+    while [[ -z "$tip" ]] && ((SECONDS < deadline)); do
+        sleep 0.2
+        tip=$(comm -13 <(printf '%s\n' "$before") <(xdotool search --onlyvisible --pid "$1" 2>/dev/null | sort) | head -n1)
+    done
+    timeout 5 xdotool mousemove 0 300
+    [[ -n "$tip" ]] || { echo 0; return 0; }
+    read -r _ _ _ h < <(e2e_geometry "$tip")
+    echo "$h"
+}
+
 refused=$E2E_TMP/refused
 E2E_STORE=$(e2e_store_of "$refused") e2e_write_store # no bell time: only the presses ring
 e2e_start_apart "$refused" "FAKE_TTY_MODE=fail" "DBUS_SESSION_BUS_ADDRESS=$bus"
@@ -64,6 +102,9 @@ red_points() {
     printf '%d\n' "$n"
 }
 before=$(red_points "$win") || e2e_die "could not read the window"
+icon=""
+wait_until 10 eval 'icon=$(icon_window "$prog")' || e2e_die "the program shows no icon in the notification area"
+tip_before=$(tip_height "$prog" "$icon") || e2e_die "could not hover over the icon"
 
 # The start check and a later look (every 5 s) pass serial port 1's stand-in.
 sleep 6
@@ -91,6 +132,10 @@ e2e_check "both presses asked for the lines and were refused ($(events "$refused
 after=$(red_points "$win") || e2e_die "could not read the window"
 e2e_log "red points where the fault line stands: $before before, $after after"
 e2e_check "the fault line shows on the window" test "$after" -ge $((before + 40))
+tip_after=$(tip_height "$prog" "$icon") || e2e_die "could not hover over the icon"
+e2e_log "the icon's tip: $tip_before px high before the fault, $tip_after px after"
+e2e_check "the icon's tip shows before the fault" test "$tip_before" -gt 0
+e2e_check "and carries the fault's line under the program's name after it" test "$tip_after" -gt $((tip_before + 8))
 kill -TERM "$prog"
 e2e_wait_exit "$prog" 10 || e2e_die "the program did not end on SIGTERM"
 e2e_check "it ends normally (status $E2E_STATUS)" test "$E2E_STATUS" -eq 0
