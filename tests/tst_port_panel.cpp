@@ -70,8 +70,8 @@ private slots:
         p.h.serial.failControlLines = true;
         p.h.advanceTo(QTime(7, 59, 11, 500)); // into the first ring
         const QString text = Texts::lineFault(LineFault::of(PortFailure::ControlLinesRefused, kPort1));
-        QCOMPARE(f.Label2->caption(), Texts::notRung());
-        QVERIFY(f.Label2->isVisibleTo(&f));
+        QCOMPARE(f.ringTextLabel->caption(), Texts::notRung());
+        QVERIFY(f.ringTextLabel->isVisibleTo(&f));
         for (PictureBox* face : f.ringPictures())
             QVERIFY(!face->isVisibleTo(&f));
         QVERIFY(f.lineFaultLine->isVisibleTo(&f));
@@ -88,7 +88,7 @@ private slots:
 
         p.h.serial.failControlLines = false;
         p.h.advanceTo(QTime(7, 59, 31, 500));
-        QCOMPARE(f.Label2->caption(), Texts::ringing());
+        QCOMPARE(f.ringTextLabel->caption(), Texts::ringing());
         QVERIFY(f.lineFaultLine->isHidden());
         QCOMPARE(f.portStatus->text(), Texts::lineReady());
         QCOMPARE(p.h.tray.tip, Texts::trayTip());
@@ -143,8 +143,8 @@ private slots:
         // On the panel: apart from each other, from the line test and from the supply note.
         const QList<QWidget*> added = { f.portHeading, f.portChooser, f.portStatus };
         for (QWidget* w : added) {
-            QVERIFY2(f.Frame5->rect().contains(w->geometry()), qPrintable(w->objectName()));
-            for (QWidget* other : { static_cast<QWidget*>(f.Command11), static_cast<QWidget*>(f.Label28) })
+            QVERIFY2(f.devicePanel->rect().contains(w->geometry()), qPrintable(w->objectName()));
+            for (QWidget* other : { static_cast<QWidget*>(f.lineTestButton), static_cast<QWidget*>(f.supplyNoteLabel) })
                 QVERIFY2(!w->geometry().intersects(other->geometry()),
                          qPrintable(QStringLiteral("%1 (%2) covers %3 (%4)")
                                         .arg(w->objectName(), where(w), other->objectName(), where(other))));
@@ -164,7 +164,7 @@ private slots:
         }
 
         // The picture as the panel shows it: only its ground under the new controls.
-        QImage picture(f.Image8->size(), QImage::Format_RGB32);
+        QImage picture(f.wiringPicture->size(), QImage::Format_RGB32);
         picture.fill(Qt::white);
         {
             QPainter painter(&picture);
@@ -190,13 +190,13 @@ private slots:
         // On the window: the fault line apart from every other control on it (shown now or
         // later: the countdown and its buttons too), the panels aside; its text fits.
         for (QWidget* other : f.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (other == f.lineFaultLine || other == f.Frame2 || other == f.Frame5 || other == f.Frame1
-                || other->objectName().isEmpty() || other == f.Label28123)
+            if (other == f.lineFaultLine || other == f.editorFrame || other == f.devicePanel || other == f.boardFrame
+                || other->objectName().isEmpty() || other == f.shutdownTimeLabel)
                 continue;
             QVERIFY2(!f.lineFaultLine->geometry().intersects(other->geometry()),
                      qPrintable(QStringLiteral("the fault line covers ") + other->objectName()));
         }
-        QVERIFY(!f.lineFaultLine->geometry().intersects(f.Frame1->geometry()));
+        QVERIFY(!f.lineFaultLine->geometry().intersects(f.boardFrame->geometry()));
         QVERIFY(f.lineFaultLine->geometry().bottom() < 411);
         // Every fault's text fits, with a long port name.
         LineFault notYet = worst;

@@ -33,13 +33,13 @@ void Form1::createPortControls()
     const QFont sans = defaultControlFont();
     const QFont sansBold = designFont(QStringLiteral("MS Sans Serif"), 8.25, true);
 
-    portHeading = new CaptionLabel(Frame5, "PortHeading");
+    portHeading = new CaptionLabel(devicePanel, "PortHeading");
     portHeading->setFont(sansBold);
     portHeading->setTextColour(QColor(0x00, 0x00, 0x80));
     portHeading->place(120, 4635, 1095, 255, true, CaptionLabel::Anchor::Left);
     portHeading->setText(Texts::portHeading());
 
-    portChooser = new QComboBox(Frame5);
+    portChooser = new QComboBox(devicePanel);
     portChooser->setObjectName(QStringLiteral("PortChooser"));
     portChooser->setEditable(false);
     portChooser->setFont(sans);
@@ -49,7 +49,7 @@ void Form1::createPortControls()
         emit portChosen(portChooser->itemData(index).toString());
     });
 
-    portStatus = new QLabel(Frame5);
+    portStatus = new QLabel(devicePanel);
     portStatus->setObjectName(QStringLiteral("PortStatus"));
     portStatus->setFont(sans);
     portStatus->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
