@@ -66,8 +66,8 @@ int main(int argc, char* argv[])
     RecordingCommandStarter commands;
     ScriptedMessageBoxes messages;
     FakeTrayIcon tray;
-    ProgramLifetime lifetime;
-    Platform platform { timers, messages, tray, lifetime };
+    DesktopSession session;
+    Platform platform { timers, messages, tray, session };
     BellController core(timers, serial, commands, store);
 
     Form2 form2(platform);

@@ -50,8 +50,8 @@ double startOnce(const QString& path, const QElapsedTimer& clock)
     RecordingCommandStarter commands;
     ScriptedMessageBoxes messages;
     FakeTrayIcon tray;
-    ProgramLifetime lifetime;
-    Platform platform { timers, messages, tray, lifetime };
+    DesktopSession session;
+    Platform platform { timers, messages, tray, session };
     BellController core(timers, serial, commands, store);
     Form2 form2(platform);
     if (!form2.Load())

@@ -37,7 +37,7 @@ inline void useOffscreenByDefault()
 struct RealProgram {
     RealProgram()
         : serial([this] { return timers.clock().wallNs(); })
-        , platform { timers, messages, tray, lifetime }
+        , platform { timers, messages, tray, session }
         , core(timers, serial, commands, store)
     {
         form2 = std::make_unique<Form2>(platform);
@@ -62,7 +62,7 @@ struct RealProgram {
     RecordingCommandStarter commands;
     ScriptedMessageBoxes messages;
     FakeTrayIcon tray;
-    ProgramLifetime lifetime; // alone, and ended by the benchmark itself
+    DesktopSession session;
     Platform platform;
     BellController core;
     std::unique_ptr<Form2> form2;

@@ -2,6 +2,7 @@
 // thread of its own, with its own timers and the serial port; the windows talk to it only
 // through queued signals, so a display that hangs can neither delay nor stop a bell.
 #include "core/bell/bell_controller.h"
+#include "platform/desktop_announcer.h"
 #include "platform/line_guard.h"
 #include "platform/message_box.h"
 #include "platform/platform.h"
@@ -11,6 +12,7 @@
 #include "platform/real_timer_driver.h"
 #include "platform/running_copy_door.h"
 #include "platform/single_instance.h"
+#include "platform/system_port_inspector.h"
 #include "platform/user_settings_store.h"
 #include "ui/fonts.h"
 #include "ui/form1.h"
@@ -33,8 +35,12 @@ namespace {
 struct BellThreadParts {
     RealTimerDriver timers;
     QtSerialLine serial;
+    SystemPortInspector ports;
     BellController core;
-    BellThreadParts(CommandStarter& commands, SettingsStore& store) : core(timers, serial, commands, store) {}
+    BellThreadParts(CommandStarter& commands, SettingsStore& store) : core(timers, serial, commands, store)
+    {
+        core.setPortInspector(&ports);
+    }
 };
 
 // One line on standard error, whole (the bell's thread and the window's may both write).
@@ -48,9 +54,9 @@ void logLine(const QString& text)
 // One copy for each user, held by a lock for as long as it runs; the end leaves the event loop.
 // The first copy opens its door; a copy that is refused knocks on it first, so that the window
 // comes back into sight even where there is no notification area to bring it back.
-class DesktopLifetime final : public ProgramLifetime {
+class UserDesktop final : public DesktopSession {
 public:
-    DesktopLifetime(SingleInstance& instance, RunningCopyDoor& door) : m_instance(instance), m_door(door) {}
+    UserDesktop(SingleInstance& instance, RunningCopyDoor& door) : m_instance(instance), m_door(door) {}
     bool anotherCopyRunning() override
     {
         if (m_instance.tryAcquire()) {
@@ -61,6 +67,7 @@ public:
         return true;
     }
     void endProgram() override { QCoreApplication::exit(0); }
+    void announce(const QString& title, const QString& text) override { announceToDesktop(title, text); }
 
 private:
     SingleInstance& m_instance;
@@ -101,8 +108,8 @@ int main(int argc, char* argv[])
     QtTrayIcon tray;
     SingleInstance instance(QStringLiteral("orvana"));
     RunningCopyDoor door(RunningCopyDoor::pathBeside(instance.lockPath()));
-    DesktopLifetime lifetime(instance, door);
-    Platform platform { windowTimers, messages, tray, lifetime };
+    UserDesktop session(instance, door);
+    Platform platform { windowTimers, messages, tray, session };
 
     Form2 form2(platform);
     if (!form2.Load())

@@ -54,4 +54,104 @@ QString shutdownMissed(const QString& time)
     return QStringLiteral("ไม่ได้ปิดคอมพิวเตอร์ตามเวลา %1").arg(time);
 }
 
+// ---- the bell port and its faults
+
+QString notRung() { return QStringLiteral(" ออดไม่ดัง "); }
+
+namespace {
+// A USB adapter's stable name without its directory, which the chooser shows: the messages
+// must fit two lines.
+QString portShown(const QString& path)
+{
+    static const QString byId = QStringLiteral("/dev/serial/by-id/");
+    return path.startsWith(byId) ? path.mid(byId.size()) : path;
+}
+} // namespace
+
+QString lineFault(const LineFault& fault)
+{
+    const QString port = portShown(fault.port);
+    switch (fault.kind) {
+    case PortFailure::None:
+        return {};
+    case PortFailure::Missing:
+        return QStringLiteral("ออดจะไม่ดัง: ไม่พบพอร์ต %1 ตรวจสายหรือเลือกพอร์ตในส่วนควบคุม")
+            .arg(port);
+    case PortFailure::Busy:
+        return QStringLiteral("ออดจะไม่ดัง: พอร์ต %1 ถูกโปรแกรมอื่นใช้อยู่ ให้ปิดโปรแกรมนั้น").arg(port);
+    case PortFailure::NotAllowed: {
+        const QString group = fault.group.isEmpty() ? QStringLiteral("dialout") : fault.group;
+        const QString user = fault.user.isEmpty() ? QStringLiteral("$USER") : fault.user;
+        // The port's name is on the panel; the fix needs the user and the group.
+        if (fault.memberNotYet)
+            return QStringLiteral("ออดจะไม่ดัง: ผู้ใช้ %1 อยู่ในกลุ่ม %2 แล้ว แต่ยังไม่มีผล ให้ออกจากระบบแล้วเข้าใหม่")
+                .arg(user, group);
+        return QStringLiteral("ออดจะไม่ดัง: ผู้ใช้ %1 ไม่มีสิทธิ์ใช้พอร์ตของออด ให้เพิ่มผู้ใช้เข้ากลุ่ม %2 "
+                              "(sudo adduser %1 %2) แล้วออกจากระบบและเข้าใหม่")
+            .arg(user, group);
+    }
+    case PortFailure::ControlLinesRefused:
+        return QStringLiteral("ออดไม่ดัง: พอร์ต %1 ไม่ยอมตั้งสาย RTS และ DTR ตรวจว่าเลือกพอร์ตที่ต่อกล่องรีเลย์").arg(port);
+    }
+    return {};
+}
+
+QString lineFaultShort(const LineFault& fault)
+{
+    switch (fault.kind) {
+    case PortFailure::None:
+        return {};
+    case PortFailure::Missing:
+        return QStringLiteral("ไม่พบพอร์ต ออดจะไม่ดัง");
+    case PortFailure::Busy:
+        return QStringLiteral("พอร์ตถูกใช้อยู่ ออดจะไม่ดัง");
+    case PortFailure::NotAllowed:
+        return QStringLiteral("ไม่มีสิทธิ์ใช้พอร์ต (กลุ่ม %1)")
+            .arg(fault.group.isEmpty() ? QStringLiteral("dialout") : fault.group);
+    case PortFailure::ControlLinesRefused:
+        return QStringLiteral("พอร์ตไม่ยอมตั้งสาย RTS/DTR");
+    }
+    return {};
+}
+
+QString lineFaultCleared(const QString& port)
+{
+    return QStringLiteral("สายออดใช้งานได้แล้ว (พอร์ต %1)").arg(portShown(port));
+}
+
+QString lineReady() { return QStringLiteral("พอร์ตพร้อมใช้งาน"); }
+
+QString portChoiceNotSaved()
+{
+    return QStringLiteral("บันทึกพอร์ตที่เลือกไม่ได้");
+}
+
+QString portChoiceNotSavedInFull()
+{
+    return QStringLiteral("บันทึกพอร์ตที่เลือกไม่ได้ จะใช้พอร์ตนี้จนกว่าจะปิดโปรแกรม แล้วกลับไปใช้พอร์ตเดิม");
+}
+
+QString portHeading() { return QStringLiteral("พอร์ตของออด"); }
+
+QString portDescription(const PortInspector::Port& port, bool isSerialPort1)
+{
+    if (isSerialPort1)
+        return QStringLiteral("พอร์ตอนุกรม 1 (ค่าเริ่มต้น)");
+    switch (port.kind) {
+    case PortInspector::Port::Kind::Builtin:
+        return QStringLiteral("พอร์ตอนุกรมบนเครื่อง");
+    case PortInspector::Port::Kind::UsbAdapter:
+        return port.product.isEmpty() ? QStringLiteral("ตัวแปลง USB เป็นพอร์ตอนุกรม")
+                                      : QStringLiteral("ตัวแปลง USB: %1").arg(port.product);
+    case PortInspector::Port::Kind::UsbModem:
+        return port.product.isEmpty() ? QStringLiteral("อุปกรณ์ USB แบบโมเด็ม")
+                                      : QStringLiteral("อุปกรณ์ USB: %1").arg(port.product);
+    case PortInspector::Port::Kind::Other:
+        break;
+    }
+    return QStringLiteral("พอร์ตอนุกรม");
+}
+
+QString notificationTitle() { return QStringLiteral("Orvana: สายออด"); }
+
 } // namespace orvana::Texts

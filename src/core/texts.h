@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/bell/line_fault.h"
+#include "core/ports/port_inspector.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -27,5 +30,17 @@ QString bellsMissed(const QStringList& times);           // "ออดเวล�
                                                          // "ออด 5 ครั้งไม่ได้ดัง ตั้งแต่ 8:00:00 ถึง 12:00:00"
 QString countdownStartedLate(int seconds);               // "เริ่มนับถอยหลังปิดคอมพิวเตอร์ช้าไป 5 วินาที"
 QString shutdownMissed(const QString& time);             // "ไม่ได้ปิดคอมพิวเตอร์ตามเวลา 17:30:00"
+
+// ---- the bell port and its faults
+QString notRung();                       // the ring indicator's text for a ring that failed
+QString lineFault(const LineFault& fault); // what is wrong and how to fix it
+QString lineFaultShort(const LineFault& fault); // the same in a few words
+QString lineFaultCleared(const QString& port);
+QString lineReady();                     // the device panel's line when all is well
+QString portChoiceNotSaved();            // the store refused the chosen port (in short)
+QString portChoiceNotSavedInFull();
+QString portHeading();                   // the chooser's heading
+QString portDescription(const PortInspector::Port& port, bool isSerialPort1);
+QString notificationTitle();
 
 } // namespace orvana::Texts

@@ -1,20 +1,29 @@
 #pragma once
 
+#include <QString>
+
 namespace orvana {
 
 class TimerDriver;
 class MessageBoxes;
 class TrayIcon;
 
-// The program's own life: one copy for each user, and its end. Alone and endless unless a
-// platform says otherwise.
-class ProgramLifetime {
+// The program's place in the user's desktop session: one copy for each user, its end, and word
+// to the user outside the window. Alone, endless and silent unless a platform says otherwise.
+class DesktopSession {
 public:
-    virtual ~ProgramLifetime() = default;
+    virtual ~DesktopSession() = default;
     // Whether another copy of the program is already running (asked once, at start).
     virtual bool anotherCopyRunning() { return false; }
     // Ends the program at once (no further handler runs).
     virtual void endProgram() {}
+    // Tells the user of an event once, outside the window: a desktop notification and a line on
+    // standard error. It must not block.
+    virtual void announce(const QString& title, const QString& text)
+    {
+        Q_UNUSED(title);
+        Q_UNUSED(text);
+    }
 };
 
 // Everything through which the windows reach the outside world (the bell controller has ports
@@ -24,7 +33,7 @@ struct Platform {
     TimerDriver& timers; // the panel slides
     MessageBoxes& messages;
     TrayIcon& tray;
-    ProgramLifetime& lifetime;
+    DesktopSession& session;
 };
 
 } // namespace orvana

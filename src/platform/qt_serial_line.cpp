@@ -1,8 +1,29 @@
 #include "platform/qt_serial_line.h"
 
 #include "platform/line_guard.h"
+#include "platform/system_port_inspector.h"
 
 namespace orvana {
+
+namespace {
+
+// Qt reports a port held by another program (EBUSY, or its lock file taken) and one this user
+// may not open (EACCES) alike; the check without opening tells them apart.
+PortFailure failureOf(QSerialPort::SerialPortError error, const QString& portName)
+{
+    switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+        return PortFailure::Missing;
+    case QSerialPort::PermissionError:
+        return checkPortWithoutOpening(portName).failure == PortFailure::NotAllowed ? PortFailure::NotAllowed
+                                                                                     : PortFailure::Busy;
+    default:
+        return checkPortWithoutOpening(portName).failure == PortFailure::Missing ? PortFailure::Missing
+                                                                                  : PortFailure::Busy;
+    }
+}
+
+} // namespace
 
 void QtSerialLine::configure(const QString& portName, qint32 baud, char parity, int dataBits, int stopBits)
 {
@@ -21,10 +42,25 @@ bool QtSerialLine::open()
     if (m_port.isOpen())
         return false;
     // Read-write: the control lines can only be set on a port opened for writing.
-    if (!m_port.open(QIODevice::ReadWrite))
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        m_openFailure = failureOf(m_port.error(), m_port.portName());
         return false;
+    }
+    m_openFailure = PortFailure::None;
     LineGuard::setOpenHandle(int(m_port.handle()));
     return true;
+}
+
+std::optional<SerialLine::ControlLines> QtSerialLine::readLines()
+{
+    if (!m_port.isOpen())
+        return std::nullopt;
+    m_port.clearError();
+    const QSerialPort::PinoutSignals pins = m_port.pinoutSignals();
+    if (m_port.error() != QSerialPort::NoError)
+        return std::nullopt;
+    return ControlLines { pins.testFlag(QSerialPort::RequestToSendSignal),
+                          pins.testFlag(QSerialPort::DataTerminalReadySignal) };
 }
 
 bool QtSerialLine::setRts(bool on)

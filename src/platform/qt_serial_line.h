@@ -14,9 +14,12 @@ public:
     bool setRts(bool on) override;
     bool setDtr(bool on) override;
     void close() override;
+    PortFailure openFailure() const override { return m_openFailure; }
+    std::optional<ControlLines> readLines() override;
 
 private:
     QSerialPort m_port;
+    PortFailure m_openFailure = PortFailure::None;
 };
 
 } // namespace orvana

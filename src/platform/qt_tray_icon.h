@@ -21,6 +21,7 @@ public:
     void add(const QIcon& icon, const QString& tip) override;
     void remove() override;
     bool isShown() const override;
+    void setTip(const QString& tip) override { m_icon.setToolTip(tip); }
 
     // Reports the secondary button on its release on `window` (the icon's own window), and no
     // longer on Qt's Context activation, for as long as that window lives.

@@ -18,6 +18,8 @@ public:
     virtual void add(const QIcon& icon, const QString& tip) = 0;
     virtual void remove() = 0;
     virtual bool isShown() const = 0;
+    // Changes the tip, shown or not; the next add shows the tip it is given.
+    virtual void setTip(const QString& tip) = 0;
 
 signals:
     // A mouse action on the icon, as a TrayMouse value.

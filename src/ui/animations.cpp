@@ -46,6 +46,7 @@ void Form1::editorSlideOutTick()
 
 void Form1::openDevicePanel()
 {
+    emit portListWanted(); // an adapter plugged in since shows up
     Timer14->setEnabled(false);
     Timer13->setEnabled(true);
 }

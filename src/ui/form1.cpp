@@ -127,7 +127,7 @@ void Form1::connectHandlers()
 
 bool Form1::Initialize()
 {
-    if (!m_platform.lifetime.anotherCopyRunning())
+    if (!m_platform.session.anotherCopyRunning())
         return true;
     // The refused copy leaves no icon behind.
     emit trayIconRemovalWanted();
@@ -231,7 +231,28 @@ void Form1::showShutdownFailure(const QString& message, const QString& detail)
 void Form1::showNotice(const QString& text)
 {
     noticeLabel->setText(text);
+    noticeLabel->setToolTip(text);
     noticeLabel->setVisible(!text.isEmpty());
+    placeMessages();
+}
+
+// The notice of a late or missed bell and the line's fault share the strip between the
+// countdown's buttons and the picture buttons: alone, each has it all (two lines); together,
+// the fault above and the notice below, a line each, the whole of each under the pointer.
+void Form1::placeMessages()
+{
+    const QRect strip = twipsRect(4800, 4590, 5175, 660);
+    const bool both = !noticeLabel->isHidden() && !lineFaultLine->isHidden();
+    if (!both) {
+        noticeLabel->setGeometry(strip);
+        lineFaultLine->setGeometry(strip);
+    } else {
+        const int half = strip.height() / 2;
+        lineFaultLine->setGeometry(strip.x(), strip.y(), strip.width(), half);
+        noticeLabel->setGeometry(strip.x(), strip.y() + half, strip.width(), strip.height() - half);
+    }
+    noticeLabel->setWordWrap(!both);
+    lineFaultLine->setWordWrap(!both);
 }
 
 void Form1::setShutdownButtonsVisible(bool visible)

@@ -14,6 +14,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 
 namespace orvana {
 
@@ -25,6 +26,7 @@ namespace orvana {
 //   form1.cpp / form1_layout.cpp   construction, the controls, what is shown
 //   ui/animations.cpp          the panel slides
 //   ui/hide_and_exit.cpp       hide, exit
+//   ui/port_panel.cpp          the bell port's chooser and the lines that show its faults
 //   ui/wiring.cpp              the connections to the bell controller
 class Form1 : public QWidget {
     Q_OBJECT
@@ -126,6 +128,12 @@ public:
     QList<CaptionLabel*> periodNameLabels;          // Label17       period names on board and editor, colons
     QList<CaptionLabel*> leftHeadingLabels;         // Label7        the editor's headings, left, and the shutdown row's
     QList<CaptionLabel*> rightHeadingLabels;        // Label23       the editor's headings, right
+    //      the bell port (ui/port_panel.cpp): its chooser and how it stands, in the strips the
+    //      wiring picture leaves free; and the line on the window while a fault lasts
+    CaptionLabel* portHeading = nullptr;            // PortHeading
+    QComboBox* portChooser = nullptr;               // PortChooser   the port's path is each entry's data
+    QLabel* portStatus = nullptr;                   // PortStatus    ready, or the fault in short
+    QLabel* lineFaultLine = nullptr;                // LineFaultLine on the window, hidden without a fault
     // The periods' own controls (board slot, selectors, fields) are named by periodNames().
 
     // The five ring-indicator pictures in the order they are shown and hidden.
@@ -152,6 +160,11 @@ public slots:
     void showRow(int n, const QString& hour, const QString& minute, const QString& count, const QString& length);
     void showShutdownSwitch(bool on);
     void showBoardSlot(int period, const QString& text, bool inUse);
+    // The bell port: the ports to choose from and the one in use; how the line stands (empty
+    // texts: no fault); a choice the store refused.
+    void showPorts(const QStringList& paths, const QStringList& descriptions, const QString& chosen);
+    void showLineFault(const QString& shortText, const QString& fullText);
+    void showPortNotSaved();
 
 signals:
     // ---- what the user does
@@ -171,6 +184,9 @@ signals:
     void countEdited(int period, const QString& text);
     void lengthEdited(int period, const QString& text);
     void shutdownSwitchEdited(bool on);
+    // The user picked a port; the list of ports is wanted afresh (the device panel opens).
+    void portChosen(const QString& path);
+    void portListWanted();
     // The notification-area icon is wanted (after a hide), or must go (before the end).
     void trayIconWanted();
     void trayIconRemovalWanted();
@@ -181,8 +197,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void placeMessages(); // the notice and the line's fault, in their shared strip
     void createTimers();
     void createControls();   // form1_layout.cpp
+    void createPortControls(); // port_panel.cpp
     void connectHandlers();  // form1.cpp
 
     Platform& m_platform;

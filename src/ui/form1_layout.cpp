@@ -290,6 +290,7 @@ void Form1::createControls()
     // Centred where the design puts it, the note's end lay under the test button: the whole note,
     // on its one line, beside the button.
     supplyNoteLabel->fitBetween(2, lineTestButton->geometry().left() - 3);
+    createPortControls();
 
     // Stacking: the editor lies over the board and the controls beneath it; the device panel
     // comes down over everything.

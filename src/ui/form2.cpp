@@ -12,6 +12,7 @@ Form2::Form2(Platform& platform, QWidget* parent)
     setWindowTitle(Texts::trayTip());
     setWindowIcon(m_icon);
     setAttribute(Qt::WA_QuitOnClose, false);
+    m_tip = windowTitle();
 }
 
 Form2::~Form2()
@@ -23,11 +24,11 @@ bool Form2::Load()
 {
     // The icon, with the window's caption as its tip.
     connect(&m_platform.tray, &TrayIcon::mouseMessage, this, &Form2::trayCallback, Qt::UniqueConnection);
-    m_platform.tray.add(m_icon, windowTitle());
+    m_platform.tray.add(m_icon, m_tip);
 
     // The main window comes into being: one copy only.
     m_form1 = std::make_unique<Form1>(m_platform);
-    connect(m_form1.get(), &Form1::trayIconWanted, this, [this] { m_platform.tray.add(m_icon, windowTitle()); });
+    connect(m_form1.get(), &Form1::trayIconWanted, this, [this] { m_platform.tray.add(m_icon, m_tip); });
     connect(m_form1.get(), &Form1::trayIconRemovalWanted, this, [this] { m_platform.tray.remove(); });
     if (!m_form1->Initialize()) {
         m_platform.tray.remove();
@@ -51,6 +52,15 @@ void Form2::bringBack()
 {
     emit popUpRequested();
     m_form1->show();
+}
+
+void Form2::showLineFault(const LineFault& fault)
+{
+    const QString text = Texts::lineFault(fault);
+    m_form1->showLineFault(Texts::lineFaultShort(fault), text);
+    m_tip = fault.isFault() ? windowTitle() + QLatin1Char('\n') + text : windowTitle();
+    m_platform.tray.setTip(m_tip);
+    m_platform.session.announce(Texts::notificationTitle(), fault.isFault() ? text : Texts::lineFaultCleared(fault.port));
 }
 
 void Form2::Unload()

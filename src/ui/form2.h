@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/bell/line_fault.h"
 #include "platform/platform.h"
 
 #include <QIcon>
@@ -32,9 +33,16 @@ public:
     void Unload();
 
     Form1* form1() const { return m_form1.get(); }
+    // The icon's tip as it stands (its caption, and the line's fault while one lasts).
+    const QString& trayTip() const { return m_tip; }
 
     qint32 TrayMessage = 0;
     qint16 TrayBusy = 0;
+
+public slots:
+    // The bell line's fault began or cleared: shown on the window and in the icon's tip while
+    // it lasts, and announced once (a desktop notification and standard error).
+    void showLineFault(const orvana::LineFault& fault);
 
 signals:
     // The icon asks for the window back.
@@ -44,6 +52,7 @@ private:
     Platform& m_platform;
     std::unique_ptr<Form1> m_form1;
     QIcon m_icon;
+    QString m_tip;
 };
 
 } // namespace orvana

@@ -29,10 +29,13 @@ void startBell(Form2& tray, BellController& core)
     QObject::connect(&core, &BellController::windowShowWanted, window, &QWidget::show);
     QObject::connect(&core, &BellController::windowHideWanted, window, &QWidget::hide);
     QObject::connect(&core, &BellController::foldAwayStarted, window, &Form1::endHeldPresses);
-    QObject::connect(&core, &BellController::programEndWanted, window, [window] { window->platform().lifetime.endProgram(); });
+    QObject::connect(&core, &BellController::programEndWanted, window, [window] { window->platform().session.endProgram(); });
     QObject::connect(schedule, &Schedule::rowShown, window, &Form1::showRow);
     QObject::connect(schedule, &Schedule::shutdownSwitchShown, window, &Form1::showShutdownSwitch);
     QObject::connect(schedule, &Schedule::boardSlotShown, window, &Form1::showBoardSlot);
+    QObject::connect(&core, &BellController::lineFaultChanged, &tray, &Form2::showLineFault);
+    QObject::connect(&core, &BellController::portsListed, window, &Form1::showPorts);
+    QObject::connect(&core, &BellController::portChoiceNotSaved, window, &Form1::showPortNotSaved);
 
     // What the user does, handed over.
     QObject::connect(window, &Form1::saveRequested, &core, &BellController::SaveSchedule);
@@ -50,6 +53,8 @@ void startBell(Form2& tray, BellController& core)
     QObject::connect(window, &Form1::countEdited, schedule, &Schedule::setCount);
     QObject::connect(window, &Form1::lengthEdited, schedule, &Schedule::setLength);
     QObject::connect(window, &Form1::shutdownSwitchEdited, schedule, &Schedule::setShutdownSwitch);
+    QObject::connect(window, &Form1::portChosen, &core, &BellController::choosePort);
+    QObject::connect(window, &Form1::portListWanted, &core, &BellController::listPorts);
     QObject::connect(&tray, &Form2::popUpRequested, &core, &BellController::StartPopUp);
 
     QMetaObject::invokeMethod(&core, &BellController::Load);

@@ -5,6 +5,8 @@
 // and ends is the window's (tests/ui/tst_hold_buttons.cpp).
 #include "bell_fixture.h"
 
+#include "core/texts.h"
+
 #include <QtTest>
 
 using namespace orvana;
@@ -157,7 +159,10 @@ private slots:
         setPeriod(h, 3, QStringLiteral("8:01:00"), QStringLiteral("1"), QStringLiteral("2"));
 
         h.advanceTo(QTime(8, 0, 2));
-        QVERIFY(h.shown.indicatorShown()); // the user sees the indicator without hearing the bell
+        // The user is told the bell did not ring, not shown the ringing faces.
+        QCOMPARE(h.shown.ringText, Texts::notRung());
+        QVERIFY(h.shown.ringTextVisible);
+        QVERIFY(!h.shown.ringFacesVisible);
         h.core.emergencyBellDown();
         h.advanceMs(500);
         h.core.emergencyBellUp();

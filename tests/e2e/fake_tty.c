@@ -1,6 +1,7 @@
 /* A stand-in for serial port 1, preloaded into the program under test.
  *
- * Every open of "/dev/ttyS0" is answered with the slave side of a fresh pseudo-terminal, so
+ * Every open of "/dev/ttyS0", and of the path named by $FAKE_TTY_PORT (a bell port chosen by a
+ * test, never a real device), is answered with the slave side of a fresh pseudo-terminal, so
  * the termios calls of the serial library succeed and nothing ever reaches the real device.
  * A pseudo-terminal has no modem control lines, so RTS and DTR are kept here: TIOCMGET,
  * TIOCMSET, TIOCMBIS and TIOCMBIC on such a descriptor work on that record, and every change
@@ -165,7 +166,10 @@ static int slot_of(int fd)
 static int is_port(int dirfd, const char* path)
 {
     (void)dirfd; /* the port is always named by its absolute path */
-    return path && strcmp(path, kPort) == 0;
+    if (!path)
+        return 0;
+    const char* chosen = getenv("FAKE_TTY_PORT");
+    return strcmp(path, kPort) == 0 || (chosen && *chosen && strcmp(path, chosen) == 0);
 }
 
 static int open_standin(int flags)

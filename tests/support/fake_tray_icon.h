@@ -25,6 +25,11 @@ public:
         shown = false;
     }
     bool isShown() const override { return shown; }
+    void setTip(const QString& t) override
+    {
+        tip = t;
+        ++setTipCalls;
+    }
     void mouse(int message) { emit mouseMessage(message); }
 
     bool available = true;
@@ -32,6 +37,7 @@ public:
     QString tip;
     int addCalls = 0;
     int removeCalls = 0;
+    int setTipCalls = 0;
 };
 
 } // namespace orvana

@@ -14,7 +14,7 @@
 
 namespace orvana::test {
 
-struct Harness : CoreHarness, ProgramLifetime {
+struct Harness : CoreHarness, DesktopSession {
     // Virtual local time starts at `start` in `zone` (UTC by default: no daylight saving).
     explicit Harness(const QDateTime& start = QDateTime(QDate(2026, 3, 2), QTime(7, 59, 0)),
                      const QTimeZone& zone = QTimeZone::utc());
@@ -37,6 +37,9 @@ struct Harness : CoreHarness, ProgramLifetime {
     int endProgramCalls = 0;
     bool anotherCopyRunning() override { return anotherCopy; }
     void endProgram() override { ++endProgramCalls; }
+    // What was told to the user outside the window: (title, text).
+    QList<QPair<QString, QString>> announced;
+    void announce(const QString& title, const QString& text) override { announced.append({ title, text }); }
     std::unique_ptr<Form2> form2;
 };
 

@@ -17,6 +17,8 @@ bool RecordingSerialLine::open()
     const bool ok = !failOpen && !m_open;
     if (ok)
         m_open = true;
+    if (failOpen)
+        m_openFailure = openFailureKind;
     record(Op::Open, true, ok);
     return ok;
 }
@@ -24,7 +26,7 @@ bool RecordingSerialLine::open()
 bool RecordingSerialLine::setRts(bool on)
 {
     const bool ok = m_open && !failControlLines;
-    if (ok)
+    if (ok && !linesStayOff)
         m_rts = on;
     record(Op::SetRts, on, ok);
     return ok;
@@ -33,10 +35,18 @@ bool RecordingSerialLine::setRts(bool on)
 bool RecordingSerialLine::setDtr(bool on)
 {
     const bool ok = m_open && !failControlLines;
-    if (ok)
+    if (ok && !linesStayOff)
         m_dtr = on;
     record(Op::SetDtr, on, ok);
     return ok;
+}
+
+std::optional<SerialLine::ControlLines> RecordingSerialLine::readLines()
+{
+    ++readLinesCalls;
+    if (!m_open || failControlLines)
+        return std::nullopt;
+    return ControlLines { m_rts, m_dtr };
 }
 
 void RecordingSerialLine::close()

@@ -36,10 +36,15 @@ public:
     bool setRts(bool on) override;
     bool setDtr(bool on) override;
     void close() override;
+    PortFailure openFailure() const override { return m_openFailure; }
+    std::optional<ControlLines> readLines() override;
 
     // Fault injection.
     bool failOpen = false;        // the port is missing or busy
+    PortFailure openFailureKind = PortFailure::Missing; // what a refused open reports
     bool failControlLines = false; // every RTS/DTR call fails
+    bool linesStayOff = false;     // RTS/DTR calls report success, but the pins do not move
+    int readLinesCalls = 0;
 
     QString portName;
     qint32 baud = 0;
@@ -62,6 +67,7 @@ private:
     bool m_open = false;
     bool m_rts = false;
     bool m_dtr = false;
+    PortFailure m_openFailure = PortFailure::None;
     QList<Event> m_events;
 };
 

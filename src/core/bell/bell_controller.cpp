@@ -2,6 +2,8 @@
 
 #include "core/ports/clock.h"
 #include "core/ports/command_starter.h"
+#include "core/ports/port_inspector.h"
+#include "core/ports/settings_store.h"
 #include "core/schedule/field_number.h"
 #include "core/texts.h"
 
@@ -55,6 +57,14 @@ constexpr qint16 kShownTop = 1200;
 constexpr qint16 kHiddenTop = 7500;
 constexpr qint16 kStep = 100;
 
+// Where the chosen bell port is kept; absent or empty is serial port 1.
+const QString kPortSection = QStringLiteral("Orvana");
+const QString kPortKey = QStringLiteral("Port");
+
+// While a fault found without opening the port stands, it is looked at again this often (in
+// clock ticks), so that a port plugged back in clears it before the next bell.
+constexpr int kCheckEveryTicks = 10;
+
 } // namespace
 
 BellController::BellController(TimerDriver& timers, SerialLine& serial, CommandStarter& commands,
@@ -62,9 +72,11 @@ BellController::BellController(TimerDriver& timers, SerialLine& serial, CommandS
     : QObject(parent)
     , m_timers(timers)
     , m_commands(commands)
+    , m_store(store)
     , m_schedule(store, this)
     , m_bellLine(serial)
 {
+    qRegisterMetaType<LineFault>();
     using P = Timer::Pacing;
     Timer1 = std::make_unique<Timer>(timers, QStringLiteral("Timer1"), 500, P::WallAligned);
     Timer2 = std::make_unique<Timer>(timers, QStringLiteral("Timer2"), 1000, P::Periodic);
@@ -109,8 +121,10 @@ void BellController::Load()
     applyWindowHeight(0);
     m_schedule.Load();
     m_lastTick = {};
-    // The serial line: numbered and set, closed.
-    m_bellLine.setUp();
+    // The serial line: the chosen port and its settings, closed; checked without opening it.
+    m_bellLine.setUp(m_store.get(kPortSection, kPortKey).trimmed());
+    checkPort();
+    listPorts();
     // The clock runs from the start; every other timer waits for an event.
     Timer1->setEnabled(true);
 }
@@ -165,6 +179,15 @@ void BellController::ClockTick()
 
     // Only a clock that goes on ticking has a next tick to compare with this one.
     m_lastTick = LastTick { Timer1->isEnabled(), nowTime.toSecsSinceEpoch(), wallNs, bootNs };
+
+    // Last, so that no ring tick run above waits for it.
+    if (++m_ticksSinceCheck >= kCheckEveryTicks) {
+        m_ticksSinceCheck = 0;
+        // A fault that only the line's use can find (busy, refused lines) stands until the
+        // line works again; a missing or forbidden port is watched for its return.
+        if (!m_fault.isFault() || m_faultFoundByCheck)
+            checkPort();
+    }
 }
 
 void BellController::startRingCycleOf(int period)
@@ -277,13 +300,9 @@ void BellController::RingCycle()
     emit ringSecondShown(QString::number(tick));
     emit ringsDoneShown(QString::number(RingsDone));
 
-    // The start of a ring.
-    if (tick == 1) {
-        showRingText(Texts::ringing());
-        emit ringTextVisible(true);
-        emit ringFacesVisible(true);
-        m_bellLine.LineOn();
-    }
+    // The start of a ring (the line first: nothing shown may delay it).
+    if (tick == 1)
+        showRingStart(switchLineOn());
 
     // The end of a ring (a length lowered below the seconds already rung ends it too).
     if (tick >= RingLength + 1) {
@@ -315,10 +334,7 @@ void BellController::showRingText(const QString& text)
 // same without it. The window reports a press however it ends, once.
 void BellController::emergencyBellDown()
 {
-    showRingText(Texts::ringing());
-    emit ringTextVisible(true);
-    emit ringFacesVisible(true);
-    m_bellLine.LineOn();
+    showRingStart(switchLineOn());
 }
 
 void BellController::emergencyBellUp()
@@ -331,7 +347,7 @@ void BellController::emergencyBellUp()
 
 void BellController::lineTestDown()
 {
-    m_bellLine.LineOn();
+    switchLineOn();
 }
 
 void BellController::lineTestUp()
@@ -342,6 +358,113 @@ void BellController::lineTestUp()
 void BellController::forceLineOff()
 {
     m_bellLine.LineOff();
+}
+
+// ---------------------------------------------------------------- the bell port and its faults
+
+PortFailure BellController::switchLineOn()
+{
+    const PortFailure result = m_bellLine.LineOn();
+    noteLineResult(result);
+    return result;
+}
+
+// A ring that did not switch the line shows no ringing pictures: the user must not take it for
+// a bell that rang.
+void BellController::showRingStart(PortFailure result)
+{
+    const bool rang = result == PortFailure::None;
+    showRingText(rang ? Texts::ringing() : Texts::notRung());
+    emit ringTextVisible(true);
+    emit ringFacesVisible(rang);
+}
+
+void BellController::noteLineResult(PortFailure result)
+{
+    LineFault fault = LineFault::of(result, m_bellLine.portPath());
+    if (m_inspector && result != PortFailure::None && result != PortFailure::ControlLinesRefused) {
+        // The check without opening names the group and the user for the fix, and tells a
+        // port that is not allowed from one that is busy where the open could not.
+        const PortInspector::Check check = m_inspector->check(fault.port);
+        if (check.failure == PortFailure::NotAllowed || check.failure == PortFailure::Missing) {
+            fault.kind = check.failure;
+            fault.group = check.group;
+            fault.user = check.user;
+            fault.memberNotYet = check.memberNotYet;
+        }
+    }
+    setFault(fault, false);
+}
+
+void BellController::checkPort()
+{
+    if (!m_inspector)
+        return;
+    const PortInspector::Check check = m_inspector->check(m_bellLine.portPath());
+    if (check.failure == PortFailure::None) {
+        if (m_faultFoundByCheck || m_fault.port != m_bellLine.portPath())
+            setFault(LineFault::of(PortFailure::None, m_bellLine.portPath()), false);
+        return;
+    }
+    LineFault fault = LineFault::of(check.failure, m_bellLine.portPath());
+    fault.group = check.group;
+    fault.user = check.user;
+    fault.memberNotYet = check.memberNotYet;
+    setFault(fault, true);
+}
+
+void BellController::setFault(const LineFault& fault, bool foundByCheck)
+{
+    // A fault that the line's use confirms stays one the check may clear.
+    m_faultFoundByCheck = fault.isFault() && (foundByCheck || (fault == m_fault && m_faultFoundByCheck));
+    if (fault == m_fault)
+        return;
+    const bool wasFault = m_fault.isFault();
+    m_fault = fault;
+    // Nothing to say when a port without fault gives way to another without fault.
+    if (fault.isFault() || wasFault)
+        emit lineFaultChanged(fault);
+}
+
+void BellController::listPorts()
+{
+    const auto portAt = [](const QString& path) {
+        PortInspector::Port port;
+        port.path = path;
+        return port;
+    };
+    QStringList paths;
+    QStringList descriptions;
+    const QString first = serialPortName(1);
+    paths << first;
+    descriptions << Texts::portDescription(portAt(first), true);
+    if (m_inspector) {
+        for (const PortInspector::Port& port : m_inspector->listPorts()) {
+            if (paths.contains(port.path))
+                continue;
+            paths << port.path;
+            descriptions << Texts::portDescription(port, false);
+        }
+    }
+    // A chosen port that is not there now stays offered: it is still the one in use.
+    if (!paths.contains(m_bellLine.portPath())) {
+        paths << m_bellLine.portPath();
+        descriptions << Texts::portDescription(portAt(m_bellLine.portPath()), false);
+    }
+    emit portsListed(paths, descriptions, m_bellLine.portPath());
+}
+
+void BellController::choosePort(const QString& path)
+{
+    const QString chosen = path.trimmed().isEmpty() ? serialPortName(1) : path.trimmed();
+    if (!m_store.save(kPortSection, kPortKey, chosen))
+        emit portChoiceNotSaved();
+    m_bellLine.setUp(chosen);
+    // Whatever was wrong was wrong with the port before; the new one starts from its check.
+    if (m_fault.port != chosen && !m_inspector)
+        setFault(LineFault::of(PortFailure::None, chosen), false);
+    checkPort();
+    listPorts();
 }
 
 // ---------------------------------------------------------------- the window's pop-up and fold-away

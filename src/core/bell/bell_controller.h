@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/bell/bell_line.h"
+#include "core/bell/line_fault.h"
 #include "core/ports/timer.h"
 #include "core/schedule/schedule.h"
 
@@ -14,6 +15,7 @@ namespace orvana {
 
 class CommandStarter;
 struct CommandOutcome;
+class PortInspector;
 class SerialLine;
 class SettingsStore;
 class TimerDriver;
@@ -41,6 +43,11 @@ public:
     Schedule& schedule() { return m_schedule; }
     BellLine& bellLine() { return m_bellLine; }
     TimerDriver& timers() { return m_timers; }
+
+    // Where the bell port is checked without being opened, and the machine's ports listed.
+    // Without one, the port is only found out at the line's own use.
+    void setPortInspector(PortInspector* inspector) { m_inspector = inspector; }
+    const LineFault& lineFault() const { return m_fault; }
 
     // ---- state (16-bit, as its overflow and rounding rules are part of the behaviour)
     qint16 WindowTop = 0;    // twips
@@ -95,6 +102,11 @@ public slots:
     // The line off, whatever it was doing; the last thing before the program ends.
     void forceLineOff();
 
+    // The bell port: the machine's ports listed (portsListed), and the user's choice stored
+    // and checked.
+    void listPorts();
+    void choosePort(const QString& path);
+
 signals:
     void clockShown(const QString& time, const QString& tip);
     void ringSecondShown(const QString& text);     // seconds of the ring (Label19)
@@ -118,6 +130,12 @@ signals:
     void windowHideWanted();
     void foldAwayStarted(); // the window's buttons are on their way out of sight
     void programEndWanted();
+    // The bell line's state, said at each change: a fault (each a new onset), or none (the
+    // fault has cleared; `port` still names the port).
+    void lineFaultChanged(const orvana::LineFault& fault);
+    // The ports to choose from, serial port 1 first, with a description of each, and the one in use.
+    void portsListed(const QStringList& paths, const QStringList& descriptions, const QString& chosen);
+    void portChoiceNotSaved();
 
 private:
     void popUpGrowthTick();
@@ -133,9 +151,21 @@ private:
     void catchUpUnseenSeconds(const QDateTime& now, qint64 wallNs, qint64 bootNs);
     void showRingText(const QString& text);
     void applyWindowHeight(int twips);
+    // The line on, and the ring indicator showing whether it rang (or, without the indicator,
+    // only the fault noted).
+    PortFailure switchLineOn();
+    void showRingStart(PortFailure result);
+    void noteLineResult(PortFailure result);
+    void checkPort();
+    void setFault(const LineFault& fault, bool foundByCheck);
 
     TimerDriver& m_timers;
     CommandStarter& m_commands;
+    SettingsStore& m_store;
+    PortInspector* m_inspector = nullptr;
+    LineFault m_fault;
+    bool m_faultFoundByCheck = false; // a check without opening found it, and may clear it
+    int m_ticksSinceCheck = 0;
     Schedule m_schedule;
     BellLine m_bellLine;
     bool m_foldAwayFoundClockStopped = false; // the clock was stopped when the fold-away began

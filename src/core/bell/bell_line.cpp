@@ -15,21 +15,33 @@ QString serialPortName(int number)
 #endif
 }
 
-void BellLine::setUp()
+void BellLine::setUp(const QString& portPath)
 {
     CommPort = 1;
+    m_portPath = portPath.isEmpty() ? serialPortName(CommPort) : portPath;
     Settings = QStringLiteral("9600,N,8,1");
     // "baud,parity,data bits,stop bits"
     const QStringList parts = Settings.split(QLatin1Char(','));
-    m_port.configure(serialPortName(CommPort), parts.value(0).toInt(), parts.value(1).at(0).toLatin1(),
+    m_port.configure(m_portPath, parts.value(0).toInt(), parts.value(1).at(0).toLatin1(),
                      parts.value(2).toInt(), parts.value(3).toInt());
 }
 
-void BellLine::LineOn()
+PortFailure BellLine::LineOn()
 {
-    m_port.open();       // fails harmlessly when already open
-    m_port.setRts(true);
-    m_port.setDtr(true);
+    const bool wasOpen = m_port.isOpen();
+    const bool opened = m_port.open(); // fails harmlessly when already open
+    const bool rts = m_port.setRts(true);
+    const bool dtr = m_port.setDtr(true);
+    if (!opened && !wasOpen)
+        return m_port.openFailure();
+    if (!rts || !dtr)
+        return PortFailure::ControlLinesRefused;
+    // A port may take the request and still not drive the pins (an adapter without them):
+    // only what it reads back counts.
+    const std::optional<SerialLine::ControlLines> lines = m_port.readLines();
+    if (!lines || !lines->rts || !lines->dtr)
+        return PortFailure::ControlLinesRefused;
+    return PortFailure::None;
 }
 
 void BellLine::LineOff()
