@@ -83,7 +83,7 @@ private:
         quint64 device = 0;
         bool operator==(const Stamp&) const = default;
     } m_stamp;
-    Stamp m_damagedCopyOf; // the file as it was when last copied aside
+    QByteArray m_damagedCopyOf; // digest of the bytes last copied aside
     bool m_loaded = false;
     bool m_swept = false; // stale new files of interrupted saves removed
     qint64 m_checkedAtNs = 0; // wall clock when the file's bytes were last known to match

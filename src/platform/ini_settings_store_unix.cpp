@@ -1,5 +1,6 @@
 #include "platform/ini_settings_store.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -409,8 +410,8 @@ bool IniSettingsStore::save(const QList<Entry>& entries)
         put(e.section, e.key, e.value);
     const QByteArray bytes = serialise(m_lines);
     // Every time a damaged file is replaced, not only the first: it may have been damaged again.
-    // A copy already made of this very file (by a save that then failed) is not made twice.
-    if (m_damaged && !(m_damagedCopyOf.exists && m_damagedCopyOf == m_stamp)) {
+    // A copy already made of these very bytes (by a save that then failed) is not made twice.
+    if (m_damaged && QCryptographicHash::hash(m_loadedBytes, QCryptographicHash::Sha256) != m_damagedCopyOf) {
         m_saveStatus = keepDamagedCopy();
         if (!m_saveStatus.ok()) {
             m_lines = before;
@@ -459,7 +460,7 @@ StoreStatus IniSettingsStore::keepDamagedCopy()
     }
     syncDirectory(QFileInfo(m_path).absolutePath()); // the copy's name is on disk before the file is replaced
     m_damagedCopy = copy;
-    m_damagedCopyOf = m_stamp;
+    m_damagedCopyOf = QCryptographicHash::hash(m_loadedBytes, QCryptographicHash::Sha256);
     m_damagedCopyTold = false;
     return {};
 }
