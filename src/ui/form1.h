@@ -88,6 +88,7 @@ public:
     CaptionLabel* Label19 = nullptr; // seconds of the ring
     CaptionLabel* Label20 = nullptr; // rings done
     CaptionLabel* Label22 = nullptr; // wish line
+    CaptionLabel* bellStateLine = nullptr; // why no bell will ring; over the wish line while shown
     CaptionLabel* Label28778 = nullptr; // shutdown countdown text
     CaptionLabel* Label28123 = nullptr; // shutdown time text (out of sight)
     PictureButton* Command1 = nullptr;  // hide
@@ -149,6 +150,10 @@ public slots:
     void showRow(int n, const QString& hour, const QString& minute, const QString& count, const QString& length);
     void showShutdownSwitch(bool on);
     void showBoardSlot(int period, const QString& text, bool inUse);
+    // What went wrong with the schedule's store or save (empty: the notice can go), and the
+    // line that says why no bell will ring (empty: some bell will).
+    void showNotice(const QString& text);
+    void showBellState(const QString& text);
 
 signals:
     // ---- what the user does

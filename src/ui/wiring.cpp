@@ -31,6 +31,8 @@ void startBell(Form2& tray, BellController& core)
     QObject::connect(schedule, &Schedule::rowShown, window, &Form1::showRow);
     QObject::connect(schedule, &Schedule::shutdownSwitchShown, window, &Form1::showShutdownSwitch);
     QObject::connect(schedule, &Schedule::boardSlotShown, window, &Form1::showBoardSlot);
+    QObject::connect(schedule, &Schedule::noticeShown, window, &Form1::showNotice);
+    QObject::connect(schedule, &Schedule::bellStateShown, window, &Form1::showBellState);
 
     // What the user does, handed over.
     QObject::connect(window, &Form1::saveRequested, &core, &BellController::SaveSchedule);
