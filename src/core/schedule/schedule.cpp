@@ -51,7 +51,7 @@ QList<SettingsStore::Entry> firstStartEntries()
 }
 
 // A whole number as stored: a value that does not fit 16 bits (only from a store changed by
-// other means) is stored as 0, which switches the period off at the next save.
+// other means) is stored as 0; the same save has switched its period off.
 QString wholeNumberText(const QString& field)
 {
     return QString::number(fieldNumber(field).value_or(0));
@@ -61,11 +61,12 @@ QString wholeNumberText(const QString& field)
 // pop the window up for anything else and ring nothing.
 std::optional<Texts::CannotRing> cannotRing(const QString& typed)
 {
-    if (!leadingNumber(typed).hasDigits)
+    const LeadingNumber leading = leadingNumber(typed);
+    if (!leading.hasDigits)
         return Texts::CannotRing::NoNumber;
     const std::optional<qint16> n = fieldNumber(typed);
     if (!n)
-        return leadingNumber(typed).negative ? Texts::CannotRing::BelowOne : Texts::CannotRing::TooLarge;
+        return leading.negative ? Texts::CannotRing::BelowOne : Texts::CannotRing::TooLarge;
     if (*n < 1)
         return Texts::CannotRing::BelowOne;
     return std::nullopt;
