@@ -446,7 +446,7 @@ StoreStatus IniSettingsStore::keepDamagedCopy()
     for (int n = 2; QFileInfo::exists(copy); ++n)
         copy = m_path + QStringLiteral(".damaged-") + stamp + QLatin1Char('-') + QString::number(n);
     const QByteArray name = QFile::encodeName(copy);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return writeFailure(errno);
     int error = 0;
