@@ -90,12 +90,12 @@ int main(int argc, char* argv[])
         form.period(14).lengthField->setText(QString::number(4 + i % 3));
 
         timer.start();
-        sendMouse(form.Image9, QEvent::MouseButtonPress);
+        sendMouse(form.savePicture, QEvent::MouseButtonPress);
         handlerMs.push_back(double(timer.nsecsElapsed()) / 1e6);
         form.repaint(); // the window, board included, painted as it now stands
         ms.push_back(double(timer.nsecsElapsed()) / 1e6);
 
-        sendMouse(form.Image9, QEvent::MouseButtonRelease);
+        sendMouse(form.savePicture, QEvent::MouseButtonRelease);
         form.openEditor();
     }
 

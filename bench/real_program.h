@@ -52,8 +52,8 @@ struct RealProgram {
     {
         for (int p = 1; p <= kPeriods; ++p)
             core.schedule().putBoardText(p, notInUseText(), false);
-        Form1::putText(form().Combo49, noText());
-        Form1::putText(form().Combo50, noText());
+        Form1::putText(form().shutdownHourSelector, noText());
+        Form1::putText(form().shutdownMinuteSelector, noText());
     }
 
     RealTimerDriver timers;

@@ -135,7 +135,7 @@ private slots:
         Harness h(utc(QTime(7, 10, 0)));
         Form1& f = quietShownWindow(h);
         TickLog log(h);
-        QWidget* panel = editor ? static_cast<QWidget*>(f.Frame2) : f.Frame5;
+        QWidget* panel = editor ? static_cast<QWidget*>(f.editorFrame) : f.devicePanel;
         Timer* in = editor ? f.Timer6.get() : f.Timer13.get();
         Timer* out = editor ? f.Timer7.get() : f.Timer14.get();
         const qint16& state = editor ? f.EditorPanelTop : f.DevicePanelTop;
@@ -221,7 +221,7 @@ private slots:
         else
             h.advanceTo(QTime(8, 0, 2, 1)); // the cycle ends at 8:00:02
         QVERIFY(h.core.Timer9->isEnabled());
-        QCOMPARE(f.Label20->caption(), hideCommand ? QStringLiteral("0") : QStringLiteral("1"));
+        QCOMPARE(f.ringsDoneLabel->caption(), hideCommand ? QStringLiteral("0") : QStringLiteral("1"));
         runUntilStopped(h, { h.core.Timer9.get(), h.core.Timer18.get() });
         QCOMPARE(log[QStringLiteral("Timer9")], shrinkTicks);
         QCOMPARE(log[QStringLiteral("Timer18")], 63);
@@ -230,7 +230,7 @@ private slots:
         QCOMPARE(h.core.WindowHeight, qint16(0));
         QVERIFY(f.isHidden());
         QCOMPARE(f.height(), px(lastHeightApplied)); // a negative height is never applied
-        QCOMPARE(f.Label20->caption(), QStringLiteral("0"));
+        QCOMPARE(f.ringsDoneLabel->caption(), QStringLiteral("0"));
         QVERIFY(h.core.Timer1->isEnabled());
     }
 
@@ -257,7 +257,7 @@ private slots:
         TickLog log(h);
         h.advanceTo(QTime(8, 0, 4, 100)); // the cycle ended at 8:00:04 and folds away
         QVERIFY(h.core.Timer9->isEnabled());
-        QCOMPARE(f.Label20->caption(), QStringLiteral("2"));
+        QCOMPARE(f.ringsDoneLabel->caption(), QStringLiteral("2"));
         // Period 3's time comes onto the board; it matches at 8:00:04.5, in the middle of the
         // fold-away.
         setPeriod(h, 3, QStringLiteral("8:00:04"), QStringLiteral("1"), QStringLiteral("1"));
@@ -274,7 +274,7 @@ private slots:
         QCOMPARE(h.core.WindowHeight, qint16(6165));
         QCOMPARE(h.core.WindowTop, qint16(1200));
         QVERIFY(f.isVisible());
-        QCOMPARE(f.Label20->caption(), QStringLiteral("2")); // the cut fold-away never reset it
+        QCOMPARE(f.ringsDoneLabel->caption(), QStringLiteral("2")); // the cut fold-away never reset it
         QVERIFY(h.now() < utc(QTime(8, 0, 5, 500)));
     }
 
@@ -287,12 +287,12 @@ private slots:
         h.advanceTo(QTime(8, 0, 2, 100)); // cycle over at 8:00:02, folding away
         QVERIFY(h.core.Timer9->isEnabled());
         QVERIFY(!h.core.Timer1->isEnabled());
-        QCOMPARE(f.Label1->caption(), QStringLiteral("8:00:00"));
+        QCOMPARE(f.clockLabel->caption(), QStringLiteral("8:00:00"));
         h.tray.mouse(TrayMouse::LeftDoubleClick);
         QVERIFY(!h.core.Timer9->isEnabled());
         QVERIFY(h.core.Timer1->isEnabled());
         h.advanceTo(QTime(8, 0, 5, 100));
-        QCOMPARE(f.Label1->caption(), QStringLiteral("8:00:05"));
+        QCOMPARE(f.clockLabel->caption(), QStringLiteral("8:00:05"));
         QVERIFY(f.isVisible());
         // Later bell times are recognised again.
         h.advanceTo(QTime(8, 1, 10));
@@ -304,19 +304,19 @@ private slots:
     {
         Harness h(utc(QTime(7, 10, 0)));
         Form1& f = quietShownWindow(h);
-        const QRect before = f.Label1->geometry();
+        const QRect before = f.clockLabel->geometry();
         f.hideToTray();
         h.advanceTo(QTime(19, 59, 58)); // hours away; "19:59:58" is wider than "7:10:02"
         h.tray.mouse(TrayMouse::LeftDoubleClick);
         h.advanceMs(200);
         QVERIFY(f.isVisible());
-        const QString text = f.Label1->caption();
-        const QRect shown = f.Label1->geometry();
+        const QString text = f.clockLabel->caption();
+        const QRect shown = f.clockLabel->geometry();
         QVERIFY(shown.width() > before.width());
         // The same as fitting that text afresh in sight.
-        f.Label1->setText(QStringLiteral(" "));
-        f.Label1->setText(text);
-        QCOMPARE(shown, f.Label1->geometry());
+        f.clockLabel->setText(QStringLiteral(" "));
+        f.clockLabel->setText(text);
+        QCOMPARE(shown, f.clockLabel->geometry());
     }
 
     void aDoubleClickWhilePoppingUpChangesNothing()

@@ -51,7 +51,7 @@ bool indicatorShown(Form1& f)
     for (PictureBox* face : f.ringPictures())
         if (face->isHidden())
             return false;
-    return !f.Label2->isHidden() && f.Label2->caption() == Texts::ringing();
+    return !f.ringTextLabel->isHidden() && f.ringTextLabel->caption() == Texts::ringing();
 }
 
 bool indicatorHidden(Form1& f)
@@ -59,7 +59,7 @@ bool indicatorHidden(Form1& f)
     for (PictureBox* face : f.ringPictures())
         if (!face->isHidden())
             return false;
-    return f.Label2->isHidden() || f.Label2->caption().trimmed().isEmpty();
+    return f.ringTextLabel->isHidden() || f.ringTextLabel->caption().trimmed().isEmpty();
 }
 
 } // namespace
@@ -121,12 +121,12 @@ private slots:
         clearBoard(h);
         QVERIFY(indicatorHidden(f));
         const QDateTime pressed = h.now();
-        QTest::mousePress(f.Command3, button);
+        QTest::mousePress(f.emergencyButton, button);
         QVERIFY(indicatorShown(f));
         h.advanceMs(3000);
         QVERIFY(h.serial.lineOn());
         QVERIFY(indicatorShown(f));
-        QTest::mouseRelease(f.Command3, button);
+        QTest::mouseRelease(f.emergencyButton, button);
         QVERIFY(indicatorHidden(f));
         QVERIFY(!h.serial.isOpen());
         QCOMPARE(calls(h.serial), kLineOn + kLineOff);
@@ -150,11 +150,11 @@ private slots:
         h.advanceMs(3000);
         QCOMPARE(f.DevicePanelTop, qint16(2));
         const QDateTime pressed = h.now();
-        QTest::mousePress(f.Command11, button);
+        QTest::mousePress(f.lineTestButton, button);
         h.advanceMs(1500);
         QVERIFY(h.serial.lineOn());
         QVERIFY(indicatorHidden(f));
-        QTest::mouseRelease(f.Command11, button);
+        QTest::mouseRelease(f.lineTestButton, button);
         QCOMPARE(calls(h.serial), kLineOn + kLineOff);
         QCOMPARE(edgesAfter(h, pressed), (QList<EdgeAt> { { 0, true }, { 1500'000'000, false } }));
         QVERIFY(indicatorHidden(f));
@@ -212,7 +212,7 @@ private slots:
             f.closeDevicePanel();
             h.advanceMs(20);
         });
-        QTest::newRow("line test, panel hidden") << false << End([](Harness&, Form1& f, PictureButton*) { f.Frame5->hide(); });
+        QTest::newRow("line test, panel hidden") << false << End([](Harness&, Form1& f, PictureButton*) { f.devicePanel->hide(); });
     }
     void everyEndOfAPressTurnsTheLineOff()
     {
@@ -225,7 +225,7 @@ private slots:
             f.openDevicePanel();
             h.advanceMs(3000);
         }
-        PictureButton* button = emergency ? f.Command3 : f.Command11;
+        PictureButton* button = emergency ? f.emergencyButton : f.lineTestButton;
         QTest::mousePress(button, Qt::LeftButton);
         h.advanceMs(1000);
         QVERIFY(h.serial.lineOn());
@@ -253,14 +253,14 @@ private slots:
         Harness h(utc(QTime(7, 10, 0)));
         Form1& f = h.startShown();
         clearBoard(h);
-        QTest::mousePress(f.Command3, Qt::RightButton);
+        QTest::mousePress(f.emergencyButton, Qt::RightButton);
         h.core.StartPopUp();
         h.advanceMs(2000);
         QCOMPARE(h.core.WindowHeight, qint16(6165));
-        QVERIFY(f.Command3->isHeld());
+        QVERIFY(f.emergencyButton->isHeld());
         QVERIFY(h.serial.lineOn());
         QVERIFY(indicatorShown(f));
-        QTest::mouseRelease(f.Command3, Qt::RightButton);
+        QTest::mouseRelease(f.emergencyButton, Qt::RightButton);
         QCOMPARE(calls(h.serial), kLineOn + kLineOff);
     }
 
@@ -270,11 +270,11 @@ private slots:
         Harness h(utc(QTime(7, 10, 0)));
         Form1& f = h.startShown();
         clearBoard(h);
-        QTest::mousePress(f.Command3, Qt::LeftButton);
-        QTest::mousePress(f.Command3, Qt::RightButton);
-        QTest::mouseRelease(f.Command3, Qt::RightButton);
+        QTest::mousePress(f.emergencyButton, Qt::LeftButton);
+        QTest::mousePress(f.emergencyButton, Qt::RightButton);
+        QTest::mouseRelease(f.emergencyButton, Qt::RightButton);
         QVERIFY(!h.serial.lineOn());
-        QTest::mouseRelease(f.Command3, Qt::LeftButton);
+        QTest::mouseRelease(f.emergencyButton, Qt::LeftButton);
         QCOMPARE(calls(h.serial), kLineOn + kLineOn + kLineOff);
     }
 
@@ -291,7 +291,7 @@ private slots:
         QVERIFY(h.core.Timer9->isEnabled()); // folding away
         QVERIFY(!h.serial.lineOn());
         const QDateTime pressed = h.now();
-        QTest::mousePress(f.Command3, Qt::LeftButton);
+        QTest::mousePress(f.emergencyButton, Qt::LeftButton);
         QVERIFY(h.serial.lineOn());
         while (!f.isHidden() && h.now() < pressed.addSecs(5))
             h.advanceMs(1);
@@ -304,7 +304,7 @@ private slots:
         QVERIFY(!edges[1].on);
         QVERIFY(edges[1].ns <= hiddenNs);
         h.advanceTo(QTime(8, 0, 5));
-        QTest::mouseRelease(f.Command3, Qt::LeftButton);
+        QTest::mouseRelease(f.emergencyButton, Qt::LeftButton);
         QCOMPARE(edgesAfter(h, pressed).mid(2), edges);
     }
 
@@ -330,9 +330,9 @@ private slots:
 
         h.advanceTo(QTime(8, 0, 2));
         QVERIFY(indicatorShown(f)); // the user sees the indicator without hearing the bell
-        QTest::mousePress(f.Command3, Qt::LeftButton);
+        QTest::mousePress(f.emergencyButton, Qt::LeftButton);
         h.advanceMs(500);
-        QTest::mouseRelease(f.Command3, Qt::LeftButton);
+        QTest::mouseRelease(f.emergencyButton, Qt::LeftButton);
         h.advanceTo(QTime(8, 2, 0));
 
         QVERIFY(h.serial.edges().isEmpty());
@@ -349,7 +349,7 @@ private slots:
         // Both cycles ended on time and folded away; the clock runs.
         QVERIFY(!h.core.Timer2->isEnabled());
         QVERIFY(f.isHidden());
-        QCOMPARE(f.Label1->caption(), QStringLiteral("8:01:59"));
+        QCOMPARE(f.clockLabel->caption(), QStringLiteral("8:01:59"));
         QCOMPARE(h.core.RingsDone, qint16(0));
     }
 };

@@ -53,7 +53,7 @@ struct Clockwork {
             const bool wasRinging = h.core.Timer2->isEnabled();
             tick();
             if (!wasRinging && h.core.Timer2->isEnabled()) {
-                cycles.append(f->Label1->caption());
+                cycles.append(f->clockLabel->caption());
                 cycleWallNs.append(h.clock.wallNs());
                 cycleMonoNs.append(h.clock.monotonicNs());
             }
@@ -102,7 +102,7 @@ struct Clockwork {
     {
         h.advanceMs(1000 - h.now().time().msec() + 250);
         QVERIFY(h.core.Timer1->isEnabled());
-        QCOMPARE(f->Label1->caption(), timeText(h.now().time()));
+        QCOMPARE(f->clockLabel->caption(), timeText(h.now().time()));
     }
 };
 
@@ -301,9 +301,9 @@ private slots:
 
         c.h.advanceMs(600);
         if (ringingPeriod != 1)
-            QCOMPARE(c.f->Label1->caption(), timeText(c.h.now().time()));
+            QCOMPARE(c.f->clockLabel->caption(), timeText(c.h.now().time()));
         else
-            QCOMPARE(c.f->Label1->caption(), QStringLiteral("9:00:00")); // held by period 1's cycle
+            QCOMPARE(c.f->clockLabel->caption(), QStringLiteral("9:00:00")); // held by period 1's cycle
 
         // What was ringing has finished its rings; what fell into the sleep has not rung.
         c.h.advanceMs(10'000);

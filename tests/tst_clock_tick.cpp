@@ -37,13 +37,13 @@ private slots:
         QCOMPARE(h.core.RingCount, qint16(2));
         QCOMPARE(h.core.RingLength, qint16(3));
         h.advanceTo(QTime(8, 0, 0, 600));
-        QCOMPARE(f.Label1->caption(), QStringLiteral("8:00:00"));
+        QCOMPARE(f.clockLabel->caption(), QStringLiteral("8:00:00"));
 
         h.advanceTo(QTime(8, 0, 20, 100));
         QCOMPARE(edgesAfter(h, utc(QTime(8, 0))), idealCycle(2, 3, kLag));
         // Periods 2 to 24 leave the clock running while the bell rings.
         QVERIFY(h.core.Timer1->isEnabled());
-        QCOMPARE(f.Label1->caption(), QStringLiteral("8:00:20"));
+        QCOMPARE(f.clockLabel->caption(), QStringLiteral("8:00:20"));
     }
 
     void periodOneHoldsTheClockUntilItsCycleHasFoldedAway()
@@ -53,9 +53,9 @@ private slots:
         clearBoard(h);
         setPeriod(h, 1, QStringLiteral("8:00:00"), QStringLiteral("10"), QStringLiteral("9"));
         setPeriod(h, 2, QStringLiteral("8:01:00"), QStringLiteral("1"), QStringLiteral("1"));
-        f.Check26->setChecked(true);
-        Form1::putText(f.Combo49, QStringLiteral("8"));
-        Form1::putText(f.Combo50, QStringLiteral("01"));
+        f.shutdownSwitch->setChecked(true);
+        Form1::putText(f.shutdownHourSelector, QStringLiteral("8"));
+        Form1::putText(f.shutdownMinuteSelector, QStringLiteral("01"));
 
         h.advanceTo(QTime(8, 0, 0, 1));
         QVERIFY(!h.core.Timer1->isEnabled());
@@ -63,7 +63,7 @@ private slots:
         // time at 8:01:00 is recognised.
         for (int s = 1; s <= 100; ++s) {
             h.advanceMs(1000);
-            QCOMPARE(f.Label1->caption(), QStringLiteral("8:00:00"));
+            QCOMPARE(f.clockLabel->caption(), QStringLiteral("8:00:00"));
         }
         QVERIFY(!h.core.Timer2->isEnabled()); // the cycle ended at 8:01:40
         QVERIFY(h.core.Timer9->isEnabled());  // and is folding away
@@ -72,9 +72,9 @@ private slots:
         h.advanceTo(QTime(8, 1, 42));
         QVERIFY(!h.core.Timer9->isEnabled());
         QVERIFY(h.core.Timer1->isEnabled());
-        QCOMPARE(f.Label1->caption(), QStringLiteral("8:01:41"));
+        QCOMPARE(f.clockLabel->caption(), QStringLiteral("8:01:41"));
         h.advanceTo(QTime(8, 3, 0, 100));
-        QCOMPARE(f.Label1->caption(), QStringLiteral("8:03:00"));
+        QCOMPARE(f.clockLabel->caption(), QStringLiteral("8:03:00"));
         QCOMPARE(edgesAfter(h, utc(QTime(8, 0))), idealCycle(10, 9, kLag));
         QVERIFY(!h.core.Timer23->isEnabled());
         QCOMPARE(h.core.ShutdownCountdown, qint16(0));
@@ -95,10 +95,10 @@ private slots:
         QVERIFY(!h.core.Timer9->isEnabled());
         QVERIFY2(!h.core.Timer1->isEnabled(), "the clock runs on through period 1's cycle");
         h.advanceTo(QTime(8, 0, 5));
-        QCOMPARE(f.Label1->caption(), QStringLiteral("8:00:00"));
+        QCOMPARE(f.clockLabel->caption(), QStringLiteral("8:00:00"));
         h.advanceTo(QTime(8, 0, 9));
         QVERIFY(h.core.Timer1->isEnabled());
-        QCOMPARE(f.Label1->caption(), QStringLiteral("8:00:08"));
+        QCOMPARE(f.clockLabel->caption(), QStringLiteral("8:00:08"));
     }
 
     void periodsSharingASecondRingOnceWithTheLastOnesNumbers_data()
@@ -149,7 +149,7 @@ private slots:
         setPeriod(h, 7, slot, QStringLiteral("1"), QStringLiteral("1"));
         h.advanceTo(QTime(7, 5, 10, 100));
         QCOMPARE(h.serial.edges().size(), rings ? 2 : 0);
-        QCOMPARE(f.Label1->caption(), QStringLiteral("7:05:10"));
+        QCOMPARE(f.clockLabel->caption(), QStringLiteral("7:05:10"));
     }
 
     void clockLabelAndToolTip_data()
@@ -168,10 +168,10 @@ private slots:
         Harness h(utc(time).addSecs(-10));
         Form1& f = h.startShown();
         h.advanceTo(time.addMSecs(1));
-        QCOMPARE(f.Label1->caption(), text);
-        QCOMPARE(f.Label1->toolTip(), QStringLiteral("เวลาขณะนี้คือ ") + text);
+        QCOMPARE(f.clockLabel->caption(), text);
+        QCOMPARE(f.clockLabel->toolTip(), QStringLiteral("เวลาขณะนี้คือ ") + text);
         h.advanceMs(998);
-        QCOMPARE(f.Label1->caption(), text);
+        QCOMPARE(f.clockLabel->caption(), text);
     }
 
     void countAndLengthAreReadAtTheMatch_data()
@@ -216,12 +216,12 @@ private slots:
         Form1& f = h.startShown();
         clearBoard(h);
         setPeriod(h, 4, QStringLiteral("8:05:00"), QStringLiteral("1"), QStringLiteral("3"));
-        f.Check26->setChecked(true);
-        Form1::putText(f.Combo49, QStringLiteral("8"));
-        Form1::putText(f.Combo50, QStringLiteral("05"));
+        f.shutdownSwitch->setChecked(true);
+        Form1::putText(f.shutdownHourSelector, QStringLiteral("8"));
+        Form1::putText(f.shutdownMinuteSelector, QStringLiteral("05"));
 
         h.advanceTo(QTime(8, 4, 59, 900));
-        QCOMPARE(f.Label28123->caption(), QStringLiteral("8:05:00"));
+        QCOMPARE(f.shutdownTimeLabel->caption(), QStringLiteral("8:05:00"));
         QVERIFY(!h.core.Timer23->isEnabled());
         h.advanceTo(QTime(8, 5, 0, 1));
         QCOMPARE(h.core.ShutdownCountdown, qint16(120));
@@ -243,17 +243,17 @@ private slots:
     {
         Harness h(utc(QTime(6, 44, 50)));
         Form1& f = h.startShown();
-        f.Check26->setChecked(true);
-        Form1::putText(f.Combo49, QStringLiteral("no"));
-        Form1::putText(f.Combo50, QStringLiteral("45"));
+        f.shutdownSwitch->setChecked(true);
+        Form1::putText(f.shutdownHourSelector, QStringLiteral("no"));
+        Form1::putText(f.shutdownMinuteSelector, QStringLiteral("45"));
         h.advanceTo(QTime(6, 45, 30));
-        QCOMPARE(f.Label28123->caption(), QStringLiteral("no:45:00"));
+        QCOMPARE(f.shutdownTimeLabel->caption(), QStringLiteral("no:45:00"));
         QVERIFY(!h.core.Timer23->isEnabled());
         // A change of the selectors counts from the next tick, saved or not.
-        Form1::putText(f.Combo49, QStringLiteral("6"));
-        Form1::putText(f.Combo50, QStringLiteral("46"));
+        Form1::putText(f.shutdownHourSelector, QStringLiteral("6"));
+        Form1::putText(f.shutdownMinuteSelector, QStringLiteral("46"));
         h.advanceTo(QTime(6, 46, 0, 1));
-        QCOMPARE(f.Label28123->caption(), QStringLiteral("6:46:00"));
+        QCOMPARE(f.shutdownTimeLabel->caption(), QStringLiteral("6:46:00"));
         QVERIFY(h.core.Timer23->isEnabled());
         QCOMPARE(h.core.ShutdownCountdown, qint16(120));
         h.core.cancelShutdown();

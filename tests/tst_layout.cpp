@@ -198,7 +198,7 @@ private slots:
         Form1& f = *m_form;
         for (int p = 1; p <= 24; ++p) {
             CaptionLabel* slot = f.period(p).boardSlot;
-            QCOMPARE(slot->parentWidget(), f.Frame1);
+            QCOMPARE(slot->parentWidget(), f.boardFrame);
             QVERIFY(slot->caption().isEmpty());
             QVERIFY(slot->autoFillBackground());
             QCOMPARE(slot->palette().color(QPalette::Window), QColor(Qt::black));
@@ -210,10 +210,10 @@ private slots:
             auto* label = f.findChild<CaptionLabel*>(QString::fromLatin1(name));
             QVERIFY2(drawsThai(label->font()), name);
         }
-        QVERIFY(f.Label5->font().bold());
-        QVERIFY(f.Label28778->font().bold());
-        QVERIFY(!f.Label1->font().bold());
-        QVERIFY(drawsThai(f.Check26->font()));
+        QVERIFY(f.titleLabel->font().bold());
+        QVERIFY(f.countdownLabel->font().bold());
+        QVERIFY(!f.clockLabel->font().bold());
+        QVERIFY(drawsThai(f.shutdownSwitch->font()));
     }
 
     // The 24 name labels of the board: white, bold, fixed sizes, two columns of twelve rows.
@@ -222,8 +222,8 @@ private slots:
         static const int leftTops[12] = { 360, 740, 1140, 1560, 1960, 2380, 2800, 3200, 3630, 4040, 4440, 4800 };
         static const int rightTops[12] = { 360, 735, 1140, 1560, 1965, 2385, 2805, 3195, 3630, 4035, 4440, 4800 };
         QList<CaptionLabel*> names;
-        for (CaptionLabel* l : m_form->Label17)
-            if (l->parentWidget() == m_form->Frame1)
+        for (CaptionLabel* l : m_form->periodNameLabels)
+            if (l->parentWidget() == m_form->boardFrame)
                 names.append(l);
         QCOMPARE(names.size(), 24);
         for (int p = 1; p <= 24; ++p) {
@@ -265,10 +265,10 @@ private slots:
             QVERIFY(!hour->isEditable() && !minute->isEditable());
             QCOMPARE(hour->currentIndex(), -1);
         }
-        QCOMPARE(entries(m_form->Combo49), hours);
-        QCOMPARE(entries(m_form->Combo50), minutes + QStringList { QStringLiteral("no") });
-        QCOMPARE(m_form->Combo50->count(), 61);
-        QVERIFY(!m_form->Combo49->isEditable() && !m_form->Combo50->isEditable());
+        QCOMPARE(entries(m_form->shutdownHourSelector), hours);
+        QCOMPARE(entries(m_form->shutdownMinuteSelector), minutes + QStringList { QStringLiteral("no") });
+        QCOMPARE(m_form->shutdownMinuteSelector->count(), 61);
+        QVERIFY(!m_form->shutdownHourSelector->isEditable() && !m_form->shutdownMinuteSelector->isEditable());
     }
 
     void timers()
@@ -296,23 +296,23 @@ private slots:
     {
         Form1& f = *m_form;
         const int fullHeight = design(0, 0, 0, 6165).height();
-        QVERIFY(f.Frame5->geometry().bottom() < 0);
-        QVERIFY(f.Label28123->y() >= fullHeight);
+        QVERIFY(f.devicePanel->geometry().bottom() < 0);
+        QVERIFY(f.shutdownTimeLabel->y() >= fullHeight);
 
         f.applyEditorTop(-95);
-        QVERIFY(f.Frame2->geometry().bottom() < 0);
+        QVERIFY(f.editorFrame->geometry().bottom() < 0);
         f.applyEditorTop(5);
-        QCOMPARE(f.Frame2->y(), 25);
-        const QRect save = f.Image9->geometry().translated(f.Frame2->pos());
-        const QRect cancel = f.Image10->geometry().translated(f.Frame2->pos());
+        QCOMPARE(f.editorFrame->y(), 25);
+        const QRect save = f.savePicture->geometry().translated(f.editorFrame->pos());
+        const QRect cancel = f.cancelPicture->geometry().translated(f.editorFrame->pos());
         QVERIFY(save.bottom() < fullHeight && cancel.bottom() < fullHeight);
-        QVERIFY(f.Frame2->geometry().intersects(f.Frame1->geometry()));
+        QVERIFY(f.editorFrame->geometry().intersects(f.boardFrame->geometry()));
 
         f.applyDeviceTop(-100);
-        QVERIFY(f.Frame5->geometry().bottom() < 0);
+        QVERIFY(f.devicePanel->geometry().bottom() < 0);
         f.applyDeviceTop(2);
-        QCOMPARE(f.Frame5->y(), 10);
-        QCOMPARE(f.Frame5->x(), design(120, 0, 0, 0).x());
+        QCOMPARE(f.devicePanel->y(), 10);
+        QCOMPARE(f.devicePanel->x(), design(120, 0, 0, 0).x());
     }
 
     // The editor lies over the board and the device panel over everything.
@@ -320,9 +320,9 @@ private slots:
     {
         const QList<QObject*> order = m_form->children();
         const auto at = [&](QWidget* w) { return order.indexOf(w); };
-        QVERIFY(at(m_form->Frame2) > at(m_form->Frame1));
-        QVERIFY(at(m_form->Frame2) > at(m_form->Command3));
-        QVERIFY(at(m_form->Frame5) > at(m_form->Frame2));
+        QVERIFY(at(m_form->editorFrame) > at(m_form->boardFrame));
+        QVERIFY(at(m_form->editorFrame) > at(m_form->emergencyButton));
+        QVERIFY(at(m_form->devicePanel) > at(m_form->editorFrame));
     }
 
     // The tray window: never shown, its caption is the icon's tip, the icon comes first.

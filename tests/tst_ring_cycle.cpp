@@ -29,7 +29,7 @@ bool indicatorShown(Form1& f)
     }
     if (!all && !none)
         return !QTest::qVerify(false, "some faces shown, some hidden", "", __FILE__, __LINE__);
-    return all && !f.Label2->isHidden() && f.Label2->caption() == Texts::ringing();
+    return all && !f.ringTextLabel->isHidden() && f.ringTextLabel->caption() == Texts::ringing();
 }
 
 // Alternating on/off edges at whole seconds (plus a clock-tick lag) after `origin`.
@@ -77,12 +77,12 @@ private slots:
         QVERIFY(h.core.Timer9->isEnabled()); // the fold-away starts in the tick that ends the cycle
         QCOMPARE(h.core.RingTick, qint16(0));
         QCOMPARE(h.core.RingsDone, qint16(0));
-        QCOMPARE(f.Label19->caption(), QStringLiteral("0"));
-        QCOMPARE(f.Label20->caption(), QString::number(count));
+        QCOMPARE(f.ringSecondLabel->caption(), QStringLiteral("0"));
+        QCOMPARE(f.ringsDoneLabel->caption(), QString::number(count));
         QVERIFY(!h.serial.isOpen());
 
         h.advanceMs(2000);
-        QCOMPARE(f.Label20->caption(), QStringLiteral("0"));
+        QCOMPARE(f.ringsDoneLabel->caption(), QStringLiteral("0"));
         QVERIFY(f.isHidden());
         QCOMPARE(h.serial.edges().size(), 2 * count);
     }
@@ -107,22 +107,22 @@ private slots:
         for (const Row& r : rows) {
             h.advanceTo(QTime(8, 0, r.second, 500));
             const QString where = QStringLiteral("second %1").arg(r.second);
-            QVERIFY2(f.Label19->caption() == QLatin1String(r.tick), qPrintable(where));
-            QVERIFY2(f.Label20->caption() == QLatin1String(r.done), qPrintable(where));
+            QVERIFY2(f.ringSecondLabel->caption() == QLatin1String(r.tick), qPrintable(where));
+            QVERIFY2(f.ringsDoneLabel->caption() == QLatin1String(r.done), qPrintable(where));
             QVERIFY2(h.serial.lineOn() == r.lineOn, qPrintable(where));
             QVERIFY2(h.serial.isOpen() == r.lineOn, qPrintable(where));
             QVERIFY2(indicatorShown(f) == r.lineOn, qPrintable(where));
             if (r.second > 0 && !r.lineOn) { // between rings: a blank, still visible label
-                QCOMPARE(f.Label2->caption(), QStringLiteral(" "));
-                QVERIFY(!f.Label2->isHidden());
+                QCOMPARE(f.ringTextLabel->caption(), QStringLiteral(" "));
+                QVERIFY(!f.ringTextLabel->isHidden());
             }
         }
         // Rings done stays on 2 until the fold-away has finished.
         h.advanceTo(QTime(8, 0, 8, 900));
-        QCOMPARE(f.Label20->caption(), QStringLiteral("2"));
+        QCOMPARE(f.ringsDoneLabel->caption(), QStringLiteral("2"));
         h.advanceTo(QTime(8, 0, 9, 500));
-        QCOMPARE(f.Label20->caption(), QStringLiteral("0"));
-        QCOMPARE(f.Label19->caption(), QStringLiteral("0"));
+        QCOMPARE(f.ringsDoneLabel->caption(), QStringLiteral("0"));
+        QCOMPARE(f.ringSecondLabel->caption(), QStringLiteral("0"));
     }
 
     void twoCyclesInARowEachStartFromNothing()
@@ -133,8 +133,8 @@ private slots:
         setPeriod(h, 2, QStringLiteral("8:00:00"), QStringLiteral("2"), QStringLiteral("3"));
         setPeriod(h, 3, QStringLiteral("8:01:00"), QStringLiteral("3"), QStringLiteral("2"));
         h.advanceTo(QTime(8, 1, 1, 100));
-        QCOMPARE(f.Label19->caption(), QStringLiteral("1"));
-        QCOMPARE(f.Label20->caption(), QStringLiteral("0"));
+        QCOMPARE(f.ringSecondLabel->caption(), QStringLiteral("1"));
+        QCOMPARE(f.ringsDoneLabel->caption(), QStringLiteral("0"));
         h.advanceTo(QTime(8, 2, 0));
         QCOMPARE(edgesAfter(h, utc(QTime(8, 0))), idealCycle(2, 3, kLag) + idealCycle(3, 2, kLag, 60));
     }
@@ -176,9 +176,9 @@ private slots:
         QVERIFY(!indicatorShown(f));
         QCOMPARE(h.core.RingTick, qint16(0));
         QCOMPARE(h.core.RingsDone, qint16(0));
-        QCOMPARE(f.Label20->caption(), QStringLiteral("0"));
+        QCOMPARE(f.ringsDoneLabel->caption(), QStringLiteral("0"));
         QVERIFY(h.core.Timer1->isEnabled());
-        QCOMPARE(f.Label1->caption(), QStringLiteral("8:00:02"));
+        QCOMPARE(f.clockLabel->caption(), QStringLiteral("8:00:02"));
     }
 
     void aLaterBellTimeTakesOverARunningCycle_data()
@@ -281,18 +281,18 @@ private slots:
         setPeriod(h, 2, QStringLiteral("8:00:00"), QStringLiteral("2"), QStringLiteral("5"));
         auto press = [&](const QTime& t) {
             h.advanceTo(t);
-            emergency ? emit f.Command3->mouseDown() : emit f.Command11->mouseDown();
+            emergency ? emit f.emergencyButton->mouseDown() : emit f.lineTestButton->mouseDown();
         };
         auto release = [&](const QTime& t) {
             h.advanceTo(t);
-            emergency ? emit f.Command3->mouseUp() : emit f.Command11->mouseUp();
+            emergency ? emit f.emergencyButton->mouseUp() : emit f.lineTestButton->mouseUp();
         };
 
         press(QTime(8, 0, 3, 300));    // during ring 1 (on since 1 s): no change
         release(QTime(8, 0, 4, 400));  // cuts ring 1 short
         QCOMPARE(indicatorShown(f), !emergency); // the emergency button hides the indicator
         h.advanceTo(QTime(8, 0, 5, 500));
-        QCOMPARE(f.Label19->caption(), QStringLiteral("5")); // the cycle counts on
+        QCOMPARE(f.ringSecondLabel->caption(), QStringLiteral("5")); // the cycle counts on
         press(QTime(8, 0, 6, 200));    // in the silence after ring 1
         release(QTime(8, 0, 6, 700));
         h.advanceTo(QTime(8, 0, 7, 500));

@@ -38,8 +38,8 @@ struct Editor {
         QTest::mousePress(picture, button);
         QTest::mouseRelease(picture, button);
     }
-    void save() { press(f->Image9); }
-    void cancel() { press(f->Image10); }
+    void save() { press(f->savePicture); }
+    void cancel() { press(f->cancelPicture); }
 
     // All 99 keys as the store holds them now (reading them leaves no trace in the log).
     QMap<QString, QString> stored()
@@ -70,10 +70,10 @@ struct Editor {
                               row.boardSlot->textColour().name());
         }
         lines << QStringLiteral("shutdown: %1 %2 %3 %4 %5")
-                     .arg(f->Check26->isChecked())
-                     .arg(f->Combo49->currentText(), f->Combo50->currentText())
-                     .arg(f->Combo49->isEnabled())
-                     .arg(f->Combo50->isEnabled());
+                     .arg(f->shutdownSwitch->isChecked())
+                     .arg(f->shutdownHourSelector->currentText(), f->shutdownMinuteSelector->currentText())
+                     .arg(f->shutdownHourSelector->isEnabled())
+                     .arg(f->shutdownMinuteSelector->isEnabled());
         return lines;
     }
 
@@ -211,11 +211,11 @@ private slots:
         e.f->period(2).countField->setText(QStringLiteral("7"));
         e.f->period(4).countField->setText(QStringLiteral("0"));
         e.f->period(15).lengthField->setText(QStringLiteral("12"));
-        e.f->Check26->click();
-        Form1::putText(e.f->Combo49, QStringLiteral("16"));
-        Form1::putText(e.f->Combo50, QStringLiteral("30"));
+        e.f->shutdownSwitch->click();
+        Form1::putText(e.f->shutdownHourSelector, QStringLiteral("16"));
+        Form1::putText(e.f->shutdownMinuteSelector, QStringLiteral("30"));
 
-        e.press(e.f->Image9, Qt::MouseButton(button));
+        e.press(e.f->savePicture, Qt::MouseButton(button));
         const QMap<QString, QString> once = e.stored();
         const QStringList shownOnce = e.shown();
         QCOMPARE(once[Key::hour(2)], QStringLiteral("9"));
@@ -225,7 +225,7 @@ private slots:
         QCOMPARE(once[Key::count(kShutdownSlot)], QStringLiteral("1"));
         QCOMPARE(e.f->period(2).boardSlot->caption(), QStringLiteral("9:45:00"));
 
-        e.press(e.f->Image9, Qt::MouseButton(button));
+        e.press(e.f->savePicture, Qt::MouseButton(button));
         QCOMPARE(e.stored(), once);
         QCOMPARE(e.shown(), shownOnce);
     }
@@ -253,21 +253,21 @@ private slots:
         QFETCH(QString, storedSwitch);
         Editor e;
         if (tick) {
-            QTest::mouseClick(e.f->Check26, Qt::LeftButton);
-            QVERIFY(e.f->Combo49->isEnabled());
-            Form1::putText(e.f->Combo49, hour);
-            Form1::putText(e.f->Combo50, minute);
+            QTest::mouseClick(e.f->shutdownSwitch, Qt::LeftButton);
+            QVERIFY(e.f->shutdownHourSelector->isEnabled());
+            Form1::putText(e.f->shutdownHourSelector, hour);
+            Form1::putText(e.f->shutdownMinuteSelector, minute);
         }
         e.save();
         const QMap<QString, QString> s = e.stored();
         QCOMPARE(s[Key::hour(kShutdownSlot)], storedHour);
         QCOMPARE(s[Key::minute(kShutdownSlot)], storedMinute);
         QCOMPARE(s[Key::count(kShutdownSlot)], storedSwitch);
-        QCOMPARE(e.f->Check26->isChecked(), tick);
-        QCOMPARE(e.f->Combo49->isEnabled(), tick);
-        QCOMPARE(e.f->Combo50->isEnabled(), tick);
-        QCOMPARE(e.f->Combo49->currentText(), storedHour);
-        QCOMPARE(e.f->Combo50->currentText(), storedMinute);
+        QCOMPARE(e.f->shutdownSwitch->isChecked(), tick);
+        QCOMPARE(e.f->shutdownHourSelector->isEnabled(), tick);
+        QCOMPARE(e.f->shutdownMinuteSelector->isEnabled(), tick);
+        QCOMPARE(e.f->shutdownHourSelector->currentText(), storedHour);
+        QCOMPARE(e.f->shutdownMinuteSelector->currentText(), storedMinute);
     }
 
     // One write of all 99 keys in the order hours, minutes, counts, lengths; then the reads,
@@ -343,9 +343,9 @@ private slots:
         e.h.store.failWrites = true;
         Form1::putText(e.f->period(1).hourSelector, QStringLiteral("no"));
         e.f->period(3).countField->setText(QStringLiteral("9"));
-        e.f->Check26->click();
-        Form1::putText(e.f->Combo49, QStringLiteral("7"));
-        Form1::putText(e.f->Combo50, QStringLiteral("59"));
+        e.f->shutdownSwitch->click();
+        Form1::putText(e.f->shutdownHourSelector, QStringLiteral("7"));
+        Form1::putText(e.f->shutdownMinuteSelector, QStringLiteral("59"));
         const QStringList typed = e.shown();
         e.save();
 
@@ -373,7 +373,7 @@ private slots:
             QCOMPARE(e.f->period(p).boardSlot->textColour(), kRed);
             QCOMPARE(e.f->period(p).countField->text(), QString());
         }
-        QVERIFY(!e.f->Check26->isChecked());
+        QVERIFY(!e.f->shutdownSwitch->isChecked());
         QCOMPARE(e.h.store.batches.size(), 1);
         e.h.advanceTo(QTime(9, 10, 30));
         QCOMPARE(e.h.edges().size(), 0);
@@ -400,7 +400,7 @@ private slots:
             QCOMPARE(e.f->period(p).boardSlot->caption(), kNotInUse);
             QCOMPARE(e.f->period(p).lengthField->text(), QString());
         }
-        QVERIFY(!e.f->Check26->isChecked());
+        QVERIFY(!e.f->shutdownSwitch->isChecked());
         QCOMPARE(e.h.store.log.last().key, QStringLiteral("sond24"));
         e.h.advanceTo(QTime(8, 0, 30));
         QVERIFY(e.h.core.Timer1->isEnabled());
@@ -524,20 +524,20 @@ private slots:
             s.set(QStringLiteral("Time"), QStringLiteral("m25"), storedMinute);
             s.set(QStringLiteral("Number"), QStringLiteral("number25"), storedSwitch);
         });
-        if (e.f->Check26->isChecked() != tickInEdit)
-            QTest::mouseClick(e.f->Check26, Qt::LeftButton);
-        QCOMPARE(e.f->Check26->isChecked(), tickInEdit);
+        if (e.f->shutdownSwitch->isChecked() != tickInEdit)
+            QTest::mouseClick(e.f->shutdownSwitch, Qt::LeftButton);
+        QCOMPARE(e.f->shutdownSwitch->isChecked(), tickInEdit);
         if (tickInEdit) {
-            Form1::putText(e.f->Combo49, QStringLiteral("8"));
-            Form1::putText(e.f->Combo50, QStringLiteral("45"));
+            Form1::putText(e.f->shutdownHourSelector, QStringLiteral("8"));
+            Form1::putText(e.f->shutdownMinuteSelector, QStringLiteral("45"));
         }
 
         e.cancel();
-        QCOMPARE(e.f->Check26->isChecked(), ticked);
-        QCOMPARE(e.f->Combo49->isEnabled(), ticked);
-        QCOMPARE(e.f->Combo50->isEnabled(), ticked);
-        QCOMPARE(e.f->Combo49->currentText(), hour);
-        QCOMPARE(e.f->Combo50->currentText(), minute);
+        QCOMPARE(e.f->shutdownSwitch->isChecked(), ticked);
+        QCOMPARE(e.f->shutdownHourSelector->isEnabled(), ticked);
+        QCOMPARE(e.f->shutdownMinuteSelector->isEnabled(), ticked);
+        QCOMPARE(e.f->shutdownHourSelector->currentText(), hour);
+        QCOMPARE(e.f->shutdownMinuteSelector->currentText(), minute);
         // The cancel went on to the lengths after the switch.
         QCOMPARE(e.h.store.log.last().key, QStringLiteral("sond24"));
 

@@ -33,9 +33,9 @@ struct Shutdown {
 
     void at(int hour, int minute, int second, int ms = 0) { h.advanceTo(QTime(hour, minute, second, ms)); }
 
-    bool labelShown() const { return !f->Label28778->isHidden(); }
-    bool buttonsShown() const { return !f->Command3xx2a->isHidden() && !f->Command3xxa->isHidden(); }
-    bool buttonsHidden() const { return f->Command3xx2a->isHidden() && f->Command3xxa->isHidden(); }
+    bool labelShown() const { return !f->countdownLabel->isHidden(); }
+    bool buttonsShown() const { return !f->shutdownNowButton->isHidden() && !f->cancelShutdownButton->isHidden(); }
+    bool buttonsHidden() const { return f->shutdownNowButton->isHidden() && f->cancelShutdownButton->isHidden(); }
     int commands() const { return int(h.commands.calls.size()); }
 };
 
@@ -47,7 +47,7 @@ private slots:
     void countdownEndsInTheCommand()
     {
         Shutdown s;
-        QVERIFY(s.f->Check26->isChecked());
+        QVERIFY(s.f->shutdownSwitch->isChecked());
         s.f->hideToTray();
         s.h.advanceMs(2000);
         QVERIFY(!s.f->isVisible());
@@ -66,15 +66,15 @@ private slots:
 
         s.at(17, 30, 1, 500);
         QVERIFY(s.labelShown());
-        QCOMPARE(s.f->Label28778->caption(), countdownText(119));
+        QCOMPARE(s.f->countdownLabel->caption(), countdownText(119));
         QVERIFY(s.buttonsShown());
 
         s.at(17, 31, 59, 900);
-        QCOMPARE(s.f->Label28778->caption(), countdownText(1));
+        QCOMPARE(s.f->countdownLabel->caption(), countdownText(1));
         QCOMPARE(s.commands(), 0);
 
         s.at(17, 32, 0, 500);
-        QCOMPARE(s.f->Label28778->caption(), countdownText(0));
+        QCOMPARE(s.f->countdownLabel->caption(), countdownText(0));
         QCOMPARE(s.commands(), 1);
         QCOMPARE(s.h.commands.calls[0].program, QStringLiteral("systemctl"));
         QCOMPARE(s.h.commands.calls[0].arguments, QStringList { QStringLiteral("poweroff") });
@@ -85,23 +85,23 @@ private slots:
         // Done: nothing more of its own.
         s.at(17, 40, 0);
         QCOMPARE(s.commands(), 1);
-        QCOMPARE(s.f->Label28778->caption(), countdownText(0));
+        QCOMPARE(s.f->countdownLabel->caption(), countdownText(0));
     }
 
     void cancelStopsItUntilTheNextDay()
     {
         Shutdown s;
         s.at(17, 31, 0, 500);
-        QCOMPARE(s.f->Label28778->caption(), countdownText(60));
-        QTest::mouseClick(s.f->Command3xxa, Qt::LeftButton);
+        QCOMPARE(s.f->countdownLabel->caption(), countdownText(60));
+        QTest::mouseClick(s.f->cancelShutdownButton, Qt::LeftButton);
         QVERIFY(!s.labelShown());
         QVERIFY(s.buttonsHidden());
         QVERIFY(!s.h.core.Timer23->isEnabled());
         QCOMPARE(s.h.core.ShutdownCountdown, qint16(120));
         // The box, the selectors and the store are as they were.
-        QVERIFY(s.f->Check26->isChecked());
-        QCOMPARE(s.f->Combo49->currentText(), QStringLiteral("17"));
-        QCOMPARE(s.f->Combo50->currentText(), QStringLiteral("30"));
+        QVERIFY(s.f->shutdownSwitch->isChecked());
+        QCOMPARE(s.f->shutdownHourSelector->currentText(), QStringLiteral("17"));
+        QCOMPARE(s.f->shutdownMinuteSelector->currentText(), QStringLiteral("30"));
 
         s.at(17, 35, 0);
         QCOMPARE(s.commands(), 0);
@@ -111,7 +111,7 @@ private slots:
         QVERIFY(!s.h.core.Timer23->isEnabled());
         s.at(17, 30, 1, 500);
         QVERIFY(s.labelShown());
-        QCOMPARE(s.f->Label28778->caption(), countdownText(119));
+        QCOMPARE(s.f->countdownLabel->caption(), countdownText(119));
         QCOMPARE(s.commands(), 0);
     }
 
@@ -119,14 +119,14 @@ private slots:
     {
         Shutdown s;
         s.at(17, 30, 10, 500);
-        QTest::mouseClick(s.f->Command3xx2a, Qt::LeftButton);
+        QTest::mouseClick(s.f->shutdownNowButton, Qt::LeftButton);
         QCOMPARE(s.commands(), 1);
         QVERIFY(s.buttonsHidden());
         QVERIFY(s.h.core.Timer23->isEnabled());
 
         s.at(17, 30, 11, 500);
         QVERIFY(s.buttonsShown());
-        QCOMPARE(s.f->Label28778->caption(), countdownText(109));
+        QCOMPARE(s.f->countdownLabel->caption(), countdownText(109));
         QCOMPARE(s.commands(), 1);
 
         s.at(17, 32, 0, 500);
@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(s.commands(), 1);
         QCOMPARE(s.h.core.ShutdownCountdown, qint16(-1));
         QVERIFY(!s.h.core.Timer23->isEnabled());
-        QCOMPARE(s.f->Label28778->caption(), countdownText(0));
+        QCOMPARE(s.f->countdownLabel->caption(), countdownText(0));
         QVERIFY(s.buttonsShown());
 
         s.at(18, 0, 30);
@@ -168,9 +168,9 @@ private slots:
         QFETCH(QString, minute);
         QFETCH(QString, shutdownTime);
         Shutdown s(hour, minute);
-        QVERIFY(s.f->Combo49->isEnabled());
+        QVERIFY(s.f->shutdownHourSelector->isEnabled());
         s.at(17, 31, 0);
-        QCOMPARE(s.f->Label28123->caption(), shutdownTime);
+        QCOMPARE(s.f->shutdownTimeLabel->caption(), shutdownTime);
         s.at(23, 59, 59);
         QVERIFY(!s.h.core.Timer23->isEnabled());
         QCOMPARE(s.h.core.ShutdownCountdown, qint16(0));
@@ -183,25 +183,25 @@ private slots:
     {
         Shutdown s;
         s.at(17, 29, 59, 500);
-        QTest::mouseClick(s.f->Check26, Qt::LeftButton);
-        QVERIFY(!s.f->Check26->isChecked());
-        QVERIFY(!s.f->Combo49->isEnabled());
-        QCOMPARE(s.f->Combo49->currentText(), QStringLiteral("no"));
-        QCOMPARE(s.f->Combo50->currentText(), QStringLiteral("no"));
+        QTest::mouseClick(s.f->shutdownSwitch, Qt::LeftButton);
+        QVERIFY(!s.f->shutdownSwitch->isChecked());
+        QVERIFY(!s.f->shutdownHourSelector->isEnabled());
+        QCOMPARE(s.f->shutdownHourSelector->currentText(), QStringLiteral("no"));
+        QCOMPARE(s.f->shutdownMinuteSelector->currentText(), QStringLiteral("no"));
         s.at(17, 32, 30);
-        QCOMPARE(s.f->Label28123->caption(), QStringLiteral("no:no:00"));
+        QCOMPARE(s.f->shutdownTimeLabel->caption(), QStringLiteral("no:no:00"));
         QVERIFY(!s.h.core.Timer23->isEnabled());
         QCOMPARE(s.commands(), 0);
         QCOMPARE(s.h.store.get(QStringLiteral("Number"), QStringLiteral("number25")), QStringLiteral("1"));
 
         // Ticked again, the selectors stay on "no" until a time is picked.
-        QTest::mouseClick(s.f->Check26, Qt::LeftButton);
-        QVERIFY(s.f->Combo49->isEnabled());
-        QCOMPARE(s.f->Combo49->currentText(), QStringLiteral("no"));
-        Form1::putText(s.f->Combo49, QStringLiteral("17"));
-        Form1::putText(s.f->Combo50, QStringLiteral("33"));
+        QTest::mouseClick(s.f->shutdownSwitch, Qt::LeftButton);
+        QVERIFY(s.f->shutdownHourSelector->isEnabled());
+        QCOMPARE(s.f->shutdownHourSelector->currentText(), QStringLiteral("no"));
+        Form1::putText(s.f->shutdownHourSelector, QStringLiteral("17"));
+        Form1::putText(s.f->shutdownMinuteSelector, QStringLiteral("33"));
         s.at(17, 33, 1, 500);
-        QCOMPARE(s.f->Label28778->caption(), countdownText(119));
+        QCOMPARE(s.f->countdownLabel->caption(), countdownText(119));
     }
 
     void bellAndCountdownStartInTheSameTick()
@@ -213,7 +213,7 @@ private slots:
         QVERIFY(s.h.core.Timer23->isEnabled());
         s.at(18, 0, 30, 500);
         QCOMPARE(s.h.edges().size(), 10);
-        QCOMPARE(s.f->Label28778->caption(), countdownText(90));
+        QCOMPARE(s.f->countdownLabel->caption(), countdownText(90));
     }
 };
 

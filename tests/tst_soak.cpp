@@ -116,9 +116,9 @@ private slots:
                 // bell time when period 1 holds it).
                 h.timers.advanceToLocal(bellAt.addMSecs(1600));
                 const QString clock = b.period == 1 ? timeText(b.time) : timeText(b.time.addSecs(1));
-                QVERIFY2(f.Label1->caption() == clock,
-                         qPrintable(QStringLiteral("day %1 period %2: clock shows %3").arg(day).arg(b.period).arg(f.Label1->caption())));
-                QVERIFY2(f.Label19->caption() == QLatin1String(b.length == 0 ? "0" : "1"), qPrintable(f.Label19->caption()));
+                QVERIFY2(f.clockLabel->caption() == clock,
+                         qPrintable(QStringLiteral("day %1 period %2: clock shows %3").arg(day).arg(b.period).arg(f.clockLabel->caption())));
+                QVERIFY2(f.ringSecondLabel->caption() == QLatin1String(b.length == 0 ? "0" : "1"), qPrintable(f.ringSecondLabel->caption()));
 
                 // After it: counters back at 0, line off, window folded away, clock running.
                 const qint64 cycleS = qint64(b.count) * (b.length + 1);
@@ -126,10 +126,10 @@ private slots:
                 h.timers.advanceToLocal(after);
                 const QString where = QStringLiteral("day %1 period %2 at %3").arg(day).arg(b.period).arg(b.time.toString());
                 QVERIFY2(h.core.RingTick == 0 && h.core.RingsDone == 0, qPrintable(where));
-                QVERIFY2(f.Label19->caption() == QLatin1String("0") && f.Label20->caption() == QLatin1String("0"), qPrintable(where));
+                QVERIFY2(f.ringSecondLabel->caption() == QLatin1String("0") && f.ringsDoneLabel->caption() == QLatin1String("0"), qPrintable(where));
                 QVERIFY2(!h.core.Timer2->isEnabled() && h.core.Timer1->isEnabled() && f.isHidden(), qPrintable(where));
                 QVERIFY2(!h.serial.isOpen(), qPrintable(where));
-                QVERIFY2(f.Label1->caption() == timeText(after.time()), qPrintable(where + QStringLiteral(": clock ") + f.Label1->caption()));
+                QVERIFY2(f.clockLabel->caption() == timeText(after.time()), qPrintable(where + QStringLiteral(": clock ") + f.clockLabel->caption()));
                 ideal += idealCycle(b.count, b.length, Timer::kAlignmentLagNs, startS);
             }
         }

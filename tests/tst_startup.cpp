@@ -77,8 +77,8 @@ QStringList display(Form1& f)
                    + row.minuteSelector->currentText() + QLatin1Char('|') + row.countField->text()
                    + QLatin1Char('|') + row.lengthField->text();
     }
-    out << f.Combo49->currentText() << f.Combo50->currentText() << QString::number(f.Check26->isChecked())
-        << QString::number(f.Combo49->isEnabled()) << QString::number(f.Combo50->isEnabled());
+    out << f.shutdownHourSelector->currentText() << f.shutdownMinuteSelector->currentText() << QString::number(f.shutdownSwitch->isChecked())
+        << QString::number(f.shutdownHourSelector->isEnabled()) << QString::number(f.shutdownMinuteSelector->isEnabled());
     return out;
 }
 
@@ -119,11 +119,11 @@ private slots:
             QCOMPARE(f.period(p).countField->text(), kDefaultCounts[p - 1]);
             QCOMPARE(f.period(p).lengthField->text(), QStringLiteral("4"));
         }
-        QVERIFY(!f.Check26->isChecked());
-        QVERIFY(!f.Combo49->isEnabled());
-        QVERIFY(!f.Combo50->isEnabled());
-        QCOMPARE(f.Combo49->currentText(), QStringLiteral("no"));
-        QCOMPARE(f.Combo50->currentText(), QStringLiteral("no"));
+        QVERIFY(!f.shutdownSwitch->isChecked());
+        QVERIFY(!f.shutdownHourSelector->isEnabled());
+        QVERIFY(!f.shutdownMinuteSelector->isEnabled());
+        QCOMPARE(f.shutdownHourSelector->currentText(), QStringLiteral("no"));
+        QCOMPARE(f.shutdownMinuteSelector->currentText(), QStringLiteral("no"));
 
         // One save: the marker and the 99 keys in the order of the key table.
         QCOMPARE(h.store.batches, QList<qsizetype> { 100 });
@@ -292,11 +292,11 @@ private slots:
         QVERIFY(h.start());
 
         Form1& f = h.form();
-        QCOMPARE(f.Check26->isChecked(), ticked);
-        QCOMPARE(f.Combo49->isEnabled(), ticked);
-        QCOMPARE(f.Combo50->isEnabled(), ticked);
-        QCOMPARE(f.Combo49->currentText(), ticked ? QStringLiteral("16") : QStringLiteral("no"));
-        QCOMPARE(f.Combo50->currentText(), ticked ? QStringLiteral("30") : QStringLiteral("no"));
+        QCOMPARE(f.shutdownSwitch->isChecked(), ticked);
+        QCOMPARE(f.shutdownHourSelector->isEnabled(), ticked);
+        QCOMPARE(f.shutdownMinuteSelector->isEnabled(), ticked);
+        QCOMPARE(f.shutdownHourSelector->currentText(), ticked ? QStringLiteral("16") : QStringLiteral("no"));
+        QCOMPARE(f.shutdownMinuteSelector->currentText(), ticked ? QStringLiteral("30") : QStringLiteral("no"));
         QVERIFY(h.store.batches.isEmpty());
     }
 
@@ -334,8 +334,8 @@ private slots:
         QCOMPARE(f.height(), 0);
         QCOMPARE(f.EditorPanelTop, qint16(-95));
         QCOMPARE(f.DevicePanelTop, qint16(-100));
-        QVERIFY(f.Frame2->isHidden());
-        QVERIFY(f.Frame5->geometry().bottom() < 0);
+        QVERIFY(f.editorFrame->isHidden());
+        QVERIFY(f.devicePanel->geometry().bottom() < 0);
         for (Timer* t : h.core.timerList() + f.timers())
             QCOMPARE(t->isEnabled(), t->name() == QLatin1String("Timer1"));
 

@@ -40,7 +40,7 @@ private slots:
         QVERIFY(f.bellStateLine->isVisible());
         QCOMPARE(f.bellStateLine->caption(), QStringLiteral("อ่านไฟล์ตารางเวลาไม่ได้ จึงไม่มีเวลาออดที่ใช้งาน"));
         QCOMPARE(f.bellStateLine->textColour(), QColor(255, 0, 0));
-        QVERIFY(!f.Label22->isVisible());
+        QVERIFY(!f.wishLabel->isVisible());
         QVERIFY(f.rect().contains(f.bellStateLine->geometry()));
         for (int p = 1; p <= kPeriods; ++p)
             QCOMPARE(f.period(p).boardSlot->caption(), QStringLiteral(" ไม่ใช้งาน "));
@@ -48,9 +48,9 @@ private slots:
         h.store.failReads = false;
         f.openEditor();
         h.advanceMs(3000);
-        press(f.Image10);
+        press(f.cancelPicture);
         QVERIFY(!f.bellStateLine->isVisible());
-        QVERIFY(f.Label22->isVisible());
+        QVERIFY(f.wishLabel->isVisible());
         QCOMPARE(f.period(1).boardSlot->caption(), QStringLiteral("8:00:00"));
         QCOMPARE(h.messages.shown.size(), 2);
         QCOMPARE(h.messages.shown.last().kind, QStringLiteral("notice"));
@@ -69,7 +69,7 @@ private slots:
         f.period(2).countField->setText(QStringLiteral("7"));
         f.period(3).countField->setText(QStringLiteral("abc"));
         Form1::putText(f.period(5).hourSelector, QStringLiteral("no"));
-        press(f.Image9);
+        press(f.savePicture);
 
         QCOMPARE(h.messages.shown.size(), 1);
         QCOMPARE(h.messages.shown.first().kind, QStringLiteral("notice"));
@@ -81,7 +81,7 @@ private slots:
         QCOMPARE(f.period(5).boardSlot->caption(), QStringLiteral("12:00:00"));
 
         h.store.failWrites = false;
-        press(f.Image9);
+        press(f.savePicture);
         QCOMPARE(h.messages.shown.size(), 2);
         QCOMPARE(h.messages.shown.last().text,
                  QStringLiteral("ปิดช่วงเหล่านี้แล้ว เพราะออดจะไม่ดัง:\nช่วงที่ 3: ครั้ง \"abc\" ไม่มีตัวเลข"));

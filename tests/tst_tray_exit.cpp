@@ -145,7 +145,7 @@ private slots:
         if (iconLost)
             h.tray.shown = false; // the notification area went away and came back
         const int adds = h.tray.addCalls;
-        QTest::mouseClick(f.Command1, Qt::LeftButton);
+        QTest::mouseClick(f.hideButton, Qt::LeftButton);
         QCOMPARE(h.tray.addCalls, adds + 1);
         QVERIFY(h.tray.shown);
         QCOMPARE(h.tray.tip, QStringLiteral(" Orvana "));
@@ -165,7 +165,7 @@ private slots:
         Harness h;
         Form1& f = h.startShown();
         h.messages.answerYes = false;
-        QTest::mouseClick(f.Command8, Qt::LeftButton);
+        QTest::mouseClick(f.exitButton, Qt::LeftButton);
         QCOMPARE(h.messages.shown.size(), 1);
         QCOMPARE(h.messages.shown[0].kind, QStringLiteral("yesno"));
         QCOMPARE(h.messages.shown[0].title, QStringLiteral("ยืนยัน"));
@@ -186,7 +186,7 @@ private slots:
         Harness h;
         Form1& f = h.startShown();
         h.messages.answerYes = true;
-        QTest::mouseClick(f.Command8, Qt::LeftButton);
+        QTest::mouseClick(f.exitButton, Qt::LeftButton);
         QVERIFY(!h.tray.shown);
         QVERIFY(h.core.Timer17->isEnabled());
         QCOMPARE(h.core.WindowHeight, qint16(5895));
@@ -233,7 +233,7 @@ private slots:
         QVERIFY(h.core.Timer2->isEnabled());
 
         h.messages.answerYes = true;
-        QTest::mouseClick(f.Command8, Qt::LeftButton);
+        QTest::mouseClick(f.exitButton, Qt::LeftButton);
         h.advanceMs(1500);
         QCOMPARE(h.endProgramCalls, 1);
         QVERIFY(!lineOnAtEnd);
@@ -248,7 +248,7 @@ private slots:
         h.advanceTo(QTime(7, 59, 55));
         h.messages.answerYes = false;
         h.messages.whileAsking = [&] { h.advanceTo(QTime(8, 0, 30)); };
-        QTest::mouseClick(f.Command8, Qt::LeftButton);
+        QTest::mouseClick(f.exitButton, Qt::LeftButton);
         QCOMPARE(h.edges().size(), 10);
         QVERIFY(!h.serial.lineOn());
         QCOMPARE(h.endProgramCalls, 0);

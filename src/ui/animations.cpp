@@ -23,7 +23,7 @@ void Form1::editorSlideInTick()
 {
     EditorPanelTop = qint16(EditorPanelTop + 1);
     applyEditorTop(EditorPanelTop);
-    Frame2->show();
+    editorFrame->show();
     if (EditorPanelTop >= 5) { // the design compares with 4.5
         Timer6->setEnabled(false);
         EditorPanelTop = 4; // 4.5 rounded half to even; the panel stays at 5
@@ -34,10 +34,10 @@ void Form1::editorSlideOutTick()
 {
     EditorPanelTop = qint16(EditorPanelTop - 1);
     applyEditorTop(EditorPanelTop);
-    Frame2->show();
+    editorFrame->show();
     if (EditorPanelTop <= -95) {
         Timer7->setEnabled(false);
-        Frame2->hide();
+        editorFrame->hide();
         EditorPanelTop = -95;
     }
 }
@@ -52,7 +52,7 @@ void Form1::openDevicePanel()
 
 void Form1::closeDevicePanel()
 {
-    Command11->endPress(); // the line test slides out of reach
+    lineTestButton->endPress(); // the line test slides out of reach
     Timer13->setEnabled(false);
     Timer14->setEnabled(true);
 }

@@ -52,8 +52,8 @@ Form1::Form1(Platform& platform, QWidget* parent)
     connectHandlers();
     applyWindowHeight(0);
     // The shutdown time can be picked only while the shutdown is switched on (it starts off).
-    Combo49->setEnabled(false);
-    Combo50->setEnabled(false);
+    shutdownHourSelector->setEnabled(false);
+    shutdownMinuteSelector->setEnabled(false);
 }
 
 Form1::~Form1()
@@ -85,25 +85,25 @@ QList<Timer*> Form1::timers() const
 
 void Form1::connectHandlers()
 {
-    for (CaptionLabel* label : { Label1, Label5, Label6, Label22, Label8 })
+    for (CaptionLabel* label : { clockLabel, titleLabel, contactLabel, wishLabel, dedicationLabel })
         connect(label, &CaptionLabel::clicked, this, &Form1::closeEditor);
-    connect(Command4, &QPushButton::clicked, this, &Form1::openEditor);
-    connect(Image9, &PictureBox::mouseDown, this, &Form1::saveRequested);
-    connect(Image9, &PictureBox::mouseUp, this, &Form1::closeEditor);
-    connect(Image10, &PictureBox::mouseDown, this, &Form1::cancelRequested);
-    connect(Image10, &PictureBox::mouseUp, this, &Form1::closeEditor);
-    connect(Command6, &QPushButton::clicked, this, &Form1::openDevicePanel);
-    connect(Frame5, &CaptionFrame::mouseDown, this, &Form1::closeDevicePanel);
-    connect(Image8, &PictureBox::mouseDown, this, &Form1::closeDevicePanel);
-    connect(Label28, &CaptionLabel::clicked, this, &Form1::closeDevicePanel);
-    connect(Command3, &PictureButton::mouseDown, this, &Form1::emergencyBellPressed);
-    connect(Command3, &PictureButton::mouseUp, this, &Form1::emergencyBellReleased);
-    connect(Command11, &PictureButton::mouseDown, this, &Form1::lineTestPressed);
-    connect(Command11, &PictureButton::mouseUp, this, &Form1::lineTestReleased);
-    connect(Command3xx2a, &QPushButton::clicked, this, &Form1::shutDownNowRequested);
-    connect(Command3xxa, &QPushButton::clicked, this, &Form1::cancelShutdownRequested);
-    connect(Command1, &QPushButton::clicked, this, &Form1::hideToTray);
-    connect(Command8, &QPushButton::clicked, this, &Form1::exitProgram);
+    connect(editButton, &QPushButton::clicked, this, &Form1::openEditor);
+    connect(savePicture, &PictureBox::mouseDown, this, &Form1::saveRequested);
+    connect(savePicture, &PictureBox::mouseUp, this, &Form1::closeEditor);
+    connect(cancelPicture, &PictureBox::mouseDown, this, &Form1::cancelRequested);
+    connect(cancelPicture, &PictureBox::mouseUp, this, &Form1::closeEditor);
+    connect(deviceButton, &QPushButton::clicked, this, &Form1::openDevicePanel);
+    connect(devicePanel, &CaptionFrame::mouseDown, this, &Form1::closeDevicePanel);
+    connect(wiringPicture, &PictureBox::mouseDown, this, &Form1::closeDevicePanel);
+    connect(supplyNoteLabel, &CaptionLabel::clicked, this, &Form1::closeDevicePanel);
+    connect(emergencyButton, &PictureButton::mouseDown, this, &Form1::emergencyBellPressed);
+    connect(emergencyButton, &PictureButton::mouseUp, this, &Form1::emergencyBellReleased);
+    connect(lineTestButton, &PictureButton::mouseDown, this, &Form1::lineTestPressed);
+    connect(lineTestButton, &PictureButton::mouseUp, this, &Form1::lineTestReleased);
+    connect(shutdownNowButton, &QPushButton::clicked, this, &Form1::shutDownNowRequested);
+    connect(cancelShutdownButton, &QPushButton::clicked, this, &Form1::cancelShutdownRequested);
+    connect(hideButton, &QPushButton::clicked, this, &Form1::hideToTray);
+    connect(exitButton, &QPushButton::clicked, this, &Form1::exitProgram);
 
     // Every edit goes to the schedule as it happens; what the schedule puts into the editor
     // comes back through showRow and showShutdownSwitch, with these signals blocked.
@@ -118,11 +118,11 @@ void Form1::connectHandlers()
         connect(count, &QLineEdit::textChanged, this, [this, p](const QString& text) { emit countEdited(p, text); });
         connect(length, &QLineEdit::textChanged, this, [this, p](const QString& text) { emit lengthEdited(p, text); });
     }
-    connect(Combo49, &QComboBox::currentIndexChanged, this,
-            [this] { emit hourEdited(kShutdownSlot, Combo49->currentText()); });
-    connect(Combo50, &QComboBox::currentIndexChanged, this,
-            [this] { emit minuteEdited(kShutdownSlot, Combo50->currentText()); });
-    connect(Check26, &QCheckBox::toggled, this, &Form1::shutdownSwitchEdited);
+    connect(shutdownHourSelector, &QComboBox::currentIndexChanged, this,
+            [this] { emit hourEdited(kShutdownSlot, shutdownHourSelector->currentText()); });
+    connect(shutdownMinuteSelector, &QComboBox::currentIndexChanged, this,
+            [this] { emit minuteEdited(kShutdownSlot, shutdownMinuteSelector->currentText()); });
+    connect(shutdownSwitch, &QCheckBox::toggled, this, &Form1::shutdownSwitchEdited);
 }
 
 bool Form1::Initialize()
@@ -137,8 +137,8 @@ bool Form1::Initialize()
 
 void Form1::endHeldPresses()
 {
-    Command3->endPress();
-    Command11->endPress();
+    emergencyButton->endPress();
+    lineTestButton->endPress();
 }
 
 void Form1::putText(QComboBox* selector, const QString& text)
@@ -189,15 +189,15 @@ void Form1::mouseReleaseEvent(QMouseEvent* event)
 
 void Form1::showClock(const QString& time, const QString& tip)
 {
-    Label1->setText(time);
-    if (tip != Label1->toolTip())
-        Label1->setToolTip(tip);
+    clockLabel->setText(time);
+    if (tip != clockLabel->toolTip())
+        clockLabel->setToolTip(tip);
 }
 
-void Form1::showRingSecond(const QString& text) { Label19->setText(text); }
-void Form1::showRingsDone(const QString& text) { Label20->setText(text); }
-void Form1::showRingText(const QString& text) { Label2->setText(text); }
-void Form1::setRingTextVisible(bool visible) { Label2->setVisible(visible); }
+void Form1::showRingSecond(const QString& text) { ringSecondLabel->setText(text); }
+void Form1::showRingsDone(const QString& text) { ringsDoneLabel->setText(text); }
+void Form1::showRingText(const QString& text) { ringTextLabel->setText(text); }
+void Form1::setRingTextVisible(bool visible) { ringTextLabel->setVisible(visible); }
 
 void Form1::setRingFacesVisible(bool visible)
 {
@@ -205,20 +205,20 @@ void Form1::setRingFacesVisible(bool visible)
         face->setVisible(visible);
 }
 
-void Form1::showShutdownTime(const QString& text) { Label28123->setText(text); }
+void Form1::showShutdownTime(const QString& text) { shutdownTimeLabel->setText(text); }
 
 void Form1::showCountdown(const QString& text)
 {
-    Label28778->show();
-    Label28778->setText(text);
+    countdownLabel->show();
+    countdownLabel->setText(text);
 }
 
-void Form1::hideCountdown() { Label28778->hide(); }
+void Form1::hideCountdown() { countdownLabel->hide(); }
 
 void Form1::setShutdownButtonsVisible(bool visible)
 {
-    Command3xx2a->setVisible(visible);
-    Command3xxa->setVisible(visible);
+    shutdownNowButton->setVisible(visible);
+    cancelShutdownButton->setVisible(visible);
 }
 
 namespace {
@@ -244,8 +244,8 @@ void showInField(ShortField* field, const QString& text)
 void Form1::showRow(int n, const QString& hour, const QString& minute, const QString& count, const QString& length)
 {
     if (n == kShutdownSlot) {
-        showInSelector(Combo49, hour);
-        showInSelector(Combo50, minute);
+        showInSelector(shutdownHourSelector, hour);
+        showInSelector(shutdownMinuteSelector, minute);
         return;
     }
     showInSelector(period(n).hourSelector, hour);
@@ -257,11 +257,11 @@ void Form1::showRow(int n, const QString& hour, const QString& minute, const QSt
 void Form1::showShutdownSwitch(bool on)
 {
     {
-        const QSignalBlocker blocker(Check26);
-        Check26->setChecked(on);
+        const QSignalBlocker blocker(shutdownSwitch);
+        shutdownSwitch->setChecked(on);
     }
-    Combo49->setEnabled(on);
-    Combo50->setEnabled(on);
+    shutdownHourSelector->setEnabled(on);
+    shutdownMinuteSelector->setEnabled(on);
 }
 
 void Form1::showBoardSlot(int p, const QString& text, bool inUse)
@@ -291,7 +291,7 @@ void Form1::showBellState(const QString& text)
 {
     bellStateLine->setText(text);
     bellStateLine->setVisible(!text.isEmpty());
-    Label22->setVisible(text.isEmpty());
+    wishLabel->setVisible(text.isEmpty());
 }
 
 // ---------------------------------------------------------------- geometry
@@ -319,12 +319,12 @@ void Form1::applyWindowTop(int twips)
 
 void Form1::applyEditorTop(int units)
 {
-    Frame2->move(Frame2->x(), units * kScaleUnitPx);
+    editorFrame->move(editorFrame->x(), units * kScaleUnitPx);
 }
 
 void Form1::applyDeviceTop(int units)
 {
-    Frame5->move(Frame5->x(), units * kScaleUnitPx);
+    devicePanel->move(devicePanel->x(), units * kScaleUnitPx);
 }
 
 } // namespace orvana

@@ -81,55 +81,55 @@ public:
     QList<Timer*> timers() const;
 
     // ---- controls on the window
-    CaptionLabel* Label1 = nullptr;  // the clock
-    CaptionLabel* Label2 = nullptr;  // ring indicator text
-    CaptionLabel* Label5 = nullptr;  // title
-    CaptionLabel* Label6 = nullptr;  // contact line
-    CaptionLabel* Label19 = nullptr; // seconds of the ring
-    CaptionLabel* Label20 = nullptr; // rings done
-    CaptionLabel* Label22 = nullptr; // wish line
+    CaptionLabel* clockLabel = nullptr;  // the clock
+    CaptionLabel* ringTextLabel = nullptr;  // ring indicator text
+    CaptionLabel* titleLabel = nullptr;  // title
+    CaptionLabel* contactLabel = nullptr;  // contact line
+    CaptionLabel* ringSecondLabel = nullptr; // seconds of the ring
+    CaptionLabel* ringsDoneLabel = nullptr; // rings done
+    CaptionLabel* wishLabel = nullptr; // wish line
     CaptionLabel* bellStateLine = nullptr; // why no bell will ring; over the wish line while shown
-    CaptionLabel* Label28778 = nullptr; // shutdown countdown text
-    CaptionLabel* Label28123 = nullptr; // shutdown time text (out of sight)
-    PictureButton* Command1 = nullptr;  // hide
-    PictureButton* Command3 = nullptr;  // emergency bell
-    PictureButton* Command4 = nullptr;  // edit the schedule
-    PictureButton* Command6 = nullptr;  // device panel
-    PictureButton* Command8 = nullptr;  // exit
-    PictureButton* Command3xx2a = nullptr; // shut down now
-    PictureButton* Command3xxa = nullptr;  // cancel the shutdown
-    PictureBox* Image1 = nullptr; // ring indicator faces
-    PictureBox* Image4 = nullptr;
-    PictureBox* Image5 = nullptr;
-    PictureBox* Image6 = nullptr;
-    PictureBox* Image7 = nullptr;
+    CaptionLabel* countdownLabel = nullptr; // shutdown countdown text
+    CaptionLabel* shutdownTimeLabel = nullptr; // shutdown time text (out of sight)
+    PictureButton* hideButton = nullptr;  // hide
+    PictureButton* emergencyButton = nullptr;  // emergency bell
+    PictureButton* editButton = nullptr;  // edit the schedule
+    PictureButton* deviceButton = nullptr;  // device panel
+    PictureButton* exitButton = nullptr;  // exit
+    PictureButton* shutdownNowButton = nullptr; // shut down now
+    PictureButton* cancelShutdownButton = nullptr;  // cancel the shutdown
+    PictureBox* ringFace1 = nullptr; // ring indicator faces
+    PictureBox* ringFace2 = nullptr;
+    PictureBox* ringFace3 = nullptr;
+    PictureBox* ringFace4 = nullptr;
+    PictureBox* ringFace5 = nullptr;
 
     // ---- the bell board
-    CaptionFrame* Frame1 = nullptr;
+    CaptionFrame* boardFrame = nullptr;
 
     // ---- the schedule editor
-    CaptionFrame* Frame2 = nullptr;
-    QComboBox* Combo49 = nullptr; // shutdown hour
-    QComboBox* Combo50 = nullptr; // shutdown minute
-    QCheckBox* Check26 = nullptr; // shutdown switched on
-    PictureBox* Image9 = nullptr;  // save
-    PictureBox* Image10 = nullptr; // cancel
-    CaptionLabel* Label8 = nullptr; // dedication line
+    CaptionFrame* editorFrame = nullptr;
+    QComboBox* shutdownHourSelector = nullptr; // shutdown hour
+    QComboBox* shutdownMinuteSelector = nullptr; // shutdown minute
+    QCheckBox* shutdownSwitch = nullptr; // shutdown switched on
+    PictureBox* savePicture = nullptr;  // save
+    PictureBox* cancelPicture = nullptr; // cancel
+    CaptionLabel* dedicationLabel = nullptr; // dedication line
 
     // ---- the device panel
-    CaptionFrame* Frame5 = nullptr;
-    PictureBox* Image8 = nullptr;     // wiring picture
-    PictureButton* Command11 = nullptr; // line test
-    CaptionLabel* Label28 = nullptr;  // supply note
+    CaptionFrame* devicePanel = nullptr;
+    PictureBox* wiringPicture = nullptr;     // wiring picture
+    PictureButton* lineTestButton = nullptr; // line test
+    CaptionLabel* supplyNoteLabel = nullptr;  // supply note
 
     // The label arrays: Label17 (period names on board and editor, colons), Label7 and Label23
     // (editor headings).
-    QList<CaptionLabel*> Label17;
-    QList<CaptionLabel*> Label7;
-    QList<CaptionLabel*> Label23;
+    QList<CaptionLabel*> periodNameLabels;
+    QList<CaptionLabel*> leftHeadingLabels;
+    QList<CaptionLabel*> rightHeadingLabels;
 
     // The five ring-indicator pictures in the order they are shown and hidden.
-    std::array<PictureBox*, 5> ringPictures() const { return { Image1, Image4, Image5, Image6, Image7 }; }
+    std::array<PictureBox*, 5> ringPictures() const { return { ringFace1, ringFace2, ringFace3, ringFace4, ringFace5 }; }
 
 public slots:
     // ---- what the bell controller says

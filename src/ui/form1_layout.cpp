@@ -105,13 +105,13 @@ void Form1::createControls()
     const QFont sansBold = designFont(QStringLiteral("MS Sans Serif"), 8.25, true);
 
     // ---- the bell board
-    Frame1 = new CaptionFrame(this, "Frame1");
-    Frame1->setGeometry(twipsRect(120, 360, 4575, 5175));
-    Frame1->setBackground(QColor(0x00, 0x80, 0x00));
-    Frame1->setCaption(QStringLiteral(" เวลาออด !! "));
-    Frame1->setCaptionColour(kWhite);
-    Frame1->setCaptionFont(sansBold);
-    Frame1->setToolTip(QStringLiteral(" เวลาออด"));
+    boardFrame = new CaptionFrame(this, "Frame1");
+    boardFrame->setGeometry(twipsRect(120, 360, 4575, 5175));
+    boardFrame->setBackground(QColor(0x00, 0x80, 0x00));
+    boardFrame->setCaption(QStringLiteral(" เวลาออด !! "));
+    boardFrame->setCaptionColour(kWhite);
+    boardFrame->setCaptionFont(sansBold);
+    boardFrame->setToolTip(QStringLiteral(" เวลาออด"));
 
     static const int leftRowTop[12] = { 360, 740, 1140, 1560, 1960, 2380, 2800, 3200, 3630, 4040, 4440, 4800 };
     static const int rightRowTop[12] = { 360, 735, 1140, 1560, 1965, 2385, 2805, 3195, 3630, 4035, 4440, 4800 };
@@ -121,90 +121,90 @@ void Form1::createControls()
         const int row = left ? p - 1 : p - 13;
         const int top = left ? leftRowTop[row] : rightRowTop[row];
         const QByteArray name = "Label17";
-        auto* nameLabel = makeLabel(Frame1, name.constData(), QStringLiteral("ช่วงที่ %1").arg(p), left ? 240 : 2520,
+        auto* nameLabel = makeLabel(boardFrame, name.constData(), QStringLiteral("ช่วงที่ %1").arg(p), left ? 240 : 2520,
                                     top, p <= 9 ? 615 : 855, 255, false, Anchor::Left, sansBold, kWhite);
-        Label17.append(nameLabel);
-        auto* slot = makeLabel(Frame1, periodNames(p).boardSlot, QString(), left ? 1980 : 4260, top, 75, 240, true,
+        periodNameLabels.append(nameLabel);
+        auto* slot = makeLabel(boardFrame, periodNames(p).boardSlot, QString(), left ? 1980 : 4260, top, 75, 240, true,
                                Anchor::Right, slotFont, kYellow);
         slot->setBackground(Qt::black);
         period(p).boardSlot = slot;
     }
 
     // ---- labels, clock and counters on the window
-    Label5 = makeLabel(this, "Label5", QStringLiteral("โปรแกรม Orvana"), 5160, 840, 4215, 630, true, Anchor::Centre,
+    titleLabel = makeLabel(this, "Label5", QStringLiteral("โปรแกรม Orvana"), 5160, 840, 4215, 630, true, Anchor::Centre,
                        designFont(QStringLiteral("LilyUPC"), 30, true), kDarkGreen);
-    Label5->setToolTip(QStringLiteral("โปรแกรม Orvana"));
-    Label1 = makeLabel(this, "Label1", QString(), 7290, 1920, 225, 1110, true, Anchor::Centre,
+    titleLabel->setToolTip(QStringLiteral("โปรแกรม Orvana"));
+    clockLabel = makeLabel(this, "Label1", QString(), 7290, 1920, 225, 1110, true, Anchor::Centre,
                        designFont(QStringLiteral("Desdemona"), 48), kDarkGreen);
-    Label1->setToolTip(QStringLiteral(" เวลาปัจจุบัน "));
-    Label2 = makeLabel(this, "Label2", QString(), 7320, 2880, 195, 1290, true, Anchor::Centre,
+    clockLabel->setToolTip(QStringLiteral(" เวลาปัจจุบัน "));
+    ringTextLabel = makeLabel(this, "Label2", QString(), 7320, 2880, 195, 1290, true, Anchor::Centre,
                        designFont(QStringLiteral("AngsanaUPC"), 48), QColor(0xFF, 0x00, 0x00));
-    Label19 = makeLabel(this, "Label19", QStringLiteral("0"), 9480, 2640, 345, 825, true, Anchor::Centre,
+    ringSecondLabel = makeLabel(this, "Label19", QStringLiteral("0"), 9480, 2640, 345, 825, true, Anchor::Centre,
                         designFont(QStringLiteral("Desdemona"), 36), QColor(0x80, 0x80, 0xFF));
-    Label19->setToolTip(QStringLiteral(" ความยาวเสียง "));
-    Label20 = makeLabel(this, "Label20", QStringLiteral("0"), 9480, 3360, 345, 825, true, Anchor::Centre,
+    ringSecondLabel->setToolTip(QStringLiteral(" ความยาวเสียง "));
+    ringsDoneLabel = makeLabel(this, "Label20", QStringLiteral("0"), 9480, 3360, 345, 825, true, Anchor::Centre,
                         designFont(QStringLiteral("Desdemona"), 36), QColor(0x80, 0x80, 0xFF));
-    Label20->setToolTip(QStringLiteral(" จำนวนครั้ง "));
-    Label22 = makeLabel(this, "Label22", QStringLiteral("หวังว่าโปรแกรมนี้คงเป็นประโยชน์ต่อองค์กรของท่าน ไม่มากก็น้อย"), 120,
+    ringsDoneLabel->setToolTip(QStringLiteral(" จำนวนครั้ง "));
+    wishLabel = makeLabel(this, "Label22", QStringLiteral("หวังว่าโปรแกรมนี้คงเป็นประโยชน์ต่อองค์กรของท่าน ไม่มากก็น้อย"), 120,
                         5640, 4560, 195, true, Anchor::Left, sans, QColor(0x00, 0x00, 0x80));
     // Where the wish line stands, in red: a school must see at a glance that no bell will ring.
     bellStateLine = makeLabel(this, "bellStateLine", QString(), 120, 5640, 4560, 195, true, Anchor::Left, sansBold,
                               QColor(0xFF, 0x00, 0x00));
     bellStateLine->hide();
-    Label6 = makeLabel(this, "Label6", QStringLiteral("สอบถามการใช้งานได้ที่ผู้ดูแลระบบของหน่วยงานท่าน"), 120, 5880, 4575, 195, true,
+    contactLabel = makeLabel(this, "Label6", QStringLiteral("สอบถามการใช้งานได้ที่ผู้ดูแลระบบของหน่วยงานท่าน"), 120, 5880, 4575, 195, true,
                        Anchor::Left, sans, QColor(0x00, 0x00, 0xFF));
-    Label6->setToolTip(QStringLiteral("ผู้ดูแลระบบของหน่วยงาน"));
+    contactLabel->setToolTip(QStringLiteral("ผู้ดูแลระบบของหน่วยงาน"));
 
     // ---- picture buttons
-    Command3 = makePictureButton(this, "Command3", 4800, 5280, QStringLiteral(":/button_emergency.svg"),
+    emergencyButton = makePictureButton(this, "Command3", 4800, 5280, QStringLiteral(":/button_emergency.svg"),
                                  QStringLiteral(" ออดฉุกเฉิน "), kSystemColour14);
-    Command4 = makePictureButton(this, "Command4", 6600, 5280, QStringLiteral(":/button_gear.svg"),
+    editButton = makePictureButton(this, "Command4", 6600, 5280, QStringLiteral(":/button_gear.svg"),
                                  QStringLiteral(" แก้ไขเวลา "), kSystemColour11);
-    Command6 = makePictureButton(this, "Command6", 7440, 5280, QStringLiteral(":/button_circuit.svg"),
+    deviceButton = makePictureButton(this, "Command6", 7440, 5280, QStringLiteral(":/button_circuit.svg"),
                                  QStringLiteral(" ส่วนควบคุม "), kSystemColour10);
-    Command1 = makePictureButton(this, "Command1", 8280, 5280, QStringLiteral(":/button_hide.svg"),
+    hideButton = makePictureButton(this, "Command1", 8280, 5280, QStringLiteral(":/button_hide.svg"),
                                  QStringLiteral(" ซ่อนตัว "), kSystemColour9);
-    Command8 = makePictureButton(this, "Command8", 9120, 5280, QStringLiteral(":/button_exit.svg"),
+    exitButton = makePictureButton(this, "Command8", 9120, 5280, QStringLiteral(":/button_exit.svg"),
                                  QStringLiteral(" ออกจากโปรแกรม "), kSystemColour9);
 
     // ---- hidden at start: the ring indicator and the shutdown countdown
-    Image1 = makePicture(this, "Image1", 5280, 1560, 480, 480, QStringLiteral(":/face1.svg"));
-    Image7 = makePicture(this, "Image7", 6000, 1560, 480, 480, QStringLiteral(":/face5.svg"));
-    Image5 = makePicture(this, "Image5", 7200, 1560, 480, 480, QStringLiteral(":/face3.svg"));
-    Image6 = makePicture(this, "Image6", 8280, 1560, 480, 480, QStringLiteral(":/face4.svg"));
-    Image4 = makePicture(this, "Image4", 9000, 1560, 480, 480, QStringLiteral(":/face2.svg"));
+    ringFace1 = makePicture(this, "Image1", 5280, 1560, 480, 480, QStringLiteral(":/face1.svg"));
+    ringFace5 = makePicture(this, "Image7", 6000, 1560, 480, 480, QStringLiteral(":/face5.svg"));
+    ringFace3 = makePicture(this, "Image5", 7200, 1560, 480, 480, QStringLiteral(":/face3.svg"));
+    ringFace4 = makePicture(this, "Image6", 8280, 1560, 480, 480, QStringLiteral(":/face4.svg"));
+    ringFace2 = makePicture(this, "Image4", 9000, 1560, 480, 480, QStringLiteral(":/face2.svg"));
     for (PictureBox* face : ringPictures())
         face->hide();
 
-    Label28778 = makeLabel(this, "Label28778", QStringLiteral("11"), 7080, 3720, 465, 510, true, Anchor::Centre,
+    countdownLabel = makeLabel(this, "Label28778", QStringLiteral("11"), 7080, 3720, 465, 510, true, Anchor::Centre,
                            designFont(QStringLiteral("LilyUPC"), 24, true), QColor(0x00, 0x40, 0x40));
-    Label28778->hide();
+    countdownLabel->hide();
     const QFont pushFont = designFont(QStringLiteral("MS Sans Serif"), 12, true);
-    Command3xx2a = new PictureButton(this, "Command3xx2a");
-    Command3xx2a->setGeometry(twipsRect(5760, 4200, 1095, 375));
-    Command3xx2a->setText(QStringLiteral("ปิดทันที"));
-    Command3xx2a->setToolTip(QStringLiteral("ปิดคอมพิวเตอร์ทันที"));
-    Command3xx2a->setFont(pushFont);
-    Command3xx2a->hide();
-    Command3xxa = new PictureButton(this, "Command3xxa");
-    Command3xxa->setGeometry(twipsRect(7680, 4200, 975, 375));
-    Command3xxa->setText(QStringLiteral("ยกเลิก"));
-    Command3xxa->setToolTip(QStringLiteral("ยกเลิกการปิดคอมพิวเตอร์"));
-    Command3xxa->setFont(pushFont);
-    Command3xxa->hide();
+    shutdownNowButton = new PictureButton(this, "Command3xx2a");
+    shutdownNowButton->setGeometry(twipsRect(5760, 4200, 1095, 375));
+    shutdownNowButton->setText(QStringLiteral("ปิดทันที"));
+    shutdownNowButton->setToolTip(QStringLiteral("ปิดคอมพิวเตอร์ทันที"));
+    shutdownNowButton->setFont(pushFont);
+    shutdownNowButton->hide();
+    cancelShutdownButton = new PictureButton(this, "Command3xxa");
+    cancelShutdownButton->setGeometry(twipsRect(7680, 4200, 975, 375));
+    cancelShutdownButton->setText(QStringLiteral("ยกเลิก"));
+    cancelShutdownButton->setToolTip(QStringLiteral("ยกเลิกการปิดคอมพิวเตอร์"));
+    cancelShutdownButton->setFont(pushFont);
+    cancelShutdownButton->hide();
 
     // Never in sight: below the window's greatest height (6165).
-    Label28123 = makeLabel(this, "Label28123", QStringLiteral("Label21"), 8160, 6240, 1575, 375, false,
+    shutdownTimeLabel = makeLabel(this, "Label28123", QStringLiteral("Label21"), 8160, 6240, 1575, 375, false,
                            Anchor::Left, sans, Qt::black);
 
     // ---- the schedule editor, over the board
-    Frame2 = new CaptionFrame(this, "Frame2");
-    Frame2->setGeometry(twipsRect(120, 360, 8130, 5775));
-    Frame2->setBackground(kDarkGreen);
-    Frame2->setCaption(QStringLiteral(" แก้ไขเวลาออด"));
-    Frame2->setCaptionColour(kYellow);
-    Frame2->setCaptionFont(sansBold);
-    Frame2->setToolTip(QStringLiteral(" แก้ไขเวลา ออด!! "));
+    editorFrame = new CaptionFrame(this, "Frame2");
+    editorFrame->setGeometry(twipsRect(120, 360, 8130, 5775));
+    editorFrame->setBackground(kDarkGreen);
+    editorFrame->setCaption(QStringLiteral(" แก้ไขเวลาออด"));
+    editorFrame->setCaptionColour(kYellow);
+    editorFrame->setCaptionFont(sansBold);
+    editorFrame->setToolTip(QStringLiteral(" แก้ไขเวลา ออด!! "));
 
     const QFont colonFont = designFont(QStringLiteral("MS Sans Serif"), 9.75, true);
     static const int headingLeft[2][4] = { { 960, 1920, 2760, 3210 }, { 4920, 5880, 6720, 7155 } };
@@ -212,9 +212,9 @@ void Form1::createControls()
                                   QStringLiteral("ความยาว") };
     for (int column = 0; column < 2; ++column) {
         for (int h = 0; h < 4; ++h) {
-            auto* heading = makeLabel(Frame2, column == 0 ? "Label7" : "Label23", headings[h],
+            auto* heading = makeLabel(editorFrame, column == 0 ? "Label7" : "Label23", headings[h],
                                       headingLeft[column][h], 240, 495, 195, true, Anchor::Left, sans, kYellow);
-            (column == 0 ? Label7 : Label23).append(heading);
+            (column == 0 ? leftHeadingLabels : rightHeadingLabels).append(heading);
         }
     }
     auto* hours = new QStringListModel(hourEntries(), this);
@@ -225,64 +225,64 @@ void Form1::createControls()
         const int k = left ? p : p - 12;
         const int y = 480 + 360 * (k - 1);
         const PeriodNames& names = periodNames(p);
-        Label17.append(makeLabel(Frame2, "Label17", QStringLiteral("ช่วงที่ %1").arg(p), left ? 240 : 4200, y + 120, 495,
+        periodNameLabels.append(makeLabel(editorFrame, "Label17", QStringLiteral("ช่วงที่ %1").arg(p), left ? 240 : 4200, y + 120, 495,
                                  195, true, Anchor::Left, sans, kYellow));
-        period(p).hourSelector = makeSelector(Frame2, names.hourSelector, hours, left ? 960 : 4920, y);
-        Label17.append(makeLabel(Frame2, "Label17", QStringLiteral(":"), left ? 1680 : 5640, y, 75, 240, true,
+        period(p).hourSelector = makeSelector(editorFrame, names.hourSelector, hours, left ? 960 : 4920, y);
+        periodNameLabels.append(makeLabel(editorFrame, "Label17", QStringLiteral(":"), left ? 1680 : 5640, y, 75, 240, true,
                                  Anchor::Left, colonFont, kYellow));
-        period(p).minuteSelector = makeSelector(Frame2, names.minuteSelector, minutes, left ? 1800 : 5760, y);
-        period(p).countField = makeField(Frame2, names.countField, left ? 2640 : 6600, y);
-        period(p).lengthField = makeField(Frame2, names.lengthField, left ? 3240 : 7200, y);
+        period(p).minuteSelector = makeSelector(editorFrame, names.minuteSelector, minutes, left ? 1800 : 5760, y);
+        period(p).countField = makeField(editorFrame, names.countField, left ? 2640 : 6600, y);
+        period(p).lengthField = makeField(editorFrame, names.lengthField, left ? 3240 : 7200, y);
     }
 
     // The shutdown row and the editor's own commands.
     const QColor orange(0xFF, 0x80, 0x00);
-    Label7.append(makeLabel(Frame2, "Label7", QStringLiteral("นาฬิกา"), 960, 4920, 495, 195, true, Anchor::Left, sans, orange));
-    Label7.append(makeLabel(Frame2, "Label7", QStringLiteral("นาที"), 2040, 4920, 495, 195, true, Anchor::Left, sans, orange));
-    Combo49 = makeSelector(Frame2, "Combo49", hours, 960, 5160);
-    Label17.append(makeLabel(Frame2, "Label17", QStringLiteral(":"), 1680, 5160, 75, 240, true, Anchor::Left, colonFont,
+    leftHeadingLabels.append(makeLabel(editorFrame, "Label7", QStringLiteral("นาฬิกา"), 960, 4920, 495, 195, true, Anchor::Left, sans, orange));
+    leftHeadingLabels.append(makeLabel(editorFrame, "Label7", QStringLiteral("นาที"), 2040, 4920, 495, 195, true, Anchor::Left, sans, orange));
+    shutdownHourSelector = makeSelector(editorFrame, "Combo49", hours, 960, 5160);
+    periodNameLabels.append(makeLabel(editorFrame, "Label17", QStringLiteral(":"), 1680, 5160, 75, 240, true, Anchor::Left, colonFont,
                              kYellow));
-    Combo50 = makeSelector(Frame2, "Combo50", shutdownMinutes, 1920, 5160);
-    Check26 = new QCheckBox(QStringLiteral("ตั้งเวลาปิดคอมพิวเตอร์"), Frame2);
-    Check26->setObjectName(QStringLiteral("Check26"));
-    Check26->setGeometry(twipsRect(2640, 5160, 2175, 375));
-    Check26->setToolTip(QStringLiteral(" ต้องการตั้งเวลาปิดคอมพิวเตอร์ "));
-    Check26->setFont(sans);
-    Check26->setStyleSheet(QStringLiteral("QCheckBox#Check26 { color: #FF8000; background-color: #004000; }"));
+    shutdownMinuteSelector = makeSelector(editorFrame, "Combo50", shutdownMinutes, 1920, 5160);
+    shutdownSwitch = new QCheckBox(QStringLiteral("ตั้งเวลาปิดคอมพิวเตอร์"), editorFrame);
+    shutdownSwitch->setObjectName(QStringLiteral("Check26"));
+    shutdownSwitch->setGeometry(twipsRect(2640, 5160, 2175, 375));
+    shutdownSwitch->setToolTip(QStringLiteral(" ต้องการตั้งเวลาปิดคอมพิวเตอร์ "));
+    shutdownSwitch->setFont(sans);
+    shutdownSwitch->setStyleSheet(QStringLiteral("QCheckBox#Check26 { color: #FF8000; background-color: #004000; }"));
 
-    Image10 = makePicture(Frame2, "Image10", 6600, 5040, 540, 570, QStringLiteral(":/cancel.svg"));
-    Image10->setToolTip(QStringLiteral(" ยกเลิก "));
-    Image9 = makePicture(Frame2, "Image9", 7080, 5040, 735, 600, QStringLiteral(":/save.svg"));
-    Image9->setToolTip(QStringLiteral(" บันทึก "));
+    cancelPicture = makePicture(editorFrame, "Image10", 6600, 5040, 540, 570, QStringLiteral(":/cancel.svg"));
+    cancelPicture->setToolTip(QStringLiteral(" ยกเลิก "));
+    savePicture = makePicture(editorFrame, "Image9", 7080, 5040, 735, 600, QStringLiteral(":/save.svg"));
+    savePicture->setToolTip(QStringLiteral(" บันทึก "));
     const QCursor hand = pointingHand();
-    Image9->setCursor(hand);
-    Image10->setCursor(hand);
-    Label8 = makeLabel(Frame2, "Label8", QStringLiteral("ขอให้ทุกคาบเรียนเริ่มและจบตรงเวลา"), 240, 5520, 4665, 195, true,
+    savePicture->setCursor(hand);
+    cancelPicture->setCursor(hand);
+    dedicationLabel = makeLabel(editorFrame, "Label8", QStringLiteral("ขอให้ทุกคาบเรียนเริ่มและจบตรงเวลา"), 240, 5520, 4665, 195, true,
                        Anchor::Left, sans, kYellow);
-    Label8->setToolTip(QStringLiteral("ทุกคาบตรงเวลา"));
-    Frame2->hide();
+    dedicationLabel->setToolTip(QStringLiteral("ทุกคาบตรงเวลา"));
+    editorFrame->hide();
 
     // ---- the device panel, above the window's top edge until it slides in
-    Frame5 = new CaptionFrame(this, "Frame5");
-    Frame5->setGeometry(twipsRect(120, -5910, 6495, 5655));
-    Frame5->setBackground(QColor(0xFF, 0xFF, 0x80));
-    Frame5->setBorder(false);
-    Frame5->setCaption(QStringLiteral(" รายละเอียดอุปกรณ์ควบคุม "));
-    Image8 = makePicture(Frame5, "Image8", 0, 0, 6525, 5655, QStringLiteral(":/wiring.svg"));
-    Label28 = makeLabel(Frame5, "Label28",
+    devicePanel = new CaptionFrame(this, "Frame5");
+    devicePanel->setGeometry(twipsRect(120, -5910, 6495, 5655));
+    devicePanel->setBackground(QColor(0xFF, 0xFF, 0x80));
+    devicePanel->setBorder(false);
+    devicePanel->setCaption(QStringLiteral(" รายละเอียดอุปกรณ์ควบคุม "));
+    wiringPicture = makePicture(devicePanel, "Image8", 0, 0, 6525, 5655, QStringLiteral(":/wiring.svg"));
+    supplyNoteLabel = makeLabel(devicePanel, "Label28",
                         QStringLiteral("** ไฟ +5V,+12V สามารถต่อออกมาจาก คอมพิวเตอร์ได้ สีแดง +5V สีเหลือง +12V"), 45, 4920,
                         6285, 195, true, Anchor::Centre, sansBold, QColor(0x00, 0x00, 0x80));
-    Label28->setBackground(QColor(0xFF, 0xFF, 0x80));
-    Command11 = new PictureButton(Frame5, "Command11");
-    Command11->setGeometry(twipsRect(5520, 5040, 735, 375));
-    Command11->setText(QStringLiteral("ทดสอบ"));
-    Command11->setToolTip(QStringLiteral("ทดสอบการเชื่อมต่อ"));
-    Command11->setFont(sans);
+    supplyNoteLabel->setBackground(QColor(0xFF, 0xFF, 0x80));
+    lineTestButton = new PictureButton(devicePanel, "Command11");
+    lineTestButton->setGeometry(twipsRect(5520, 5040, 735, 375));
+    lineTestButton->setText(QStringLiteral("ทดสอบ"));
+    lineTestButton->setToolTip(QStringLiteral("ทดสอบการเชื่อมต่อ"));
+    lineTestButton->setFont(sans);
 
     // Stacking: the editor lies over the board and the controls beneath it; the device panel
     // comes down over everything.
-    Frame2->raise();
-    Frame5->raise();
+    editorFrame->raise();
+    devicePanel->raise();
 }
 
 } // namespace orvana
