@@ -21,6 +21,7 @@ namespace orvana {
 // be parsed is copied aside before it is first replaced. A file that exists but cannot be read
 // is never replaced. A crash between writing the new file and the rename leaves the new file
 // (".settings.ini.XXXXXX") behind; the first save of a run removes such files older than a minute.
+// A save that fails leaves the file as it was and says why (lastSaveStatus).
 class IniSettingsStore final : public SettingsStore {
 public:
     explicit IniSettingsStore(QString path);
@@ -29,6 +30,10 @@ public:
     bool contains(const QString& section, const QString& key) override;
     bool save(const QList<Entry>& entries) override;
     using SettingsStore::save; // and the one-key form
+    StoreStatus lastSaveStatus() const override { return m_saveStatus; }
+    StoreStatus readStatus() override;
+    QString location() const override { return m_path; }
+    QString takeDamagedCopy() override;
 
     const QString& path() const { return m_path; }
     // Where a damaged file was last copied before it was replaced (empty if never).
@@ -55,16 +60,19 @@ private:
     int findSection(const QString& section) const; // index of the last matching header, -1 for none
     int findEntry(const QString& section, const QString& key) const;
     void put(const QString& section, const QString& key, const QString& value);
-    bool writeAtomically(const QByteArray& bytes);
-    bool keepDamagedCopy();
+    StoreStatus writeAtomically(const QByteArray& bytes);
+    StoreStatus keepDamagedCopy();
     bool stampIsRacy() const;
 
     QString m_path;
     QList<Line> m_lines;
     QByteArray m_loadedBytes;
     bool m_readable = true;  // false: the file exists but could not be read
+    StoreStatus m_readStatus; // why it could not be read
+    StoreStatus m_saveStatus;
     bool m_damaged = false;
     QString m_damagedCopy;
+    bool m_damagedCopyTold = true;
     // What the file looked like when last read, to notice edits made by others.
     struct Stamp {
         bool exists = false;
@@ -75,6 +83,7 @@ private:
         quint64 device = 0;
         bool operator==(const Stamp&) const = default;
     } m_stamp;
+    QByteArray m_damagedCopyOf; // digest of the bytes last copied aside
     bool m_loaded = false;
     bool m_swept = false; // stale new files of interrupted saves removed
     qint64 m_checkedAtNs = 0; // wall clock when the file's bytes were last known to match

@@ -1,5 +1,6 @@
 #include "platform/ini_settings_store.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -7,9 +8,10 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +23,94 @@ namespace {
 bool sameName(const QString& a, const QString& b)
 {
     return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
+
+QString systemText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// What an error of reading the file means to the user.
+StoreStatus readFailure(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return { StoreProblem::NoPermission, systemText(error) };
+    case EISDIR:
+        return { StoreProblem::NotAFile, systemText(error) };
+    default:
+        return { StoreProblem::Failed, systemText(error) };
+    }
+}
+
+// What an error of writing means to the user. Root is stopped by a read-only mount (EROFS) or
+// a locked file (EPERM) where permissions would not stop it.
+StoreStatus writeFailure(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+        return { StoreProblem::ReadOnly, systemText(error) };
+    case ENOSPC:
+    case EDQUOT:
+        return { StoreProblem::DiskFull, systemText(error) };
+    case EISDIR:
+        return { StoreProblem::NotAFile, systemText(error) };
+    default:
+        return { StoreProblem::Failed, systemText(error) };
+    }
+}
+
+// The whole file, or false with errno's value in `error`.
+bool readWhole(const QString& path, QByteArray* bytes, int* error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = errno;
+        return false;
+    }
+    QByteArray out;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            *error = errno;
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        out.append(buffer, n);
+    }
+    ::close(fd);
+    *bytes = std::move(out);
+    return true;
+}
+
+// mkdir -p, with the error of the step that failed.
+bool makeDirectories(const QString& dir, int* error)
+{
+    const QStringList parts = QDir::cleanPath(dir).split(QLatin1Char('/'));
+    QString path;
+    for (const QString& part : parts) {
+        path += part.isEmpty() && path.isEmpty() ? QStringLiteral("/") : part + QLatin1Char('/');
+        if (part.isEmpty())
+            continue;
+        if (::mkdir(QFile::encodeName(path).constData(), 0755) != 0 && errno != EEXIST) {
+            *error = errno;
+            return false;
+        }
+    }
+    if (!QFileInfo(dir).isDir()) {
+        *error = ENOTDIR;
+        return false;
+    }
+    return true;
 }
 
 bool writeAll(int fd, const QByteArray& bytes)
@@ -133,20 +223,36 @@ void IniSettingsStore::refresh()
     m_loadedBytes.clear();
     m_damaged = false;
     m_readable = true;
+    m_readStatus = {};
     if (!stamp.exists)
         return; // a store never written: every key is missing
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly) || QFileInfo(m_path).isDir()) {
+    int error = 0;
+    if (QFileInfo(m_path).isDir()) {
         m_readable = false;
+        m_readStatus = readFailure(EISDIR);
         return;
     }
-    m_loadedBytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    if (!readWhole(m_path, &m_loadedBytes, &error)) {
         m_readable = false;
+        m_readStatus = readFailure(error);
         m_loadedBytes.clear();
         return;
     }
     m_lines = parse(m_loadedBytes, &m_damaged);
+}
+
+StoreStatus IniSettingsStore::readStatus()
+{
+    refresh();
+    return m_readable ? StoreStatus {} : m_readStatus;
+}
+
+QString IniSettingsStore::takeDamagedCopy()
+{
+    if (m_damagedCopyTold)
+        return {};
+    m_damagedCopyTold = true;
+    return m_damagedCopy;
 }
 
 QList<IniSettingsStore::Line> IniSettingsStore::parse(const QByteArray& bytes, bool* damaged)
@@ -292,18 +398,28 @@ void IniSettingsStore::put(const QString& section, const QString& key, const QSt
 bool IniSettingsStore::save(const QList<Entry>& entries)
 {
     refresh();
-    if (!m_readable)
-        return false; // never replace a file we could not read
+    if (!m_readable) {
+        // Never replace a file we could not read.
+        m_saveStatus = m_readStatus.problem == StoreProblem::NotAFile
+            ? m_readStatus
+            : StoreStatus { StoreProblem::Unreadable, m_readStatus.systemText };
+        return false;
+    }
     const QList<Line> before = m_lines;
     for (const Entry& e : entries)
         put(e.section, e.key, e.value);
     const QByteArray bytes = serialise(m_lines);
     // Every time a damaged file is replaced, not only the first: it may have been damaged again.
-    if (m_damaged && !keepDamagedCopy()) {
-        m_lines = before;
-        return false;
+    // A copy already made of these very bytes (by a save that then failed) is not made twice.
+    if (m_damaged && QCryptographicHash::hash(m_loadedBytes, QCryptographicHash::Sha256) != m_damagedCopyOf) {
+        m_saveStatus = keepDamagedCopy();
+        if (!m_saveStatus.ok()) {
+            m_lines = before;
+            return false;
+        }
     }
-    if (!writeAtomically(bytes)) {
+    m_saveStatus = writeAtomically(bytes);
+    if (!m_saveStatus.ok()) {
         m_lines = before;
         return false;
     }
@@ -323,42 +439,53 @@ bool IniSettingsStore::save(const QList<Entry>& entries)
     return true;
 }
 
-bool IniSettingsStore::keepDamagedCopy()
+StoreStatus IniSettingsStore::keepDamagedCopy()
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString copy = m_path + QStringLiteral(".damaged-") + stamp;
     for (int n = 2; QFileInfo::exists(copy); ++n)
         copy = m_path + QStringLiteral(".damaged-") + stamp + QLatin1Char('-') + QString::number(n);
-    QFile out(copy);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
-    if (out.write(m_loadedBytes) != m_loadedBytes.size() || !out.flush()) {
-        out.remove();
-        return false;
+    const QByteArray name = QFile::encodeName(copy);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return writeFailure(errno);
+    int error = 0;
+    if (!writeAll(fd, m_loadedBytes) || ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(name.constData());
+        return writeFailure(error);
     }
-    ::fsync(out.handle());
-    out.close();
     syncDirectory(QFileInfo(m_path).absolutePath()); // the copy's name is on disk before the file is replaced
     m_damagedCopy = copy;
-    return true;
+    m_damagedCopyOf = QCryptographicHash::hash(m_loadedBytes, QCryptographicHash::Sha256);
+    m_damagedCopyTold = false;
+    return {};
 }
 
-bool IniSettingsStore::writeAtomically(const QByteArray& bytes)
+StoreStatus IniSettingsStore::writeAtomically(const QByteArray& bytes)
 {
     const QFileInfo info(m_path);
     const QString dir = info.absolutePath();
+    int error = 0;
     if (!QFileInfo(dir).isDir()) {
-        if (!QDir().mkpath(dir))
-            return false;
+        if (!makeDirectories(dir, &error))
+            return writeFailure(error);
         syncDirectory(QFileInfo(dir).absolutePath()); // the new directory's name is on disk
     }
     const QByteArray finalPath = QFile::encodeName(m_path);
     struct stat st {};
     const bool exists = ::stat(finalPath.constData(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode))
+        return writeFailure(EISDIR);
     // A store without write permission stays as it is, also for a user (root) whom the
     // permission would not stop: the file's mode says it is not to be written.
-    if (exists && (S_ISDIR(st.st_mode) || (st.st_mode & 0222) == 0 || ::access(finalPath.constData(), W_OK) != 0))
-        return false;
+    if (exists && (st.st_mode & 0222) == 0)
+        return writeFailure(EACCES);
+    if (exists && ::access(finalPath.constData(), W_OK) != 0)
+        return writeFailure(errno);
 
     if (!m_swept) {
         removeStaleTemporaries(dir);
@@ -368,18 +495,20 @@ bool IniSettingsStore::writeAtomically(const QByteArray& bytes)
     QByteArray tmpl = QFile::encodeName(dir + QLatin1String(kTemporaryName));
     const int fd = ::mkstemp(tmpl.data());
     if (fd < 0)
-        return false;
+        return writeFailure(errno);
     ::fchmod(fd, exists ? (st.st_mode & 07777) : 0644);
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok)
-        ok = ::rename(tmpl.constData(), finalPath.constData()) == 0;
-    if (!ok) {
+    if (!writeAll(fd, bytes) || ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(tmpl.constData(), finalPath.constData()) != 0)
+        error = errno;
+    if (error != 0) {
         ::unlink(tmpl.constData());
-        return false;
+        return writeFailure(error);
     }
     syncDirectory(dir);
-    return true;
+    return {};
 }
 
 } // namespace orvana

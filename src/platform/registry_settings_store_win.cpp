@@ -30,7 +30,31 @@ bool RegistrySettingsStore::save(const QList<Entry>& entries)
     for (const Entry& e : entries)
         settings.setValue(e.section + QLatin1Char('/') + e.key, e.value);
     settings.sync();
-    return settings.status() == QSettings::NoError;
+    switch (settings.status()) {
+    case QSettings::NoError:
+        m_saveStatus = {};
+        return true;
+    case QSettings::AccessError:
+        m_saveStatus = { StoreProblem::ReadOnly, {} };
+        return false;
+    default:
+        m_saveStatus = { StoreProblem::Failed, {} };
+        return false;
+    }
+}
+
+StoreStatus RegistrySettingsStore::readStatus()
+{
+    QSettings settings(registryPath(), QSettings::NativeFormat);
+    settings.childGroups();
+    if (settings.status() == QSettings::AccessError)
+        return { StoreProblem::NoPermission, {} };
+    return {};
+}
+
+QString RegistrySettingsStore::location() const
+{
+    return registryPath();
 }
 
 } // namespace orvana

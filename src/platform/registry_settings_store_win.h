@@ -11,6 +11,12 @@ public:
     QString get(const QString& section, const QString& key) override;
     bool contains(const QString& section, const QString& key) override;
     bool save(const QList<Entry>& entries) override;
+    StoreStatus lastSaveStatus() const override { return m_saveStatus; }
+    StoreStatus readStatus() override;
+    QString location() const override;
+
+private:
+    StoreStatus m_saveStatus;
 };
 
 } // namespace orvana

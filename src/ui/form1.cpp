@@ -312,6 +312,28 @@ void Form1::showBoardSlot(int p, const QString& text, bool inUse)
     period(p).boardSlot->setTextColour(inUse ? inUseColour : notInUseColour);
 }
 
+namespace {
+// Where the pop-up leaves the window: its top and full height, in twips.
+constexpr int kShownTopTwips = 1200;
+constexpr int kFullHeightTwips = 6165;
+} // namespace
+
+void Form1::showStoreNotice(const QString& text)
+{
+    // Where the window stands popped up: the notice must leave its buttons within reach.
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const int screenTop = screen ? screen->geometry().top() : 0;
+    const QRect shown(x(), screenTop + px(kShownTopTwips), width(), px(kFullHeightTwips));
+    m_platform.messages.showNotice(Texts::programTitle(), text, shown);
+}
+
+void Form1::showBellState(const QString& text)
+{
+    bellStateLine->setText(text);
+    bellStateLine->setVisible(!text.isEmpty());
+    wishLabel->setVisible(text.isEmpty());
+}
+
 // ---------------------------------------------------------------- geometry
 
 // Every step sends the whole geometry the animations want, from their own record of it. The

@@ -94,6 +94,7 @@ public:
     CaptionLabel* ringSecondLabel = nullptr;        // Label19       seconds of the ring
     CaptionLabel* ringsDoneLabel = nullptr;         // Label20       rings done
     CaptionLabel* wishLabel = nullptr;              // Label22       the wish line
+    CaptionLabel* bellStateLine = nullptr;          // bellStateLine why no bell will ring; over the wish line while shown
     CaptionLabel* countdownLabel = nullptr;         // Label28778    the shutdown countdown
     CaptionLabel* shutdownTimeLabel = nullptr;      // Label28123    the shutdown time (out of sight)
     CaptionLabel* noticeLabel = nullptr;            // Label30       a bell or the shutdown found late or missed
@@ -151,7 +152,9 @@ public slots:
     void showCountdown(const QString& text);
     void hideCountdown();
     void showShutdownFailure(const QString& message, const QString& detail);
-    void showNotice(const QString& text);
+    void showNotice(const QString& text);      // a bell or the shutdown found late or missed
+    void showStoreNotice(const QString& text); // what the store refused or found, in a box
+    void showBellState(const QString& text);   // why no bell will ring, where the wish line stands
     void setShutdownButtonsVisible(bool visible);
     void applyWindowHeight(int twips);
     void applyWindowTop(int twips);

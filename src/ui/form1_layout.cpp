@@ -147,6 +147,10 @@ void Form1::createControls()
     ringsDoneLabel->setToolTip(QStringLiteral(" จำนวนครั้ง "));
     wishLabel = makeLabel(this, "Label22", QStringLiteral("หวังว่าโปรแกรมนี้คงเป็นประโยชน์ต่อองค์กรของท่าน ไม่มากก็น้อย"), 120,
                         5640, 4560, 195, true, Anchor::Left, sans, QColor(0x00, 0x00, 0x80));
+    // Where the wish line stands, in red: a school must see at a glance that no bell will ring.
+    bellStateLine = makeLabel(this, "bellStateLine", QString(), 120, 5640, 4560, 195, true, Anchor::Left, sansBold,
+                              QColor(0xFF, 0x00, 0x00));
+    bellStateLine->hide();
     contactLabel = makeLabel(this, "Label6", QStringLiteral("สอบถามการใช้งานได้ที่ผู้ดูแลระบบของหน่วยงานท่าน"), 120, 5880, 4575, 195, true,
                        Anchor::Left, sans, QColor(0x00, 0x00, 0xFF));
     contactLabel->setToolTip(QStringLiteral("ผู้ดูแลระบบของหน่วยงาน"));

@@ -135,16 +135,16 @@ private slots:
         QTest::newRow("count x switches off") << 3 << "8" << "20" << "x" << "4" << "no" << "0" << "4" << kNotInUse;
         QTest::newRow("length 0 switches off") << 3 << "8" << "00" << "5" << "0" << "no" << "5" << "0" << kNotInUse;
         QTest::newRow("length x switches off, late period") << 24 << "23" << "59" << "2" << "x" << "no" << "2" << "0" << kNotInUse;
-        QTest::newRow("count .4 stays in use, stored 0") << 3 << "8" << "15" << ".4" << "4" << "8" << "0" << "4" << "8:15:00";
-        QTest::newRow("count .5 to even 0") << 3 << "8" << "00" << ".5" << "4" << "8" << "0" << "4" << "8:00:00";
+        QTest::newRow("count .4 switches off, stored 0") << 3 << "8" << "15" << ".4" << "4" << "no" << "0" << "4" << kNotInUse;
+        QTest::newRow("count .5 to even 0 switches off") << 3 << "8" << "00" << ".5" << "4" << "no" << "0" << "4" << kNotInUse;
         QTest::newRow("count .6 up to 1") << 3 << "8" << "00" << ".6" << "4" << "8" << "1" << "4" << "8:00:00";
-        QTest::newRow("count -3 stays in use") << 3 << "8" << "00" << "-3" << "4" << "8" << "-3" << "4" << "8:00:00";
+        QTest::newRow("count -3 switches off") << 3 << "8" << "00" << "-3" << "4" << "no" << "-3" << "4" << kNotInUse;
         QTest::newRow("count 05") << 3 << "8" << "00" << "05" << "4" << "8" << "5" << "4" << "8:00:00";
         QTest::newRow("count 5x") << 7 << "13" << "05" << "5x" << "4" << "13" << "5" << "4" << "13:05:00";
-        QTest::newRow("length .5 kept in period 3") << 3 << "8" << "00" << "3" << ".5" << "8" << "3" << "0.5" << "8:00:00";
+        QTest::newRow("length .5 kept in period 3, switched off") << 3 << "8" << "00" << "3" << ".5" << "no" << "3" << "0.5" << kNotInUse;
         QTest::newRow("length 2.5 kept in period 10") << 10 << "8" << "00" << "3" << "2.5" << "8" << "3" << "2.5" << "8:00:00";
         QTest::newRow("length 05 in period 10") << 10 << "8" << "00" << "3" << "05" << "8" << "3" << "5" << "8:00:00";
-        QTest::newRow("length .5 in period 12 to 0") << 12 << "8" << "00" << "3" << ".5" << "8" << "3" << "0" << "8:00:00";
+        QTest::newRow("length .5 in period 12 to 0, switched off") << 12 << "8" << "00" << "3" << ".5" << "no" << "3" << "0" << kNotInUse;
         QTest::newRow("length 2.5 in period 11 to even 2") << 11 << "8" << "00" << "3" << "2.5" << "8" << "3" << "2" << "8:00:00";
         QTest::newRow("length 3.5 in period 13 to even 4") << 13 << "8" << "00" << "3" << "3.5" << "8" << "3" << "4" << "8:00:00";
         QTest::newRow("length 5x in period 24") << 24 << "8" << "00" << "3" << "5x" << "8" << "3" << "5" << "8:00:00";
@@ -257,8 +257,8 @@ private slots:
         QCOMPARE(e.schedule().row(kShutdownSlot).minute, storedMinute);
     }
 
-    // Groups in the order hours, minutes, counts, lengths; each group one write of all its
-    // keys, then all its reads.
+    // One write of all 99 keys in the order hours, minutes, counts, lengths; then the reads,
+    // group by group in the same order.
     void saveUsesTheStoreGroupByGroup()
     {
         Editor e;
@@ -275,21 +275,22 @@ private slots:
             { QStringLiteral("sond"), QStringLiteral("sond"), &Key::length, kPeriods },
         };
         QStringList expected;
-        for (const Group& g : groups) {
+        for (const Group& g : groups)
             for (int n = 1; n <= g.last; ++n)
                 expected << QStringLiteral("save ") + g.written + QLatin1Char(' ') + g.key(n);
+        for (const Group& g : groups)
             for (int n = 1; n <= g.last; ++n)
                 expected << QStringLiteral("get ") + g.read + QLatin1Char(' ') + g.key(n);
-        }
         QStringList actual;
         for (const MemorySettingsStore::Op& op : e.h.store.log)
             actual << op.kind + QLatin1Char(' ') + op.section + QLatin1Char(' ') + op.key;
         QCOMPARE(actual, expected);
-        QCOMPARE(e.h.store.batches, (QList<qsizetype> { 25, 25, 25, 24 }));
+        QCOMPARE(e.h.store.batches, (QList<qsizetype> { 99 }));
     }
 
     // Values that only a store changed by other means can hold: they go into the fields whole;
-    // a count or length that does not fit 16 bits is stored as 0 and the save completes.
+    // a count or length that does not fit 16 bits is stored as 0, its period is switched off,
+    // and the save completes.
     void saveOversizedStoredValues()
     {
         Editor e([](MemorySettingsStore& s) {
@@ -313,34 +314,31 @@ private slots:
         QCOMPARE(s[QStringLiteral("sond13")], QStringLiteral("0"));
         // The save went through to its end: the lengths were read back into the fields.
         QCOMPARE(e.schedule().row(12).length, QStringLiteral("0"));
-        QCOMPARE(e.h.store.batches.size(), 4);
-        // Not zero when this save cleaned them up, so still in use; the next save switches them off.
-        QCOMPARE(s[QStringLiteral("h3")], QStringLiteral("10"));
-        QCOMPARE(s[QStringLiteral("h12")], QStringLiteral("19"));
-        e.save();
-        s = e.stored();
+        QCOMPARE(e.h.store.batches.size(), 1);
         for (const char* key : { "h3", "h5", "h12", "h13" })
             QCOMPARE(s[QString::fromLatin1(key)], QStringLiteral("no"));
         QCOMPARE(s[QStringLiteral("h6")], QStringLiteral("13"));
+        e.save();
+        QCOMPARE(e.stored(), s);
     }
 
-    // A store that refuses writes: the save completes, the editor and the board show what the
-    // store still holds, and the program goes on ringing.
+    // A store that refuses writes: the save completes, the editor keeps what was typed, the
+    // board shows what the store still holds, and the program goes on ringing.
     void saveWithFailingWrites()
     {
         Editor e;
-        const QStringList before = e.shown();
         e.h.store.failWrites = true;
         e.schedule().setHour(1, QStringLiteral("no"));
         e.schedule().setCount(3, QStringLiteral("9"));
         e.schedule().setShutdownSwitch(true);
         e.schedule().setHour(kShutdownSlot, QStringLiteral("7"));
         e.schedule().setMinute(kShutdownSlot, QStringLiteral("59"));
+        const QStringList typed = e.shown();
         e.save();
 
         QCOMPARE(e.stored(), defaultStore());
-        QCOMPARE(e.shown(), before);
-        QCOMPARE(e.h.store.batches.size(), 4);
+        QCOMPARE(e.shown(), typed); // the board's slots among them, as they were
+        QCOMPARE(e.h.store.batches.size(), 1);
 
         e.h.advanceTo(QTime(8, 0, 30));
         QCOMPARE(e.h.edges().size(), 10); // period 1, as stored, rang 5 times
@@ -363,7 +361,7 @@ private slots:
             QCOMPARE(e.schedule().row(p).count, QString());
         }
         QVERIFY(!e.schedule().shutdownSwitch());
-        QCOMPARE(e.h.store.batches.size(), 4);
+        QCOMPARE(e.h.store.batches.size(), 1);
         e.h.advanceTo(QTime(9, 10, 30));
         QCOMPARE(e.h.edges().size(), 0);
 

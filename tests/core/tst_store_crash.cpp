@@ -1,7 +1,7 @@
 // The schedule file survives the program being killed at any moment of a save. A second copy of
 // this test program (started with --writer) saves the whole schedule over and over, as the
 // editor's save does, and is killed with SIGKILL at random moments; after each kill the file
-// must read clean and hold, group by group, one whole schedule or the other.
+// must read clean and hold one whole schedule or the other, never a part of each.
 #include "platform/ini_settings_store.h"
 #include "core/schedule/period_table.h"
 
@@ -22,7 +22,8 @@ using namespace orvana;
 
 namespace {
 
-// The editor saves in four steps: hours, minutes, counts (with the shutdown switch), lengths.
+// The editor saves four groups, in one step: hours, minutes, counts (with the shutdown switch),
+// lengths.
 enum Group { Hours, Minutes, Counts, Lengths };
 constexpr Group kGroups[] = { Hours, Minutes, Counts, Lengths };
 
@@ -76,18 +77,17 @@ QString value(Group g, int n, bool b)
     return {};
 }
 
-// One save of the editor: each group written in one step, then read back.
+// One save of the editor: every group written in one step, then read back.
 bool saveSchedule(IniSettingsStore& store, bool b)
 {
-    bool ok = true;
-    for (Group g : kGroups) {
-        QList<SettingsStore::Entry> entries;
+    QList<SettingsStore::Entry> entries;
+    for (Group g : kGroups)
         for (int n = 1; n <= lastIndex(g); ++n)
             entries.append({ writeSection(g), key(g, n), value(g, n, b) });
-        ok = store.save(entries) && ok;
+    bool ok = store.save(entries);
+    for (Group g : kGroups)
         for (int n = 1; n <= lastIndex(g); ++n)
             ok = store.get(readSection(g), key(g, n)) == value(g, n, b) && ok;
-    }
     return ok;
 }
 
@@ -193,7 +193,6 @@ private slots:
         QElapsedTimer elapsed;
         elapsed.start();
         bool seen[4][2] {};
-        int mixed = 0;
         int mostTemporaries = 0;
         for (int i = 0; i < kKills; ++i) {
             QProcess writer;
@@ -213,13 +212,12 @@ private slots:
                 QVERIFY2(which[g] >= 0, qPrintable(QStringLiteral("group %1 mixed or wrong after kill %2").arg(g).arg(i)));
                 seen[g][which[g]] = true;
             }
-            if (which.count(which[0]) != 4)
-                ++mixed;
+            QVERIFY2(which.count(which[0]) == 4,
+                     qPrintable(QStringLiteral("half a save (some groups A, some B) after kill %1").arg(i)));
             mostTemporaries = qMax(mostTemporaries, int(temporaries(dir.path()).size()));
         }
-        qInfo("a whole save took %lld us; %d kills in %lld ms; %d left a save half done (some groups A, some B); "
-              "up to %d new files left behind",
-              saveUs, kKills, elapsed.elapsed(), mixed, mostTemporaries);
+        qInfo("a whole save took %lld us; %d kills in %lld ms; up to %d new files left behind", saveUs, kKills,
+              elapsed.elapsed(), mostTemporaries);
         // The writer got on with its work between the kills: every group was seen as A and as B.
         for (int g = 0; g < 4; ++g)
             QVERIFY2(seen[g][0] && seen[g][1], qPrintable(QStringLiteral("group %1 never changed").arg(g)));

@@ -391,6 +391,64 @@ e2e_write_store() {
     } >"$E2E_STORE"
 }
 
+# ---------------------------------------------------------------- the schedule editor
+
+# Command4 (6600, 5280 twips, 735 x 615) opens the editor; its pictures stand in the editor
+# panel (left 120 twips, top 5 units of 5 px when open): cancel Image10 at 6600, 5040
+# (540 x 570), save Image9 at 7080, 5040 (735 x 600). A slide is 100 steps, one a frame: some
+# 1.7 s on a quiet machine, and much longer with several copies drawing on a busy one, so each
+# click waits until the panel stands where it must. The panel has no window of its own; where
+# it stands shows in three points of its column at x 530: row 28 just inside its open top
+# edge, row 21 just above it, row 0. Open: row 28 covered, row 21 not (its top edge is at
+# 25 px and moves in steps of 5). Out of view: none of them covered. These need ORVANA_PIXELS.
+E2E_PANEL_POINTS=(530 28 530 21 530 0)
+# The colours of those points of window $1 now.
+e2e_panel_colours() { "$ORVANA_PIXELS" "$1" "${E2E_PANEL_POINTS[@]}"; }
+e2e_panel_is() { # open | away, the colours now, the colours with the panel away
+    local now=($2) away=($3)
+    case $1 in
+    open) [[ ${now[0]} != "${away[0]}" && ${now[1]} == "${away[1]}" ]] ;;
+    away) [[ $2 == "$3" ]] ;;
+    esac
+}
+# Waits until the editor of window $1 is $2 (open | away), seen twice in a row; $3: the colours
+# with the panel away, $4: a name for the log. At most 40 s, and a look or two after.
+e2e_wait_panel() {
+    local deadline=$((SECONDS + 40)) late=0 steady=0 now last="" seen=""
+    while :; do
+        now=$(e2e_panel_colours "$1") || now=unreadable
+        [[ "$now" == "$last" ]] || seen+="${seen:+, }$now"
+        last=$now
+        if e2e_panel_is "$2" "$now" "$3"; then
+            ((++steady < 2)) || return 0
+        else
+            steady=0
+        fi
+        if ((SECONDS >= deadline && ++late > 2)); then
+            e2e_log "$4: the editor panel is not $2 after 40 s; x 530, rows 28 21 0: $seen (away: $3)"
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+# The mouse pressed and released at $1, $2 (root coordinates), as a user clicks.
+e2e_press() { timeout 5 xdotool mousemove "$1" "$2" sleep 0.1 mousedown 1 sleep 0.15 mouseup 1; }
+# Opens the editor of window $1, presses its $2 picture (save | cancel) and waits until the
+# editor has slid away again; $3: the colours with the panel away (e2e_panel_colours before the
+# editor first opens), $4: a name for the log.
+e2e_editor_press() {
+    local x y
+    read -r x y _ _ < <(e2e_geometry "$1")
+    e2e_press $((x + 6600 / 15 + 735 / 30)) $((y + 5280 / 15 + 615 / 30)) || return 1
+    e2e_wait_panel "$1" open "$3" "$4" || return 1
+    case $2 in
+    cancel) e2e_press $((x + (120 + 6600) / 15 + 540 / 30)) $((y + 25 + 5040 / 15 + 570 / 30)) ;;
+    save) e2e_press $((x + (120 + 7080) / 15 + 735 / 30)) $((y + 25 + 5040 / 15 + 600 / 30)) ;;
+    *) return 1 ;;
+    esac || return 1
+    e2e_wait_panel "$1" away "$3" "$4"
+}
+
 # ---------------------------------------------------------------- the line log
 
 # The line log ($1, or the test's own) as "time event" lines with the event in a fixed form:

@@ -103,57 +103,12 @@ e2e_log "every copy started and popped up, $((bell - $(date +%s))) s before the 
 
 # ---------------------------------------------------------------- cancel and save in each
 
-# Command4 (6600, 5280 twips, 735 x 615) opens the editor; its pictures stand in the editor
-# panel (left 120 twips, top 5 units of 5 px when open): cancel Image10 at 6600, 5040
-# (540 x 570), save Image9 at 7080, 5040 (735 x 600). A slide is 100 steps, one a frame: some
-# 1.7 s on a quiet machine, and much longer with seven copies drawing on a busy one, so each
-# click waits until the panel stands where it must. The panel has no window of its own; where
-# it stands shows in three points of its column at x 530: row 28 just inside its open top
-# edge, row 21 just above it, row 0. Open: row 28 covered, row 21 not (its top edge is at
-# 25 px and moves in steps of 5). Out of view: none of them covered.
 [[ -n "${ORVANA_PIXELS:-}" && -x "$ORVANA_PIXELS" ]] || e2e_die "ORVANA_PIXELS does not name the pixel reader"
-panel_points=(530 28 530 21 530 0)
-panel_is() { # open | away, the colours now, the colours with the panel away
-    local now=($2) away=($3)
-    case $1 in
-    open) [[ ${now[0]} != "${away[0]}" && ${now[1]} == "${away[1]}" ]] ;;
-    away) [[ $2 == "$3" ]] ;;
-    esac
-}
-wait_panel() { # window, open | away, the colours with the panel away; seen twice in a row
-    local deadline=$((SECONDS + 40)) late=0 steady=0 now last="" seen=""
-    while :; do
-        now=$("$ORVANA_PIXELS" "$1" "${panel_points[@]}") || now=unreadable
-        [[ "$now" == "$last" ]] || seen+="${seen:+, }$now"
-        last=$now
-        if panel_is "$2" "$now" "$3"; then
-            ((++steady < 2)) || return 0
-        else
-            steady=0
-        fi
-        if ((SECONDS >= deadline && ++late > 2)); then
-            e2e_log "$name: the editor panel is not $2 after 40 s; x 530, rows 28 21 0: $seen (away: $3)"
-            return 1
-        fi
-        sleep 0.1
-    done
-}
 click_sequence() { # row name, window; runs on the current DISPLAY
-    local name=$1 x y away
-    shift
-    read -r x y _ _ < <(e2e_geometry "$1")
-    away=$("$ORVANA_PIXELS" "$1" "${panel_points[@]}") || exit 1
-    press() {
-        timeout 5 xdotool mousemove "$1" "$2" sleep 0.1 mousedown 1 sleep 0.15 mouseup 1 || exit 1
-    }
-    press $((x + 6600 / 15 + 735 / 30)) $((y + 5280 / 15 + 615 / 30))
-    wait_panel "$1" open "$away" || exit 1
-    press $((x + (120 + 6600) / 15 + 540 / 30)) $((y + 25 + 5040 / 15 + 570 / 30))
-    wait_panel "$1" away "$away" || exit 1
-    press $((x + 6600 / 15 + 735 / 30)) $((y + 5280 / 15 + 615 / 30))
-    wait_panel "$1" open "$away" || exit 1
-    press $((x + (120 + 7080) / 15 + 735 / 30)) $((y + 25 + 5040 / 15 + 600 / 30))
-    wait_panel "$1" away "$away" || exit 1
+    local away
+    away=$(e2e_panel_colours "$2") || exit 1
+    e2e_editor_press "$2" cancel "$away" "$1" || exit 1
+    e2e_editor_press "$2" save "$away" "$1" || exit 1
 }
 clickers=()
 for row in "${rows[@]}"; do
@@ -205,12 +160,20 @@ for row in "${rows[@]}"; do
         e2e_check "$name: still a directory with only what it held" \
             test -d "$store" -a "$(ls -A "$store")" == inside -a "$(cat "$store/inside")" == kept
         e2e_check "$name: nothing copied aside" test -z "$copies"
+        e2e_check "$name: the start said the store cannot be read" \
+            grep -qF "อ่านไฟล์ตารางเวลาไม่ได้: ที่ตั้งของไฟล์เป็นโฟลเดอร์ ไม่ใช่ไฟล์" "${out_of[$name]}"
+        e2e_check "$name: and named the file" grep -qxF "ไฟล์: $store" "${out_of[$name]}"
+        e2e_check "$name: the save said it was not saved" \
+            grep -qF "ไม่ได้บันทึกตารางเวลา: ที่ตั้งของไฟล์เป็นโฟลเดอร์ ไม่ใช่ไฟล์" "${out_of[$name]}"
         continue
     fi
     e2e_check "$name: the store is a file that is not empty" test -f "$store" -a -s "$store"
     if [[ $writable == no ]]; then
         e2e_check "$name: the store is byte for byte as it was" cmp -s "$store" "$dir/original"
         e2e_check "$name: nothing copied aside" test -z "$copies"
+        e2e_check "$name: the save said it was not saved, and why" grep -qF \
+            "ไม่ได้บันทึกตารางเวลา: ไฟล์หรือโฟลเดอร์ที่เก็บไฟล์เป็นแบบอ่านอย่างเดียว" "${out_of[$name]}"
+        e2e_check "$name: and named the file" grep -qxF "ไฟล์: $store" "${out_of[$name]}"
         continue
     fi
     e2e_check "$name: the save rewrote the store" bash -c '! cmp -s "$1" "$2"' _ "$store" "$dir/original"
@@ -223,6 +186,7 @@ for row in "${rows[@]}"; do
     if [[ $damaged == yes ]]; then
         e2e_check "$name: the damaged file was copied aside once" test "$(wc -l <<<"$copies")" -eq 1 -a -n "$copies"
         e2e_check "$name: the copy holds the damaged file byte for byte" cmp -s "$copies" "$dir/original"
+        e2e_check "$name: the copy's path was told once" test "$(grep -cxF "$copies" "${out_of[$name]}")" -eq 1
     else
         e2e_check "$name: nothing copied aside" test -z "$copies"
     fi

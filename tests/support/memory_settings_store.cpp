@@ -25,8 +25,11 @@ bool MemorySettingsStore::save(const QList<Entry>& entries)
     for (const Entry& e : entries)
         log.append({ QStringLiteral("save"), e.section, e.key, e.value });
     batches.append(entries.size());
-    if (failWrites)
+    if (failWrites) {
+        m_saveStatus = { writeProblem, QStringLiteral("test") };
         return false;
+    }
+    m_saveStatus = {};
     for (const Entry& e : entries)
         m_values.insert(id(e.section, e.key), e.value);
     return true;

@@ -6,6 +6,8 @@
 #include <QMap>
 #include <QString>
 
+#include <utility>
+
 namespace orvana {
 
 // Test double: keys in memory, every operation logged in order, failures on demand.
@@ -22,6 +24,10 @@ public:
     bool contains(const QString& section, const QString& key) override;
     bool save(const QList<Entry>& entries) override;
     using SettingsStore::save; // and the one-key form
+    StoreStatus lastSaveStatus() const override { return m_saveStatus; }
+    StoreStatus readStatus() override { return failReads ? StoreStatus { readProblem, QStringLiteral("test") } : StoreStatus {}; }
+    QString location() const override { return path; }
+    QString takeDamagedCopy() override { return std::exchange(damagedCopy, QString()); }
 
     // Sets a value without logging (a store prepared by other means).
     void set(const QString& section, const QString& key, const QString& value);
@@ -30,6 +36,12 @@ public:
 
     bool failReads = false;
     bool failWrites = false;
+    // Why, when they fail.
+    StoreProblem readProblem = StoreProblem::NoPermission;
+    StoreProblem writeProblem = StoreProblem::ReadOnly;
+    QString path = QStringLiteral("/home/teacher/.config/kavro programmingqep/settings.ini");
+    // Told once by takeDamagedCopy, as a store that copied a damaged file aside would.
+    QString damagedCopy;
     QList<Op> log;
     // The number of entries of each save call, in order (one call is one durable step).
     QList<qsizetype> batches;
@@ -37,6 +49,7 @@ public:
 private:
     static QString id(const QString& section, const QString& key);
     QMap<QString, QString> m_values;
+    StoreStatus m_saveStatus;
 };
 
 } // namespace orvana

@@ -13,7 +13,7 @@ namespace orvana {
 class ScriptedMessageBoxes final : public MessageBoxes {
 public:
     struct Shown {
-        QString kind; // "critical" or "yesno"
+        QString kind; // "critical", "yesno" or "notice"
         QString title;
         QString text;
     };
@@ -27,6 +27,10 @@ public:
         if (whileAsking)
             whileAsking();
         return answerYes;
+    }
+    void showNotice(const QString& title, const QString& text, const QRect&) override
+    {
+        shown.append({ QStringLiteral("notice"), title, text });
     }
     bool answerYes = false;
     // Runs while the question is "open" (e.g. to let virtual time pass).

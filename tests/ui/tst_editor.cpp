@@ -263,7 +263,7 @@ private slots:
         Form1::putText(e.f->period(2).minuteSelector, QStringLiteral("45"));
         e.f->period(2).countField->setText(QStringLiteral("7"));
         e.save(b);
-        QCOMPARE(e.h.store.batches, (QList<qsizetype> { 25, 25, 25, 24 }));
+        QCOMPARE(e.h.store.batches, (QList<qsizetype> { 99 })); // the whole schedule in one durable step
         QCOMPARE(e.h.store.get(QStringLiteral("TIME"), QStringLiteral("h2")), QStringLiteral("9"));
         QCOMPARE(e.f->period(2).boardSlot->caption(), QStringLiteral("9:45:00"));
         const QStringList once = e.controls();

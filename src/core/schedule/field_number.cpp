@@ -35,6 +35,7 @@ LeadingNumber leadingNumber(const QString& text)
         while (i < s.size() && isDigit(s[i]))
             n.fractionDigits += s[i++];
     }
+    n.hasDigits = !n.integerDigits.isEmpty() || !n.fractionDigits.isEmpty();
     while (n.integerDigits.startsWith(QLatin1Char('0')))
         n.integerDigits.remove(0, 1);
     while (n.fractionDigits.endsWith(QLatin1Char('0')))

@@ -15,6 +15,7 @@ struct LeadingNumber {
     bool negative = false;
     QString integerDigits;  // without leading zeros; empty for 0
     QString fractionDigits; // without trailing zeros; empty for none
+    bool hasDigits = false; // whether any digit was read ("0" has one, "x" and "." none)
 
     bool isZero() const { return integerDigits.isEmpty() && fractionDigits.isEmpty(); }
     // The shortest decimal text of the value: "5", "-3", "0.5", "0".

@@ -3,8 +3,11 @@
 #include "core/ports/settings_store.h"
 #include "core/schedule/field_number.h"
 #include "core/schedule/normalise_field.h"
+#include "core/texts.h"
 
 #include <QDateTime>
+
+#include <optional>
 
 namespace orvana {
 
@@ -48,10 +51,30 @@ QList<SettingsStore::Entry> firstStartEntries()
 }
 
 // A whole number as stored: a value that does not fit 16 bits (only from a store changed by
-// other means) is stored as 0, which switches the period off at the next save.
+// other means) is stored as 0; the same save has switched its period off.
 QString wholeNumberText(const QString& field)
 {
     return QString::number(fieldNumber(field).value_or(0));
+}
+
+// Whether a count or length can ring: its whole number must be 1 or more. The ring cycle would
+// pop the window up for anything else and ring nothing.
+std::optional<Texts::CannotRing> cannotRing(const QString& typed)
+{
+    const LeadingNumber leading = leadingNumber(typed);
+    if (!leading.hasDigits)
+        return Texts::CannotRing::NoNumber;
+    const std::optional<qint16> n = fieldNumber(typed);
+    if (!n)
+        return leading.negative ? Texts::CannotRing::BelowOne : Texts::CannotRing::TooLarge;
+    if (*n < 1)
+        return Texts::CannotRing::BelowOne;
+    return std::nullopt;
+}
+
+bool hourInUse(const QString& hour)
+{
+    return !(hour == noText() || hour.isEmpty());
 }
 
 // What a pick-only list shows when `text` is put into it: that entry, or nothing.
@@ -73,82 +96,151 @@ QString Schedule::shutdownTimeText() const
 
 void Schedule::Load()
 {
-    if (!startRecorded(m_store))
-        m_store.save(firstStartEntries());
-    readHours();
-    readMinutes();
-    RenderBoard();
-    readCounts();
-    readLengths();
+    StoreStatus firstStart;
+    // A store that cannot be read is not taken for a first start: it would be replaced.
+    if (m_store.readStatus().ok() && !startRecorded(m_store) && !m_store.save(firstStartEntries()))
+        firstStart = m_store.lastSaveStatus();
+    readAll();
     // The shutdown time follows the switch from the start.
     applyShutdownCheckRule();
+    // A default schedule the store refused is not lost: it waits in the editor to be saved.
+    // The board was rendered from the store, so nothing rings that is not stored.
+    if (!firstStart.ok()) {
+        for (int n = 1; n <= kPeriods; ++n) {
+            const DefaultPeriod d = defaultPeriod(n);
+            setHour(n, d.hour);
+            setMinute(n, d.minute);
+            setCount(n, d.count);
+            setLength(n, d.length);
+        }
+    }
     // A window that comes to a schedule already held is shown all of it.
     for (int n = 1; n <= kShutdownSlot; ++n)
         announce(n);
     emit shutdownSwitchShown(m_shutdownSwitch);
+
+    const StoreStatus read = m_store.readStatus();
+    QStringList notice;
+    if (!read.ok())
+        notice << Texts::scheduleNotRead(read, m_store.location());
+    else if (!firstStart.ok())
+        notice << Texts::defaultScheduleNotSaved(firstStart, m_store.location());
+    const bool fault = !notice.isEmpty();
+    if (const QString copy = m_store.takeDamagedCopy(); !copy.isEmpty())
+        notice << Texts::damagedCopyKept(copy);
+    tell(notice, fault);
+    showBellState(read);
 }
 
 void Schedule::SaveSchedule()
 {
-    // Every count and length becomes the plain text of its leading number.
+    // What is stored is worked out on a copy of the editor's rows: should the store refuse it,
+    // the editor keeps what the user typed, for a second try.
+    std::array<Row, kShutdownSlot> rows = m_rows;
+    QStringList switchedOff;
     for (int p = 1; p <= kPeriods; ++p) {
-        putCount(p, normaliseField(row(p).count));
-        putLength(p, normaliseField(row(p).length));
+        Row& row = rows[size_t(p - 1)];
+        const std::optional<Texts::CannotRing> count = cannotRing(row.count);
+        const std::optional<Texts::CannotRing> length = cannotRing(row.length);
+        if (count || length) {
+            // Only a period that was in use is told of; one already off stays off quietly.
+            if (hourInUse(row.hour)) {
+                QStringList reasons;
+                if (count)
+                    reasons << Texts::countCannotRing(row.count, *count);
+                if (length)
+                    reasons << Texts::lengthCannotRing(row.length, *length);
+                switchedOff << Texts::periodSwitchedOff(p, reasons.join(QStringLiteral(", ")));
+            }
+            row.hour = noText();
+        }
+        // Every count and length becomes the plain text of its leading number.
+        row.count = normaliseField(row.count);
+        row.length = normaliseField(row.length);
     }
 
-    // A period that would ring zero times or for zero seconds is switched off.
-    for (int p = 1; p <= kPeriods; ++p) {
-        const bool zeroCount = leadingNumber(row(p).count).isZero();
-        const bool zeroLength = leadingNumber(row(p).length).isZero();
-        if (zeroCount || zeroLength)
-            putHour(p, noText());
-    }
-
-    // Each group is written in one durable step, then read back, then shown.
-    QList<SettingsStore::Entry> hours;
+    // The whole schedule in one durable step: a failure part-way can never leave new hours
+    // with old minutes, which would ring.
+    QList<SettingsStore::Entry> entries;
     for (int n = 1; n <= kShutdownSlot; ++n)
-        hours.append({ Section::timeWrite(), Key::hour(n), row(n).hour });
-    m_store.save(hours);
-    readHours();
-
-    QList<SettingsStore::Entry> minutes;
+        entries.append({ Section::timeWrite(), Key::hour(n), rows[size_t(n - 1)].hour });
     for (int n = 1; n <= kShutdownSlot; ++n)
-        minutes.append({ Section::timeWrite(), Key::minute(n), row(n).minute });
-    m_store.save(minutes);
-    readMinutes();
-
-    // The board, from what was read back.
-    RenderBoard();
-
+        entries.append({ Section::timeWrite(), Key::minute(n), rows[size_t(n - 1)].minute });
     // Counts as whole numbers, and the shutdown switch.
-    QList<SettingsStore::Entry> counts;
     for (int p = 1; p <= kPeriods; ++p)
-        counts.append({ Section::number(), Key::count(p), wholeNumberText(row(p).count) });
-    counts.append({ Section::number(), Key::count(kShutdownSlot),
-                    m_shutdownSwitch ? QStringLiteral("1") : QStringLiteral("0") });
-    m_store.save(counts);
+        entries.append({ Section::number(), Key::count(p), wholeNumberText(rows[size_t(p - 1)].count) });
+    entries.append({ Section::number(), Key::count(kShutdownSlot),
+                     m_shutdownSwitch ? QStringLiteral("1") : QStringLiteral("0") });
+    // Lengths: periods 1 to 10 keep their text (a fraction stays), 11 to 24 are whole numbers.
+    for (int p = 1; p <= kPeriods; ++p) {
+        const QString& text = rows[size_t(p - 1)].length;
+        entries.append({ Section::sond(), Key::length(p), p <= 10 ? text : wholeNumberText(text) });
+    }
+    if (!m_store.save(entries)) {
+        bool bellStillRings = false;
+        for (int p = 1; p <= kPeriods; ++p)
+            bellStillRings = bellStillRings || boardInUse(p);
+        tell({ Texts::scheduleNotSaved(m_store.lastSaveStatus(), m_store.location(), bellStillRings) }, true);
+        return;
+    }
+
+    // Read back, group by group, and shown: the editor and the board show what the store holds.
     // The switch read back is normally the state it already has; if the store disagrees, the
     // switch and the shutdown time follow the store.
-    readCounts();
+    readAll();
 
-    // Lengths: periods 1 to 10 keep their text (a fraction stays), 11 to 24 are whole numbers.
-    QList<SettingsStore::Entry> lengths;
-    for (int p = 1; p <= kPeriods; ++p) {
-        const QString& text = row(p).length;
-        lengths.append({ Section::sond(), Key::length(p), p <= 10 ? text : wholeNumberText(text) });
-    }
-    m_store.save(lengths);
-    readLengths();
+    const StoreStatus read = m_store.readStatus();
+    QStringList notice;
+    if (!read.ok())
+        notice << Texts::scheduleNotRead(read, m_store.location());
+    const bool fault = !notice.isEmpty();
+    if (const QString copy = m_store.takeDamagedCopy(); !copy.isEmpty())
+        notice << Texts::damagedCopyKept(copy);
+    if (!switchedOff.isEmpty())
+        notice << Texts::periodsSwitchedOff() + QLatin1Char('\n') + switchedOff.join(QLatin1Char('\n'));
+    tell(notice, fault);
+    showBellState(read);
 }
 
 void Schedule::CancelEdit()
 {
     // Stored texts go into the editor as they are; only the save cleans them up.
+    readAll();
+    const StoreStatus read = m_store.readStatus();
+    QStringList notice;
+    if (!read.ok())
+        notice << Texts::scheduleNotRead(read, m_store.location());
+    tell(notice, !notice.isEmpty());
+    showBellState(read);
+}
+
+void Schedule::readAll()
+{
     readHours();
     readMinutes();
     RenderBoard();
     readCounts();
     readLengths();
+}
+
+void Schedule::tell(const QStringList& notice, bool fault)
+{
+    if (!notice.isEmpty())
+        emit noticeShown(notice.join(QStringLiteral("\n\n")));
+    else if (m_faultTold)
+        emit noticeShown(QString()); // the fault told before is over
+    m_faultTold = fault;
+}
+
+void Schedule::showBellState(const StoreStatus& read)
+{
+    bool anyInUse = false;
+    for (int p = 1; p <= kPeriods; ++p)
+        anyInUse = anyInUse || boardInUse(p);
+    if (!read.ok())
+        emit bellStateShown(Texts::scheduleCannotBeRead());
+    else
+        emit bellStateShown(anyInUse ? QString() : Texts::noBellTimeInUse());
 }
 
 void Schedule::RenderBoard()

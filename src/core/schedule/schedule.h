@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/ports/settings_store.h"
 #include "core/schedule/period_table.h"
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -20,6 +22,12 @@ class SettingsStore;
 //    comes.
 // Only Load, SaveSchedule and CancelEdit touch the store. Every change made here is announced,
 // with the values, so that a window on another thread can show it.
+//
+// A store that fails is told, never hidden: each of the three says in one notice what went
+// wrong (a save refused and why, a store that cannot be read, a damaged store copied aside,
+// periods switched off), and a line says when no bell time is in use. The board only ever
+// holds what the store really holds: a store that cannot be read rings nothing, and a refused
+// save leaves the board as it was and the editor as the user left it, for a second try.
 class Schedule : public QObject {
     Q_OBJECT
 public:
@@ -46,10 +54,12 @@ public:
     const QString& storedMinute(int n) const { return m_storedMinute[size_t(n - 1)]; }
 
     // Start-up: the default schedule on the very first start, then everything read from the
-    // store and the board rendered.
+    // store and the board rendered. A default schedule the store refused stays in the editor,
+    // unsaved; the board, read from the store, then holds nothing.
     void Load();
-    // Cleans the counts and lengths up, switches off what cannot ring, stores every group and
-    // reads it back, and renders the board from what was read.
+    // Cleans the counts and lengths up, switches off every period whose count or length cannot
+    // ring, stores the whole schedule in one durable step and reads it back, and renders the
+    // board from what was read. A refused save changes neither the editor nor the board.
     void SaveSchedule();
     // Throws every unsaved edit away: the store read back and the board rendered.
     void CancelEdit();
@@ -74,6 +84,11 @@ signals:
     void rowShown(int n, const QString& hour, const QString& minute, const QString& count, const QString& length);
     void shutdownSwitchShown(bool on);
     void boardSlotShown(int period, const QString& text, bool inUse);
+    // Something the user must read (several lines); the empty text when an earlier notice of
+    // a fault no longer holds and can go.
+    void noticeShown(const QString& text);
+    // The line that says why no bell will ring; empty while some bell time is in use.
+    void bellStateShown(const QString& text);
 
 private:
     void readHours();
@@ -88,6 +103,9 @@ private:
     void putCount(int period, const QString& text);
     void putLength(int period, const QString& text);
     void announce(int n);
+    void readAll();
+    void tell(const QStringList& notice, bool fault);
+    void showBellState(const StoreStatus& read);
 
     SettingsStore& m_store;
     std::array<Row, kShutdownSlot> m_rows;
@@ -96,6 +114,7 @@ private:
     std::array<bool, kPeriods> m_inUse {};
     std::array<QString, kShutdownSlot> m_storedHour;
     std::array<QString, kShutdownSlot> m_storedMinute;
+    bool m_faultTold = false; // the last notice told of a fault
 };
 
 } // namespace orvana
