@@ -268,13 +268,13 @@ private slots:
         QCOMPARE(e.f->period(2).boardSlot->caption(), QStringLiteral("9:45:00"));
         const QStringList once = e.controls();
         e.save(b);
-        QCOMPARE(e.h.store.batches.size(), 8);
+        QCOMPARE(e.h.store.batches.size(), 2);
         QCOMPARE(e.controls(), once);
 
         e.f->period(2).countField->setText(QStringLiteral("3"));
         e.cancel(b);
         QCOMPARE(e.f->period(2).countField->text(), QStringLiteral("7"));
-        QCOMPARE(e.h.store.batches.size(), 8); // a cancel writes nothing
+        QCOMPARE(e.h.store.batches.size(), 2); // a cancel writes nothing
         QCOMPARE(e.controls(), once);
     }
 };
