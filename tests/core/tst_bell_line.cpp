@@ -24,23 +24,6 @@ QDateTime utc(const QTime& t)
     return QDateTime(kDay, t, QTimeZone::utc());
 }
 
-struct Call {
-    Op op;
-    bool value;
-    bool operator==(const Call& o) const { return op == o.op && value == o.value; }
-};
-
-QList<Call> calls(const RecordingSerialLine& line)
-{
-    QList<Call> result;
-    for (const RecordingSerialLine::Event& e : line.events())
-        result.append({ e.op, e.value });
-    return result;
-}
-
-const QList<Call> kLineOn { { Op::Open, true }, { Op::SetRts, true }, { Op::SetDtr, true } };
-const QList<Call> kLineOff { { Op::SetRts, false }, { Op::SetDtr, false }, { Op::Close, false } };
-
 } // namespace
 
 class BellLineTest : public QObject {

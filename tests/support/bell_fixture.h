@@ -37,6 +37,27 @@ inline QDateTime at(const CoreHarness& h, const QTime& t)
 }
 
 // An edge of the bell, in nanoseconds after `origin` on the wall clock.
+// The calls on the recording serial line, each with its value, and the two sequences the bell
+// line makes of them.
+struct Call {
+    RecordingSerialLine::Op op;
+    bool value;
+    bool operator==(const Call& o) const { return op == o.op && value == o.value; }
+};
+
+inline QList<Call> calls(const RecordingSerialLine& line)
+{
+    QList<Call> result;
+    for (const RecordingSerialLine::Event& e : line.events())
+        result.append({ e.op, e.value });
+    return result;
+}
+
+inline const QList<Call> kLineOn { { RecordingSerialLine::Op::Open, true }, { RecordingSerialLine::Op::SetRts, true },
+                                   { RecordingSerialLine::Op::SetDtr, true } };
+inline const QList<Call> kLineOff { { RecordingSerialLine::Op::SetRts, false }, { RecordingSerialLine::Op::SetDtr, false },
+                                    { RecordingSerialLine::Op::Close, false } };
+
 struct EdgeAt {
     qint64 ns;
     bool on;
