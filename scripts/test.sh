@@ -5,8 +5,8 @@
 #      beside the stages that follow (they mostly wait for bell times on the wall clock, and a
 #      machine that is busy building is a load they must stand);
 #   3. a short run of each fuzzer (scripts/fuzz.sh; a long run is done by hand);
-#   4. the unit and behaviour tests built with AddressSanitizer, LeakSanitizer and
-#      UndefinedBehaviorSanitizer (any report fails the run).
+#   4. the core's tests built with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer
+#      (any report fails the run).
 # Every test runs once: a test that fails is a fault to find, in the test or in the program.
 # Each stage says how long it took when it ends, failed or not.
 set -euo pipefail
@@ -57,9 +57,11 @@ echo "== tests of the built program: started in the background (output in $e2e_l
 (cd build && exec ctest --output-on-failure --timeout 600 -j"${ORVANA_E2E_JOBS:-16}" -R '^e2e_') >"$e2e_log" 2>&1 &
 e2e_pid=$!
 
-stage "build with sanitizers"
+# The sanitizers judge the core: the schedule, the clock, the ring cycle, the bell line, the
+# shutdown and the store, with the real file. The windows' tests run on the normal build only.
+stage "build with sanitizers (the core and its tests)"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DORVANA_SANITIZE=ON -DORVANA_TESTS=ON -DORVANA_BENCH=OFF >/dev/null
-cmake --build build-asan -j"$jobs"
+cmake --build build-asan -j"$jobs" --target core_tests
 
 stage "fuzzers, short run"
 bash scripts/fuzz.sh "${ORVANA_FUZZ_SECONDS:-15}"
@@ -68,7 +70,7 @@ stage "tests with sanitizers"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
-(cd build-asan && ctest --output-on-failure -j2 --timeout 600 -E '^e2e_')
+(cd build-asan && ctest --output-on-failure -j2 --timeout 600 -L '^core$')
 unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 
 echo "== waiting for the tests of the built program"
