@@ -72,6 +72,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 (cd build-asan && ctest --output-on-failure -j2 --timeout 600 -L '^core$')
 unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
+end_stage
 
 echo "== waiting for the tests of the built program"
 e2e_status=0
