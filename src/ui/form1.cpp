@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -168,6 +169,20 @@ void Form1::paintEvent(QPaintEvent* event)
     // Where the background picture does not reach: #C0C0FF.
     painter.fillRect(rect(), QColor(0xC0, 0xC0, 0xFF));
     painter.drawImage(0, 0, m_background);
+}
+
+// Escape puts an open panel away, as a click beside it does.
+void Form1::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Escape) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (DevicePanelTop > -100 || Timer13->isEnabled())
+        closeDevicePanel();
+    else if (editorFrame->isVisible() || Timer6->isEnabled())
+        closeEditor();
 }
 
 void Form1::mousePressEvent(QMouseEvent* event)

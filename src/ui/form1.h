@@ -196,11 +196,13 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void placeMessages(); // the notice and the line's fault, in their shared strip
+    void nameForScreenReaders();
     void createTimers();
     void createControls();   // form1_layout.cpp
     void createPortControls(); // port_panel.cpp

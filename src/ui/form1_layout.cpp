@@ -5,6 +5,9 @@
 #include "ui/fonts.h"
 #include "ui/twips.h"
 
+#include <QAbstractButton>
+#include <QLineEdit>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
@@ -71,7 +74,6 @@ PictureButton* makePictureButton(QWidget* parent, const char* name, int left, in
     button->setBackground(background);
     button->setPicture(picture);
     button->setToolTip(tip);
-    button->setFocusPolicy(Qt::NoFocus);
     return button;
 }
 
@@ -300,6 +302,48 @@ void Form1::createControls()
     // comes down over everything.
     editorFrame->raise();
     devicePanel->raise();
+
+    savePicture->setActsAsButton(true);
+    cancelPicture->setActsAsButton(true);
+    nameForScreenReaders();
+}
+
+// Every control has a Thai name a screen reader can say: its tip where it has one, else what it
+// is. The clock, the countdown and the ring's counters keep their own text as their name, so that
+// what they show is what is read; what they are goes in their description.
+void Form1::nameForScreenReaders()
+{
+    const QString headings[4] = { QStringLiteral("นาฬิกา"), QStringLiteral("นาที"), QStringLiteral("ครั้ง"),
+                                  QStringLiteral("ความยาว") };
+    for (int p = 1; p <= kPeriods; ++p) {
+        const QString of = QStringLiteral("ช่วงที่ %1 ").arg(p);
+        period(p).hourSelector->setAccessibleName(of + headings[0]);
+        period(p).minuteSelector->setAccessibleName(of + headings[1]);
+        period(p).countField->setAccessibleName(of + headings[2]);
+        period(p).lengthField->setAccessibleName(of + headings[3]);
+    }
+    shutdownHourSelector->setAccessibleName(QStringLiteral("เวลาปิดคอมพิวเตอร์ ") + headings[0]);
+    shutdownMinuteSelector->setAccessibleName(QStringLiteral("เวลาปิดคอมพิวเตอร์ ") + headings[1]);
+    clockLabel->setAccessibleDescription(QStringLiteral("นาฬิกา"));
+    countdownLabel->setAccessibleDescription(QStringLiteral("นับถอยหลังปิดคอมพิวเตอร์"));
+    ringSecondLabel->setAccessibleDescription(QStringLiteral("วินาทีที่ออดดัง"));
+    ringsDoneLabel->setAccessibleDescription(QStringLiteral("จำนวนครั้งที่ออดดังแล้ว"));
+    const auto controls = findChildren<QWidget*>();
+    for (QWidget* w : controls) {
+        if (!w->accessibleName().isEmpty())
+            continue;
+        const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w)
+            || qobject_cast<QLineEdit*>(w) || qobject_cast<PictureBox*>(w);
+        if (control && !w->toolTip().trimmed().isEmpty())
+            w->setAccessibleName(w->toolTip().trimmed());
+    }
+    for (PictureBox* face : ringPictures())
+        face->setAccessibleName(QStringLiteral("ออดกำลังดัง"));
+    // On Linux a list's name as read is its current entry; what the list is goes in its
+    // description as well.
+    for (QComboBox* list : findChildren<QComboBox*>())
+        list->setAccessibleDescription(list->accessibleName());
+    wiringPicture->setAccessibleName(QStringLiteral("แผนภาพการต่อกล่องรีเลย์"));
 }
 
 } // namespace orvana

@@ -173,7 +173,16 @@ PictureButton::PictureButton(QWidget* parent, const char* name) : QPushButton(pa
 {
     setObjectName(QString::fromLatin1(name));
     setFlat(false);
+    // Reached with Tab; a click of the mouse leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
 }
+
+namespace {
+bool isPressKey(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+} // namespace
 
 void PictureButton::setPicture(const QString& resource)
 {
@@ -184,8 +193,10 @@ void PictureButton::setPicture(const QString& resource)
 
 void PictureButton::setBackground(const QColor& colour)
 {
+    // The focus: a thick dashed border, seen on every button's colour.
     setStyleSheet(QStringLiteral("QPushButton#%1 { background-color: %2; border: 1px solid #404040; border-radius: 2px; }"
-                                 "QPushButton#%1:pressed { background-color: %3; border-style: inset; }")
+                                 "QPushButton#%1:pressed { background-color: %3; border-style: inset; }"
+                                 "QPushButton#%1:focus { border: 2px dashed #000000; }")
                       .arg(objectName(), colour.name(), colour.darker(120).name()));
 }
 
@@ -197,7 +208,7 @@ PictureButton::~PictureButton()
         QCoreApplication::instance()->removeEventFilter(this);
 }
 
-void PictureButton::mousePressEvent(QMouseEvent* event)
+void PictureButton::press()
 {
     if (!m_held) {
         m_held = true;
@@ -206,6 +217,11 @@ void PictureButton::mousePressEvent(QMouseEvent* event)
             QCoreApplication::instance()->installEventFilter(this);
     }
     emit mouseDown();
+}
+
+void PictureButton::mousePressEvent(QMouseEvent* event)
+{
+    press();
     if (event->button() == Qt::LeftButton)
         QPushButton::mousePressEvent(event);
     else
@@ -221,6 +237,49 @@ void PictureButton::mouseReleaseEvent(QMouseEvent* event)
     release();
 }
 
+// Space or Enter works the button as the mouse does: held while the key is down (the hold buttons
+// ring for as long), a click at its release.
+void PictureButton::keyPressEvent(QKeyEvent* event)
+{
+    if (!isPressKey(event)) {
+        QPushButton::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat() || m_held)
+        return;
+    m_keyHeld = true;
+    setDown(true);
+    press();
+}
+
+void PictureButton::keyReleaseEvent(QKeyEvent* event)
+{
+    if (!isPressKey(event)) {
+        QPushButton::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat() || !m_keyHeld)
+        return;
+    m_keyHeld = false;
+    const bool wasHeld = m_held;
+    setDown(false);
+    release();
+    if (wasHeld)
+        emit clicked(false);
+}
+
+void PictureButton::focusOutEvent(QFocusEvent* event)
+{
+    QPushButton::focusOutEvent(event);
+    // A key's press ends where the focus leaves: its release will go elsewhere.
+    if (m_keyHeld) {
+        m_keyHeld = false;
+        endPress();
+    }
+}
+
 void PictureButton::endPress()
 {
     if (!m_held)
@@ -234,6 +293,7 @@ void PictureButton::release()
     if (!m_held)
         return; // a release with no press (the press already ended another way)
     m_held = false;
+    m_keyHeld = false;
     if (QCoreApplication::instance())
         QCoreApplication::instance()->removeEventFilter(this);
     emit mouseUp();
@@ -312,6 +372,42 @@ void PictureBox::paintEvent(QPaintEvent*)
         return;
     QPainter painter(this);
     painter.drawPixmap(0, 0, m_rendered);
+    if (hasFocus()) {
+        QPen pen(Qt::black, 2, Qt::DashLine);
+        painter.setPen(pen);
+        painter.drawRect(rect().adjusted(1, 1, -1, -1));
+    }
+}
+
+void PictureBox::setActsAsButton(bool on)
+{
+    setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus);
+}
+
+void PictureBox::keyPressEvent(QKeyEvent* event)
+{
+    if (focusPolicy() == Qt::NoFocus || !isPressKey(event)) {
+        QLabel::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat() || m_keyDown)
+        return;
+    m_keyDown = true;
+    emit mouseDown();
+}
+
+void PictureBox::keyReleaseEvent(QKeyEvent* event)
+{
+    if (focusPolicy() == Qt::NoFocus || !isPressKey(event)) {
+        QLabel::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat() || !m_keyDown)
+        return;
+    m_keyDown = false;
+    emit mouseUp();
 }
 
 void PictureBox::hideEvent(QHideEvent* event)

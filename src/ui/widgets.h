@@ -81,15 +81,20 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void press();   // the one way a press begins (the mouse, or Space or Enter)
     void release(); // the one way a press ends
     QString m_picture;
     bool m_held = false;
+    bool m_keyHeld = false; // the press is a key's
 };
 
 // A picture (the design's image controls): scaled to its box, with mouse down and up events.
@@ -99,6 +104,9 @@ public:
     PictureBox(QWidget* parent, const char* name);
     void setPicture(const QString& resource);
     QString picture() const { return m_picture; }
+    // A picture that works as a button: reached with Tab, pressed with Space or Enter (its mouse
+    // down on the key's press, its mouse up on the key's release), its focus drawn.
+    void setActsAsButton(bool on);
 
 signals:
     void mouseDown();
@@ -107,11 +115,14 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
     QString m_picture;
+    bool m_keyDown = false;
     QPixmap m_rendered; // the picture at the box's size, drawn when first shown
 };
 
