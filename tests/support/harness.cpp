@@ -21,6 +21,16 @@ bool Harness::start()
     return true;
 }
 
+PictureButton* Harness::holdButtonInReach(bool emergency)
+{
+    Form1& f = form();
+    if (emergency)
+        return f.emergencyButton;
+    f.openDevicePanel();
+    advanceMs(3000);
+    return f.lineTestButton;
+}
+
 Form1& Harness::startShown()
 {
     start();

@@ -29,6 +29,9 @@ struct Harness : CoreHarness, DesktopSession {
     Form1& startShown();
 
     Form1& form() { return *form2->form1(); }
+    // A hold button ready to be pressed: the emergency bell, or the line test with its panel
+    // slid in.
+    PictureButton* holdButtonInReach(bool emergency);
 
     ScriptedMessageBoxes messages;
     FakeTrayIcon tray;

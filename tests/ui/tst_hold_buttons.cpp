@@ -167,11 +167,7 @@ private slots:
         Harness h(utc(QTime(7, 10, 0)));
         Form1& f = h.startShown();
         clearBoard(h);
-        if (!emergency) {
-            f.openDevicePanel();
-            h.advanceMs(3000);
-        }
-        PictureButton* button = emergency ? f.emergencyButton : f.lineTestButton;
+        PictureButton* button = h.holdButtonInReach(emergency);
         QTest::mousePress(button, Qt::LeftButton);
         h.advanceMs(1000);
         QVERIFY(h.serial.lineOn());

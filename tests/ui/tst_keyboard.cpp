@@ -78,11 +78,7 @@ private slots:
         Harness h(utc(QTime(7, 10, 0)));
         Form1& f = h.startShown();
         clearBoard(h);
-        if (!emergency) {
-            f.openDevicePanel();
-            h.advanceMs(3000);
-        }
-        PictureButton* button = emergency ? f.emergencyButton : f.lineTestButton;
+        PictureButton* button = h.holdButtonInReach(emergency);
         focusOn(f, button);
         QVERIFY(button->hasFocus());
         QTest::keyPress(button, Qt::Key_Space);
