@@ -8,7 +8,11 @@
 #include "platform/platform.h"
 #include "platform/process_command_starter.h"
 #include "platform/qt_serial_line.h"
+#ifdef Q_OS_WIN
 #include "platform/qt_tray_icon.h"
+#else
+#include "platform/desktop_tray_icon_unix.h"
+#endif
 #include "platform/real_timer_driver.h"
 #include "platform/running_copy_door.h"
 #include "platform/single_instance.h"
@@ -105,7 +109,11 @@ int main(int argc, char* argv[])
     const std::unique_ptr<SettingsStore> store = makeUserSettingsStore();
     ProcessCommandStarter commands;
     QtMessageBoxes messages;
+#ifdef Q_OS_WIN
     QtTrayIcon tray;
+#else
+    DesktopTrayIcon tray(Texts::trayMenuShowWindow(), Texts::trayMenuExit());
+#endif
     SingleInstance instance(QStringLiteral("orvana"));
     RunningCopyDoor door(RunningCopyDoor::pathBeside(instance.lockPath()));
     UserDesktop session(instance, door);

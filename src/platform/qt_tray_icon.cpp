@@ -27,6 +27,20 @@ QtTrayIcon::QtTrayIcon()
             break;
         }
     });
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // The X11 platform's word that a tray came or went; by the time it is handled here, Qt
+        // has made the icon's new window. (A signal of the platform plugin's own interface, which
+        // has no header of its own: hence the connection by name.)
+        auto* native = reinterpret_cast<QObject*>(QGuiApplication::platformNativeInterface());
+        if (native)
+            connect(native, SIGNAL(systemTrayWindowChanged(QScreen*)), this, SLOT(onTrayChanged()), Qt::QueuedConnection);
+    }
+}
+
+void QtTrayIcon::onTrayChanged()
+{
+    if (m_icon.isVisible())
+        findIconWindow();
 }
 
 void QtTrayIcon::report(int message)
@@ -41,19 +55,21 @@ bool QtTrayIcon::isAvailable() const
 
 void QtTrayIcon::add(const QIcon& icon, const QString& tip)
 {
-    // Shown only where there is a notification area: otherwise Qt would take the icon as shown
-    // and a later request, once the area is there, would change nothing.
-    if (m_icon.isVisible() || !isAvailable())
+    if (m_icon.isVisible())
         return;
     m_icon.setIcon(icon);
     m_icon.setToolTip(tip);
     m_icon.show();
-    // Under X11 without a status-notifier host, Qt embeds the icon as a window of its own.
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->inherits("QSystemTrayIconSys"))
-                watchSecondaryRelease(window);
-    }
+    findIconWindow();
+}
+
+void QtTrayIcon::findIconWindow()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->inherits("QSystemTrayIconSys"))
+            watchSecondaryRelease(window);
 }
 
 void QtTrayIcon::remove()

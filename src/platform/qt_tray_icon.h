@@ -10,6 +10,10 @@ namespace orvana {
 
 // The icon through QSystemTrayIcon: no menu, no balloon.
 //
+// Under X11 without a D-Bus host the icon is a window of its own embedded in the tray. It is asked
+// for even when no tray is there yet: Qt embeds it as soon as a tray appears, and again after the
+// tray restarts.
+//
 // Qt reports the secondary button as QSystemTrayIcon::Context, which on X11 (an icon embedded
 // in the tray as a window of its own) comes on the button's press. The program reacts to the
 // release, so there the icon's own window is watched and the release is reported instead.
@@ -29,11 +33,16 @@ public:
 
     QSystemTrayIcon& systemTrayIcon() { return m_icon; }
 
+private slots:
+    void onTrayChanged();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void report(int message);
+    // Finds the icon's own window (Qt makes a new one each time a tray appears).
+    void findIconWindow();
     QSystemTrayIcon m_icon;
     QPointer<QWidget> m_iconWindow;
 };

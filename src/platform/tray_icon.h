@@ -24,6 +24,8 @@ public:
 signals:
     // A mouse action on the icon, as a TrayMouse value.
     void mouseMessage(int message);
+    // The icon's menu asks to leave the program (the exit, with its question).
+    void exitWanted();
 };
 
 // Mouse messages of the icon's callback.

@@ -32,6 +32,8 @@ QString alreadyRunning()
 QString exitQuestion() { return QStringLiteral("คุณแน่ใจว่าต้องการออกจากโปรแกรม"); }
 QString exitTitle() { return QStringLiteral("ยืนยัน"); }
 QString programTitle() { return QStringLiteral("Orvana"); }
+QString trayMenuShowWindow() { return QStringLiteral("แสดงหน้าต่าง"); }
+QString trayMenuExit() { return QStringLiteral("ออกจากโปรแกรม"); }
 } // namespace Texts
 
 Form1::Form1(Platform& platform, QWidget* parent)

@@ -224,6 +224,8 @@ QString alreadyRunning();      // the single-instance message
 QString exitQuestion();        // "คุณแน่ใจว่าต้องการออกจากโปรแกรม"
 QString exitTitle();           // "ยืนยัน"
 QString programTitle();        // the title of the single-instance box
+QString trayMenuShowWindow();  // "แสดงหน้าต่าง", the icon menu's entry that brings the window back
+QString trayMenuExit();        // "ออกจากโปรแกรม", the icon menu's exit
 }
 
 } // namespace orvana

@@ -30,6 +30,8 @@ bool Form2::Load()
     m_form1 = std::make_unique<Form1>(m_platform);
     connect(m_form1.get(), &Form1::trayIconWanted, this, [this] { m_platform.tray.add(m_icon, m_tip); });
     connect(m_form1.get(), &Form1::trayIconRemovalWanted, this, [this] { m_platform.tray.remove(); });
+    // The icon menu's exit: the exit button's question, and what follows a yes.
+    connect(&m_platform.tray, &TrayIcon::exitWanted, m_form1.get(), &Form1::exitProgram, Qt::UniqueConnection);
     if (!m_form1->Initialize()) {
         m_platform.tray.remove();
         return false;

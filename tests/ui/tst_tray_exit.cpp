@@ -3,6 +3,7 @@
 // program may end is the bell controller's (tests/core/tst_hide_and_exit.cpp).
 #include "harness.h"
 
+#include "platform/desktop_tray_icon_unix.h"
 #include "platform/qt_tray_icon.h"
 #include "ui/twips.h"
 
@@ -275,16 +276,65 @@ private slots:
         QCOMPARE(received, (QList<int> { TrayMouse::RightUp, TrayMouse::RightUp }));
     }
 
-    // Without a notification area the icon is not taken as shown, so that a later request can
-    // still put it up.
-    void qtIconWithoutNotificationArea()
+    // The icon on a desktop that hosts it over D-Bus: the host's requests and the menu's entries
+    // reach the program as the messages that bring the window back, and the exit entry as the
+    // exit.
+    void desktopIconRequests_data()
     {
-        if (QSystemTrayIcon::isSystemTrayAvailable())
-            QSKIP("this display has a notification area");
-        QtTrayIcon tray;
-        QVERIFY(!tray.isAvailable());
-        tray.add(QIcon(QStringLiteral(":/icon.svg")), QStringLiteral(" Orvana "));
-        QVERIFY(!tray.isShown());
+        QTest::addColumn<QString>("request");
+        QTest::addColumn<QList<int>>("messages");
+        QTest::addColumn<int>("exits");
+        QTest::newRow("activate") << "activate" << QList<int> { TrayMouse::LeftDoubleClick } << 0;
+        QTest::newRow("context menu") << "context" << QList<int> { TrayMouse::RightUp } << 0;
+        QTest::newRow("menu: show the window") << "show" << QList<int> { TrayMouse::LeftDoubleClick } << 0;
+        QTest::newRow("menu: exit") << "exit" << QList<int> {} << 1;
+    }
+    void desktopIconRequests()
+    {
+        QFETCH(QString, request);
+        QFETCH(QList<int>, messages);
+        QFETCH(int, exits);
+        DesktopTrayIcon tray(QStringLiteral("show"), QStringLiteral("exit"));
+        QList<int> received;
+        int exitRequests = 0;
+        QObject::connect(&tray, &TrayIcon::mouseMessage, [&](int m) { received.append(m); });
+        QObject::connect(&tray, &TrayIcon::exitWanted, [&] { ++exitRequests; });
+        StatusNotifierItem& item = tray.item();
+        if (request == QLatin1String("activate"))
+            emit item.activated();
+        else if (request == QLatin1String("context"))
+            emit item.contextMenuRequested();
+        else if (request == QLatin1String("show"))
+            emit item.showWindowChosen();
+        else
+            emit item.exitChosen();
+        QCOMPARE(received, messages);
+        QCOMPARE(exitRequests, exits);
+    }
+
+    // The icon menu's exit, chosen while the window is hidden: the same question as the exit
+    // button's; no keeps everything, yes removes the icon and ends the program.
+    void iconMenuExitFromHiddenWindow_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("no") << false;
+        QTest::newRow("yes") << true;
+    }
+    void iconMenuExitFromHiddenWindow()
+    {
+        QFETCH(bool, yes);
+        Harness h;
+        Form1& f = h.startShown();
+        hideAndWait(h);
+        h.messages.answerYes = yes;
+        emit h.tray.exitWanted();
+        QCOMPARE(h.messages.shown.size(), 1);
+        QCOMPARE(h.messages.shown[0].kind, QStringLiteral("yesno"));
+        QCOMPARE(h.messages.shown[0].text, QStringLiteral("คุณแน่ใจว่าต้องการออกจากโปรแกรม"));
+        QCOMPARE(h.tray.shown, !yes);
+        h.advanceMs(3000);
+        QCOMPARE(h.endProgramCalls, yes ? 1 : 0);
+        QVERIFY(!f.isVisible());
     }
 };
 
