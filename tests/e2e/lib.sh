@@ -294,6 +294,60 @@ e2e_wait_window() {
 
 E2E_MAIN_WINDOW='^โปรแกรมOrvana$'
 
+# Waits at most $1 seconds for command $2... to succeed, looking once more at the deadline.
+e2e_wait_until() {
+    local deadline=$((SECONDS + $1))
+    shift
+    while :; do
+        "$@" && return 0
+        ((SECONDS < deadline)) || return 1
+        sleep 0.05
+    done
+}
+
+# The same with a description $2: logged when it holds, the test's failure when it does not.
+e2e_wait_for() {
+    local seconds=$1 what=$2
+    shift 2
+    e2e_wait_until "$seconds" "$@" || e2e_die "$what"
+    e2e_log "ok: $what"
+}
+
+# A private session bus (dbus-daemon) for the test; its address in E2E_BUS.
+e2e_start_session_bus() {
+    command -v dbus-daemon >/dev/null || e2e_die "dbus-daemon is missing (scripts/setup.sh --tests installs it)"
+    dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$E2E_TMP/bus.address" >"$E2E_TMP/bus.log" 2>&1 &
+    E2E_PIDS+=("$!")
+    e2e_wait_until 10 test -s "$E2E_TMP/bus.address" || e2e_die "the session bus did not start: $(cat "$E2E_TMP/bus.log")"
+    E2E_BUS=$(head -n1 "$E2E_TMP/bus.address")
+}
+
+# An X11 notification area (trayer) on the test's display: its process in E2E_TRAY, its panel's
+# window in E2E_TRAY_PANEL.
+e2e_start_trayer() {
+    command -v trayer >/dev/null || e2e_die "trayer is missing (scripts/setup.sh --tests installs it)"
+    trayer --edge top --align right --widthtype request --height 32 --SetDockType false \
+        --SetPartialStrut false --transparent false >>"$E2E_TMP/trayer.log" 2>&1 &
+    E2E_TRAY=$!
+    E2E_PIDS+=("$E2E_TRAY")
+    E2E_TRAY_PANEL=""
+    e2e_wait_until 10 eval 'E2E_TRAY_PANEL=$(xdotool search --all --pid "$E2E_TRAY" --name "^panel\$" 2>/dev/null | head -n1); [[ -n "$E2E_TRAY_PANEL" ]]' ||
+        e2e_die "trayer shows no panel: $(cat "$E2E_TMP/trayer.log")"
+}
+
+# The shown windows of process $1 that sit in the notification area's panel $2, one a line.
+e2e_tray_icons() {
+    local tree w
+    [[ -n "${2:-}" ]] || return 0
+    tree=$(xwininfo -id "$2" -tree 2>/dev/null)
+    for w in $(xdotool search --pid "$1" 2>/dev/null); do
+        if grep -q "$(printf '0x%x ' "$w")" <<<"$tree" && grep -q 'IsViewable' <(xwininfo -id "$w" 2>/dev/null); then
+            echo "$w"
+        fi
+    done
+}
+
+
 # The default schedule rings on every full hour, and the window pops up and folds away with it.
 # A test that starts on the default schedule first waits, if need be, so that the next $1
 # seconds hold no such ring (a default cycle lasts 25 s; 40 s are left for it).

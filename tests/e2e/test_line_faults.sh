@@ -4,15 +4,6 @@
 # every change of its control lines while bell times come.
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib.sh"
 
-# Waits at most $1 seconds for command $2... to succeed.
-wait_until() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.05
-    done
-}
 has_event() { [[ -n $(times_of "$1" "${2:-}") ]]; }
 # Succeeds when the log holds at least $2 events named $1 (read anew at every call).
 at_least() { (($(times_of "$1" | wc -l) >= $2)); }
@@ -83,14 +74,15 @@ for mode in missing busy fail; do
     pid_of[$mode]=$E2E_PID
 done
 (
-    # The signal one second into the ring (the waits are bounded: the test ends in any case).
+    # The signal about a second into the ring (the waits are bounded: the test ends in any case).
     deadline=$((SECONDS + bell - $(date +%s) + 30))
     until has_event on "$E2E_TMP/term/line.log"; do
         ((SECONDS < deadline)) || exit 0
         sleep 0.05
     done
-    sleep 1
+    # The question is looked for first: on a busy machine the look itself can take a second.
     DISPLAY=$term_display e2e_windows "${pid_of[term]}" '^ยืนยัน$' >"$E2E_TMP/term/asking"
+    sleep 0.5
     date +%s.%N >"$E2E_TMP/term/signalled"
     kill -TERM "${pid_of[term]}"
 ) &
@@ -107,7 +99,7 @@ for sig in INT HUP; do
     win=$(e2e_wait_window "$prog" "$E2E_MAIN_WINDOW" 20) || e2e_die "no main window"
     e2e_wait_popped_up "$win" 10 || e2e_die "the window did not pop up"
     press_emergency "$win"
-    wait_until 5 has_event on || e2e_die "holding the emergency bell asserts no line: $(events)"
+    e2e_wait_until 5 has_event on || e2e_die "holding the emergency bell asserts no line: $(events)"
     sleep 0.5
     kill -"$sig" "$prog"
     e2e_wait_exit "$prog" 10 || e2e_die "the program did not end within 10 s of SIG$sig while ringing"
@@ -125,7 +117,7 @@ prog=$E2E_PID
 win=$(e2e_wait_window "$prog" "$E2E_MAIN_WINDOW" 20) || e2e_die "no main window"
 e2e_wait_popped_up "$win" 10 || e2e_die "the window did not pop up"
 press_emergency "$win"
-wait_until 5 has_event on || e2e_die "holding the emergency bell asserts no line: $(events)"
+e2e_wait_until 5 has_event on || e2e_die "holding the emergency bell asserts no line: $(events)"
 pty=$(awk '$2 == "open" { for (i = 3; i <= NF; i++) if ($i ~ /^pty=/) p = substr($i, 5) } END { print p }' "$E2E_LINE_LOG")
 [[ -n "$pty" && -e "$pty" ]] || e2e_die "the line log names no pseudo-terminal for the port"
 # Nothing runs in a process killed outright; what drops a real port's lines then is the
@@ -140,7 +132,7 @@ release_mouse
 e2e_check "SIGKILL: the process is gone (status $E2E_STATUS)" test "$E2E_STATUS" -eq 137
 e2e_check "SIGKILL: no close could be logged, the last event is the bell on ($(events))" \
     test "$(events)" == "open rts-only on"
-e2e_check "SIGKILL: the kernel released the port ($pty is gone)" wait_until 5 test ! -e "$pty"
+e2e_check "SIGKILL: the kernel released the port ($pty is gone)" e2e_wait_until 5 test ! -e "$pty"
 if compgen -G '/run/lock/LCK..ttyS0' >/dev/null; then
     e2e_log "a lock file of the killed copy is left: $(cat /run/lock/LCK..ttyS0 | tr -s ' \n' ' ')"
 fi
@@ -150,10 +142,10 @@ prog=$E2E_PID
 win=$(e2e_wait_window "$prog" "$E2E_MAIN_WINDOW" 20) || e2e_die "no main window after the kill"
 e2e_wait_popped_up "$win" 10 || e2e_die "the window did not pop up after the kill"
 press_emergency "$win"
-wait_until 5 at_least on 2 || e2e_die "the new start does not ring: $(events)"
+e2e_wait_until 5 at_least on 2 || e2e_die "the new start does not ring: $(events)"
 sleep 0.5
 release_mouse
-wait_until 5 has_event close-off || e2e_die "the release does not stop the bell: $(events)"
+e2e_wait_until 5 has_event close-off || e2e_die "the release does not stop the bell: $(events)"
 e2e_check "after the kill a new start rings and stops normally ($(events))" \
     test "$(events)" == "open rts-only on open rts-only on dtr-only off close-off"
 kill -TERM "$prog"
@@ -198,7 +190,7 @@ for mode in missing busy fail; do
     pid=${pid_of[$mode]}
     e2e_check "$mode port: the program still runs" e2e_running "$pid"
     e2e_check "$mode port: its window folds away after the cycle" \
-        wait_until 20 folded_away "$pid"
+        e2e_wait_until 20 folded_away "$pid"
     kill -TERM "$pid"
     e2e_wait_exit "$pid" 10 || e2e_die "$mode port: the program did not end on SIGTERM"
     e2e_check "$mode port: SIGTERM ends it with status 0 (is $E2E_STATUS)" test "$E2E_STATUS" -eq 0
@@ -213,7 +205,9 @@ e2e_check "SIGTERM during a scheduled ring: the question was still open then" \
     test -n "$(cat "$E2E_TMP/term/asking")"
 signalled=$(cat "$E2E_TMP/term/signalled")
 on=$(times_of on "$log")
-awk -v s="$signalled" -v on="$on" 'BEGIN { exit !(s - on <= 2) }' ||
+# Up to 2.5 s in, the ring's own end (at 4 s) comes 1.5 s or more after the signal: an end within
+# the second after it is the signal's.
+awk -v s="$signalled" -v on="$on" 'BEGIN { exit !(s - on <= 2.5) }' ||
     e2e_die "the signal came $(awk -v s="$signalled" -v on="$on" 'BEGIN { print s - on }') s into the 4 s ring: too late to tell its effect from the ring's end"
 e2e_check "SIGTERM during a scheduled ring: the bell stopped at the signal, not at the ring's end" \
     awk -v s="$signalled" -v off="$(times_of off "$log")" 'BEGIN { exit !(off - s >= 0 && off - s < 1) }'

@@ -9,32 +9,20 @@
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib.sh"
 
 python=/usr/bin/python3
-command -v dbus-daemon >/dev/null || e2e_die "dbus-daemon is missing (scripts/setup.sh --tests installs it)"
 "$python" -c 'import dbus, dbus.mainloop.glib; from gi.repository import GLib' 2>/dev/null ||
     e2e_die "python3-dbus or python3-gi is missing (scripts/setup.sh --tests installs them)"
 [[ -n "${ORVANA_PIXELS:-}" && -x "$ORVANA_PIXELS" ]] || e2e_die "ORVANA_PIXELS does not name the pixel reader"
 
-wait_until() {
-    local deadline=$((SECONDS + $1))
-    shift
-    until "$@"; do
-        ((SECONDS < deadline)) || return 1
-        sleep 0.1
-    done
-}
-
 # ---------------------------------------------------------------- the private session bus
 
-dbus-daemon --session --nofork --nopidfile --print-address=3 3>"$E2E_TMP/bus.address" >"$E2E_TMP/bus.log" 2>&1 &
-E2E_PIDS+=("$!")
-wait_until 10 test -s "$E2E_TMP/bus.address" || e2e_die "the session bus did not start: $(cat "$E2E_TMP/bus.log")"
-bus=$(head -n1 "$E2E_TMP/bus.address")
+e2e_start_session_bus
+bus=$E2E_BUS
 notes=$E2E_TMP/notifications.log
 : >"$notes"
 DBUS_SESSION_BUS_ADDRESS=$bus "$python" "$ORVANA_SOURCE_DIR/tests/e2e/notify_recorder.py" "$notes" "$E2E_TMP/notes.ready" \
     >"$E2E_TMP/recorder.log" 2>&1 &
 E2E_PIDS+=("$!")
-wait_until 10 test -e "$E2E_TMP/notes.ready" || e2e_die "the notification recorder did not start: $(cat "$E2E_TMP/recorder.log")"
+e2e_wait_until 10 test -e "$E2E_TMP/notes.ready" || e2e_die "the notification recorder did not start: $(cat "$E2E_TMP/recorder.log")"
 
 # Notifications (their bodies) that name $1.
 notes_about() { awk -F '\t' -v port="$1" 'index($3, port) { print $3 }' "$notes"; }
@@ -45,41 +33,41 @@ notes_at_least() { (($(count_about "$1") >= $2)); }
 # ---------------------------------------------------------------- refused control lines
 
 # A notification area, for the icon's tip.
-command -v trayer >/dev/null || e2e_die "trayer is missing (scripts/setup.sh --tests installs it)"
-trayer --edge top --align right --widthtype request --height 32 --SetDockType false \
-    --SetPartialStrut false --transparent false >"$E2E_TMP/trayer.log" 2>&1 &
-E2E_PIDS+=("$!")
-panel=""
-wait_until 10 eval 'panel=$(xdotool search --all --pid "${E2E_PIDS[-1]}" --name "^panel\$" 2>/dev/null | head -n1); [[ -n "$panel" ]]' ||
-    e2e_die "trayer shows no panel: $(cat "$E2E_TMP/trayer.log")"
+e2e_start_trayer
+panel=$E2E_TRAY_PANEL
 # The program's window inside the notification area.
-icon_window() {
-    local tree w
-    tree=$(xwininfo -id "$panel" -tree 2>/dev/null)
-    for w in $(xdotool search --pid "$1" 2>/dev/null); do
-        if grep -q "$(printf '0x%x ' "$w")" <<<"$tree" && grep -q 'IsViewable' <(xwininfo -id "$w" 2>/dev/null); then
-            echo "$w"
-            return 0
-        fi
-    done
-    return 1
-}
+icon_window() { e2e_tray_icons "$1" "$panel" | head -n1 | grep .; }
+
 # The height of the tip shown while the mouse rests on icon $2 of process $1 (0: none came).
 tip_height() {
-    local x y w h before tip="" deadline
+    local x y w h before tip try deadline
     read -r x y w h < <(e2e_geometry "$2")
-    timeout 5 xdotool mousemove 0 300 sleep 0.5 || return 1
-    before=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | sort)
-    timeout 5 xdotool mousemove $((x + w / 2)) $((y + h / 2)) || return 1
-    deadline=$((SECONDS + 5))
-    while [[ -z "$tip" ]] && ((SECONDS < deadline)); do
-        sleep 0.2
-        tip=$(comm -13 <(printf '%s\n' "$before") <(xdotool search --onlyvisible --pid "$1" 2>/dev/null | sort) | head -n1)
+    # A tip can go again before it is measured (on a busy machine the look comes late, and the
+    # pointer's synthetic moves can end it): hover again, up to three times.
+    for try in 1 2 3; do
+        tip=""
+        timeout 5 xdotool mousemove 0 300 sleep 0.5 || return 1
+        before=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | sort)
+        timeout 5 xdotool mousemove $((x + w / 2)) $((y + h / 2)) || return 1
+        deadline=$((SECONDS + 5))
+        while [[ -z "$tip" ]] && ((SECONDS < deadline)); do
+            sleep 0.2
+            tip=$(comm -13 <(printf '%s\n' "$before") <(xdotool search --onlyvisible --pid "$1" 2>/dev/null | sort) | head -n1)
+        done
+        if [[ -z "$tip" ]]; then
+            timeout 5 xdotool mousemove 0 300
+            echo 0
+            return 0
+        fi
+        h=$(e2e_geometry "$tip" 2>/dev/null | awk '{ print $4 }')
+        timeout 5 xdotool mousemove 0 300
+        if [[ -n "$h" ]]; then
+            echo "$h"
+            return 0
+        fi
+        e2e_log "the tip went before it was measured (try $try)"
     done
-    timeout 5 xdotool mousemove 0 300
-    [[ -n "$tip" ]] || { echo 0; return 0; }
-    read -r _ _ _ h < <(e2e_geometry "$tip")
-    echo "$h"
+    return 1
 }
 
 refused=$E2E_TMP/refused
@@ -103,7 +91,7 @@ red_points() {
 }
 before=$(red_points "$win") || e2e_die "could not read the window"
 icon=""
-wait_until 10 eval 'icon=$(icon_window "$prog")' || e2e_die "the program shows no icon in the notification area"
+e2e_wait_until 10 eval 'icon=$(icon_window "$prog")' || e2e_die "the program shows no icon in the notification area"
 tip_before=$(tip_height "$prog" "$icon") || e2e_die "could not hover over the icon"
 
 # The start check and a later look (every 5 s) pass serial port 1's stand-in.
@@ -120,7 +108,7 @@ for press in 1 2; do
     timeout 5 xdotool mouseup 1 || e2e_die "could not release the emergency bell"
     sleep 0.5
 done
-wait_until 10 notes_at_least /dev/ttyS0 1 || e2e_die "no notification of the refused lines: $(cat "$notes")"
+e2e_wait_until 10 notes_at_least /dev/ttyS0 1 || e2e_die "no notification of the refused lines: $(cat "$notes")"
 sleep 2 # a second notification would have come by now
 want="ออดไม่ดัง: พอร์ต /dev/ttyS0 ไม่ยอมตั้งสาย RTS และ DTR ตรวจว่าเลือกพอร์ตที่ต่อกล่องรีเลย์"
 e2e_log "notifications: $(tr '\t\n' '| ' <"$notes")"
@@ -154,7 +142,7 @@ prog=$E2E_PID
 chosen_out=$E2E_OUT
 win=$(DISPLAY=$chosen_display e2e_wait_window "$prog" "$E2E_MAIN_WINDOW" 20) || e2e_die "no main window (chosen port)"
 DISPLAY=$chosen_display e2e_wait_popped_up "$win" 10 || e2e_die "the window did not pop up (chosen port)"
-wait_until 10 notes_at_least "$port" 1 || e2e_die "no notification of the missing port: $(cat "$notes")"
+e2e_wait_until 10 notes_at_least "$port" 1 || e2e_die "no notification of the missing port: $(cat "$notes")"
 e2e_check "the missing chosen port is told at the start" test "$(notes_about "$port")" == \
     "ออดจะไม่ดัง: ไม่พบพอร์ต $port ตรวจสายหรือเลือกพอร์ตในส่วนควบคุม"
 e2e_check "found without opening it (line log: $(events "$chosen/line.log"))" test -z "$(events "$chosen/line.log")"
@@ -163,7 +151,7 @@ e2e_check "and said on standard error" grep -q "^orvana: ออดจะไม�
 # Plugged in: the fault clears by itself within seconds, and that is said once.
 mkdir -p "$(dirname "$port")"
 printf 'stand-in for a chosen bell port\n' >"$port"
-wait_until 15 notes_at_least "$port" 2 || e2e_die "the cleared fault was not told: $(cat "$notes")"
+e2e_wait_until 15 notes_at_least "$port" 2 || e2e_die "the cleared fault was not told: $(cat "$notes")"
 sleep 6 # one more look at the port: nothing more to say
 e2e_check "the fault cleared, said once ($(notes_about "$port" | tr '\n' '|'))" \
     test "$(notes_about "$port" | tail -n +2)" == "สายออดใช้งานได้แล้ว (พอร์ต $port)"
@@ -175,7 +163,7 @@ DISPLAY=$chosen_display timeout 5 xdotool mousemove --sync $((x + 4800 / 15 + 73
 sleep 0.5
 DISPLAY=$chosen_display timeout 5 xdotool mouseup 1 || e2e_die "could not release the emergency bell"
 rang() { [[ -n $(times_of close-off "$chosen/line.log") ]]; }
-wait_until 5 rang || e2e_die "the press did not ring: $(events "$chosen/line.log")"
+e2e_wait_until 5 rang || e2e_die "the press did not ring: $(events "$chosen/line.log")"
 e2e_check "the bell rings through the chosen port ($(events "$chosen/line.log"))" \
     test "$(events "$chosen/line.log")" == "open rts-only on dtr-only off close-off"
 kill -TERM "$prog"

@@ -18,16 +18,6 @@ chmod +x "$E2E_TMP/bin/systemctl"
 REFUSED='ปิดเครื่องไม่ได้: ระบบไม่อนุญาต'
 commands() { wc -l <"$E2E_COMMAND_LOG"; }
 refusals() { grep -cF "$REFUSED" "$E2E_OUT"; }
-# Waits at most $1 seconds for command $2... to succeed (looking once more at the deadline).
-wait_until() {
-    local deadline=$((SECONDS + $1))
-    shift
-    while :; do
-        "$@" && return 0
-        ((SECONDS < deadline)) || return 1
-        sleep 0.1
-    done
-}
 sleep_until() { # the epoch second $1
     local left=$(($1 - $(date +%s)))
     ((left <= 0)) || sleep "$left"
@@ -60,23 +50,23 @@ click_shut_down_now() {
 sleep_until $((at + 3))
 e2e_check "nothing started before the click" test "$(commands)" -eq 0
 click_shut_down_now
-wait_until 10 at_least commands 1 || e2e_die "the click started no command"
-wait_until 10 at_least refusals 1 || e2e_die "the refusal is not said: $(cat "$E2E_OUT")"
+e2e_wait_until 10 at_least commands 1 || e2e_die "the click started no command"
+e2e_wait_until 10 at_least refusals 1 || e2e_die "the refusal is not said: $(cat "$E2E_OUT")"
 e2e_log "said: $(grep -F "$REFUSED" "$E2E_OUT" | head -n1)"
 e2e_check "the command's own words go with it" grep -qF 'Access denied' "$E2E_OUT"
 
 # The countdown runs on: its buttons come back, and a second click tries again.
 sleep 2
 click_shut_down_now
-wait_until 10 at_least commands 2 || e2e_die "the countdown's buttons did not come back after the failure"
-wait_until 10 at_least refusals 2 || e2e_die "the second refusal is not said: $(cat "$E2E_OUT")"
+e2e_wait_until 10 at_least commands 2 || e2e_die "the countdown's buttons did not come back after the failure"
+e2e_wait_until 10 at_least refusals 2 || e2e_die "the second refusal is not said: $(cat "$E2E_OUT")"
 
 # At 0 (120 s after the shutdown time) it tries once more, fails, and the countdown ends.
-wait_until $((at + 135 - $(date +%s))) at_least commands 3 || e2e_die "no command at the countdown's end: $(cat "$E2E_COMMAND_LOG")"
+e2e_wait_until $((at + 135 - $(date +%s))) at_least commands 3 || e2e_die "no command at the countdown's end: $(cat "$E2E_COMMAND_LOG")"
 ended=$(date +%s)
 e2e_check "the command at the countdown's end came 120 s after the shutdown time ($((ended - at)) s)" \
     test $((ended - at)) -ge 119 -a $((ended - at)) -le 125
-wait_until 10 at_least refusals 3 || e2e_die "the last refusal is not said: $(cat "$E2E_OUT")"
+e2e_wait_until 10 at_least refusals 3 || e2e_die "the last refusal is not said: $(cat "$E2E_OUT")"
 e2e_check "the program runs on" e2e_running "$prog"
 
 # The buttons have gone: a click where "shut down now" stood starts nothing.

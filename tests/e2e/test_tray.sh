@@ -2,40 +2,12 @@
 # The notification-area icon in a real notification area (trayer): hide into it, bring the
 # window back with a double click or the secondary button, leave through the stop button.
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib.sh"
-command -v trayer >/dev/null || e2e_die "trayer is missing (scripts/setup.sh --tests installs it)"
-
-trayer --edge top --align right --widthtype request --height 32 --SetDockType false \
-    --SetPartialStrut false --transparent false >"$E2E_TMP/trayer.log" 2>&1 &
-tray=$!
-E2E_PIDS+=("$tray")
-panel=""
-deadline=$((SECONDS + 10))
-until panel=$(xdotool search --all --pid "$tray" --name '^panel$' 2>/dev/null | head -n1) && [[ -n "$panel" ]]; do
-    ((SECONDS < deadline)) || e2e_die "trayer shows no panel: $(cat "$E2E_TMP/trayer.log")"
-    sleep 0.1
-done
+e2e_start_trayer
+tray=$E2E_TRAY
+panel=$E2E_TRAY_PANEL
 
 # The program's window that sits inside the notification area, if any.
-icon_window() {
-    local tree w
-    tree=$(xwininfo -id "$panel" -tree 2>/dev/null)
-    for w in $(xdotool search --pid "$1" 2>/dev/null); do
-        if grep -q "$(printf '0x%x ' "$w")" <<<"$tree" && grep -q 'IsViewable' <(xwininfo -id "$w" 2>/dev/null); then
-            echo "$w"
-            return 0
-        fi
-    done
-    return 1
-}
-wait_for() { # seconds, description, command...
-    local deadline=$((SECONDS + $1)) what=$2
-    shift 2
-    until "$@"; do
-        ((SECONDS < deadline)) || e2e_die "$what"
-        sleep 0.05
-    done
-    e2e_log "ok: $what"
-}
+icon_window() { e2e_tray_icons "$1" "$panel" | head -n1 | grep .; }
 shown() { [[ -n $(e2e_windows "$prog" "$E2E_MAIN_WINDOW") ]]; }
 hidden() { ! shown; }
 has_icon() { icon_window "$prog" >/dev/null; }
@@ -64,34 +36,34 @@ e2e_start
 prog=$E2E_PID
 win=$(e2e_wait_window "$prog" "$E2E_MAIN_WINDOW" 20) || e2e_die "no main window"
 e2e_wait_popped_up "$win" 10 || e2e_die "the window did not pop up"
-wait_for 10 "the icon appears in the notification area" has_icon
+e2e_wait_for 10 "the icon appears in the notification area" has_icon
 icon=$(icon_window "$prog")
 e2e_check "exactly one icon of the program in the notification area" \
     test "$(xwininfo -id "$panel" -tree | grep -c "$(printf '0x%x ' "$icon")")" -eq 1
 
 # Hide (Command1), then: a single click does nothing, a double click brings the window back.
 click_button 8280
-wait_for 10 "Command1 hides the window" hidden
+e2e_wait_for 10 "Command1 hides the window" hidden
 e2e_check "the icon stays after the hide" test "$(icon_window "$prog")" == "$icon"
 click_icon 1 1
 sleep 1.5
 e2e_check "a single click on the icon leaves the window hidden" hidden
 click_icon 1 2
-wait_for 10 "a double click on the icon brings the window back" shown
+e2e_wait_for 10 "a double click on the icon brings the window back" shown
 e2e_wait_popped_up "$win" 10 || e2e_die "the window did not pop up after the double click"
 
 # The secondary button brings it back as well.
 click_button 8280
-wait_for 10 "Command1 hides the window again" hidden
+e2e_wait_for 10 "Command1 hides the window again" hidden
 click_icon 3 1
-wait_for 10 "the secondary button on the icon brings the window back" shown
+e2e_wait_for 10 "the secondary button on the icon brings the window back" shown
 e2e_wait_popped_up "$win" 10 || e2e_die "the window did not pop up after the secondary button"
 
 # Stop (Command8): answered No, nothing changes; answered Yes, the icon goes and the program ends.
 click_button 9120
 box=$(e2e_wait_window "$prog" '^ยืนยัน$' 10) || e2e_die "Command8 asks no confirmation"
 timeout 5 xdotool windowfocus --sync "$box" && timeout 5 xdotool key Escape || e2e_die "could not answer No"
-wait_for 10 "the confirmation closes on No" not_asking
+e2e_wait_for 10 "the confirmation closes on No" not_asking
 sleep 1
 e2e_check "after No the program runs on" e2e_running "$prog"
 e2e_check "after No the window is still shown" shown
@@ -100,7 +72,7 @@ e2e_check "after No the icon is still there" has_icon
 click_button 9120
 box=$(e2e_wait_window "$prog" '^ยืนยัน$' 10) || e2e_die "Command8 asks no confirmation the second time"
 timeout 5 xdotool windowfocus --sync "$box" && timeout 5 xdotool key Return || e2e_die "could not answer Yes"
-wait_for 10 "after Yes the icon leaves the notification area" no_icon
+e2e_wait_for 10 "after Yes the icon leaves the notification area" no_icon
 e2e_wait_exit "$prog" 10 || e2e_die "the program did not end after Yes"
 e2e_check "the program ends with status 0 (is $E2E_STATUS)" test "$E2E_STATUS" -eq 0
 e2e_check "the notification area is still there" e2e_running "$tray"
