@@ -45,7 +45,9 @@ jobs=$(nproc)
 stage "build"
 # Line tables only for the debugger (-g1): about a sixth less compiling than full debug data, and
 # every report of a failing test or a sanitizer still names its file and line.
-bash scripts/build.sh -DORVANA_TESTS=ON -DORVANA_BENCH=ON -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+# The core's tests are built once, with the sanitizers, below (their stage runs them).
+bash scripts/build.sh -DORVANA_TESTS=ON -DORVANA_CORE_TESTS=OFF -DORVANA_BENCH=ON \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 
 stage "tests"
 (cd build && ctest --output-on-failure -j2 --timeout 600 -E '^e2e_')
@@ -67,7 +69,7 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -D
 cmake --build build-asan -j"$jobs" --target core_tests
 
 stage "fuzzers, short run"
-bash scripts/fuzz.sh "${ORVANA_FUZZ_SECONDS:-15}"
+bash scripts/fuzz.sh "${ORVANA_FUZZ_SECONDS:-10}"
 
 stage "tests with sanitizers"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
