@@ -176,6 +176,16 @@ void registerBusTypes()
     Q_UNUSED(done);
 }
 
+// The watcher's answer to whether a host that shows the items has registered with it.
+QDBusMessage hostQuestion()
+{
+    QDBusMessage ask = QDBusMessage::createMethodCall(kWatcherService, kWatcherPath,
+                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                      QStringLiteral("Get"));
+    ask << kWatcherInterface << QStringLiteral("IsStatusNotifierHostRegistered");
+    return ask;
+}
+
 // The icon drawn at the sizes panels ask for, as the item's pictures.
 QList<SniPixmap> picturesOf(const QIcon& icon)
 {
@@ -427,11 +437,7 @@ StatusNotifierItem::StatusNotifierItem(const QDBusConnection& bus, const QString
 
     // Asked once and waited for at the start, so that the program knows which icon to put up
     // before it puts up any; a bus that does not answer within the half second counts as no host.
-    QDBusMessage ask = QDBusMessage::createMethodCall(kWatcherService, kWatcherPath,
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
-    ask << kWatcherInterface << QStringLiteral("IsStatusNotifierHostRegistered");
-    const QDBusMessage answer = m_bus.call(ask, QDBus::Block, 500);
+    const QDBusMessage answer = m_bus.call(hostQuestion(), QDBus::Block, 500);
     if (answer.type() == QDBusMessage::ReplyMessage && !answer.arguments().isEmpty())
         m_hostPresent = qvariant_cast<QDBusVariant>(answer.arguments().constFirst()).variant().toBool();
 }
@@ -531,12 +537,8 @@ void StatusNotifierItem::registerWithWatcher()
 
 void StatusNotifierItem::askWhetherHostPresent()
 {
-    QDBusMessage ask = QDBusMessage::createMethodCall(kWatcherService, kWatcherPath,
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
-    ask << kWatcherInterface << QStringLiteral("IsStatusNotifierHostRegistered");
     const quint64 query = ++m_hostQuery;
-    auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(ask), this);
+    auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(hostQuestion()), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this, [this, query](QDBusPendingCallWatcher* done) {
         const QDBusPendingReply<QDBusVariant> reply = *done;
         if (query == m_hostQuery)
