@@ -6,7 +6,9 @@
 #      machine that is busy building is a load they must stand);
 #   3. a short run of each fuzzer (scripts/fuzz.sh; a long run is done by hand);
 #   4. the core's tests built with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer
-#      (any report fails the run).
+#      (any report fails the run);
+#   5. the tests that drive the core from plain threads, built with ThreadSanitizer (any report
+#      fails the run).
 # Every test runs once: a test that fails is a fault to find, in the test or in the program.
 # Each stage says how long it took when it ends, failed or not.
 set -euo pipefail
@@ -77,6 +79,19 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 (cd build-asan && ctest --output-on-failure -j2 --timeout 600 -L '^core$')
 unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
+
+# Two threads share nothing unguarded: the core's timers, the bell and the store run on two plain
+# threads at once (no event loop between them), and a race planted on purpose must be reported.
+# Qt is not built for ThreadSanitizer, so the window's tests and Qt's queued hand-offs stay out.
+stage "threads with ThreadSanitizer"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" -DORVANA_TSAN=ON -DORVANA_TESTS=ON \
+    -DORVANA_BENCH=OFF >/dev/null
+cmake --build build-tsan -j"$jobs" --target threaded_tests
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
+# Without address-space randomisation: this compiler's ThreadSanitizer refuses to start on kernels
+# that randomise more bits of it than it knows of.
+(cd build-tsan && setarch "$(uname -m)" -R ctest --output-on-failure -j2 --timeout 600 -L '^threads$')
+unset TSAN_OPTIONS
 end_stage
 
 echo "== waiting for the tests of the built program"

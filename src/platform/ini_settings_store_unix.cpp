@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <cerrno>
@@ -151,13 +150,27 @@ const char kTemporaryName[] = "/.settings.ini.XXXXXX";
 
 // New files left behind by saves that never reached their rename (the program killed, the power
 // cut), older than a minute so that a save in progress elsewhere is left alone.
+// ".settings.ini." and the six letters or digits mkstemp put in place of the Xs. (A plain test,
+// not a shared pattern object: stores may live on more than one thread.)
+bool isOwnTemporary(const QString& name)
+{
+    const QLatin1String prefix(".settings.ini.");
+    if (name.size() != prefix.size() + 6 || !name.startsWith(prefix))
+        return false;
+    for (qsizetype i = prefix.size(); i < name.size(); ++i) {
+        const char16_t c = name.at(i).unicode();
+        if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')))
+            return false;
+    }
+    return true;
+}
+
 void removeStaleTemporaries(const QString& dir)
 {
-    static const QRegularExpression own(QStringLiteral("^\\.settings\\.ini\\.[A-Za-z0-9]{6}$"));
     const QDateTime cutOff = QDateTime::currentDateTimeUtc().addSecs(-60);
     const QFileInfoList entries = QDir(dir).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
     for (const QFileInfo& entry : entries) {
-        if (own.match(entry.fileName()).hasMatch() && entry.lastModified().toUTC() < cutOff)
+        if (isOwnTemporary(entry.fileName()) && entry.lastModified().toUTC() < cutOff)
             ::unlink(QFile::encodeName(entry.absoluteFilePath()).constData());
     }
 }

@@ -8,11 +8,6 @@ namespace orvana {
 
 namespace {
 constexpr qint64 kNsPerMs = 1'000'000;
-
-// The timer whose handler is running, if any, and the instant its tick was due. Timers live
-// on the user-interface thread only.
-const Timer* s_handlerTimer = nullptr;
-qint64 s_handlerDueNs = 0;
 }
 
 Timer::Timer(TimerDriver& driver, QString name, int intervalMs, Pacing pacing)
@@ -49,14 +44,16 @@ void Timer::fire()
     const qint64 due = std::min(m_deadlineNs, now);
     m_deadlineNs = nextDeadline(now);
     m_driver.arm(this, m_deadlineNs);
-    const Timer* const outerTimer = s_handlerTimer;
-    const qint64 outerDue = s_handlerDueNs;
-    s_handlerTimer = this;
-    s_handlerDueNs = due;
+    // The handler's context is the driver's own, and so its thread's: a timer of another
+    // driver, on another thread, never takes its phase from this tick.
+    const Timer* const outerTimer = m_driver.m_handlerTimer;
+    const qint64 outerDue = m_driver.m_handlerDueNs;
+    m_driver.m_handlerTimer = this;
+    m_driver.m_handlerDueNs = due;
     emit aboutToTick();
     emit timeout();
-    s_handlerTimer = outerTimer;
-    s_handlerDueNs = outerDue;
+    m_driver.m_handlerTimer = outerTimer;
+    m_driver.m_handlerDueNs = outerDue;
 }
 
 bool Timer::isDueWithin(qint64 ns) const
@@ -70,9 +67,10 @@ qint64 Timer::firstDeadline(qint64 nowNs) const
     case Pacing::Periodic: {
         const qint64 period = m_intervalMs * kNsPerMs;
         // From a handler that ran a little late, count from the instant its tick was due.
-        const bool fromDue = s_handlerTimer && s_handlerTimer != this && s_handlerDueNs <= nowNs
-            && nowNs - s_handlerDueNs < period;
-        return (fromDue ? s_handlerDueNs : nowNs) + period;
+        const Timer* const handler = m_driver.m_handlerTimer;
+        const qint64 handlerDue = m_driver.m_handlerDueNs;
+        const bool fromDue = handler && handler != this && handlerDue <= nowNs && nowNs - handlerDue < period;
+        return (fromDue ? handlerDue : nowNs) + period;
     }
     case Pacing::Frame:
         return nowNs + std::max(m_intervalMs, m_driver.framePeriodMs()) * kNsPerMs;

@@ -10,8 +10,16 @@ class Clock;
 class Timer;
 
 // Arms and disarms timers on some notion of time: the real event loop, or virtual time in tests.
+//
+// A driver and its timers belong to one thread: every timer is enabled, disabled and fired on
+// the thread whose event loop (or test) drives it. The program has one driver per thread (the
+// window's panel slides, and the bell's clock, ring and countdown), so a driver's state is
+// never shared between threads.
 class TimerDriver {
 public:
+    TimerDriver() = default;
+    TimerDriver(const TimerDriver&) = delete;
+    TimerDriver& operator=(const TimerDriver&) = delete;
     virtual ~TimerDriver() = default;
     virtual const Clock& clock() const = 0;
     // Make `timer` fire once at the monotonic instant `deadlineNs` (replacing an earlier arming).
@@ -19,6 +27,13 @@ public:
     virtual void disarm(Timer* timer) = 0;
     // Shortest gap between two ticks of a frame-paced timer, in milliseconds.
     virtual int framePeriodMs() const { return 16; }
+
+private:
+    friend class Timer;
+    // The timer of this driver whose handler is running, if any, and the instant its tick was
+    // due: a timer enabled from that handler takes its phase from it.
+    const Timer* m_handlerTimer = nullptr;
+    qint64 m_handlerDueNs = 0;
 };
 
 // An interval timer of a window, with the semantics the handlers rely on:
