@@ -16,6 +16,7 @@
 #include "platform/real_timer_driver.h"
 #include "platform/running_copy_door.h"
 #include "platform/single_instance.h"
+#include "platform/system_clock_sync.h"
 #include "platform/system_port_inspector.h"
 #include "platform/user_settings_store.h"
 #include "ui/fonts.h"
@@ -40,10 +41,12 @@ struct BellThreadParts {
     RealTimerDriver timers;
     QtSerialLine serial;
     SystemPortInspector ports;
+    SystemClockSync clockSync;
     BellController core;
     BellThreadParts(CommandStarter& commands, SettingsStore& store) : core(timers, serial, commands, store)
     {
         core.setPortInspector(&ports);
+        core.setClockSync(&clockSync);
     }
 };
 

@@ -154,6 +154,21 @@ QString portDescription(const PortInspector::Port& port, bool isSerialPort1)
 
 QString notificationTitle() { return QStringLiteral("Orvana: สายออด"); }
 
+QString clockNotSynchronisedShort()
+{
+    return QStringLiteral("นาฬิกาของเครื่องไม่ได้ตั้งเวลาอัตโนมัติ ออดอาจดังคลาดเวลา เปิดได้ด้วยคำสั่ง "
+                          "timedatectl set-ntp true หรือในการตั้งค่าวันและเวลา");
+}
+
+QString clockNotSynchronised()
+{
+    return QStringLiteral("นาฬิกาของเครื่องนี้ไม่ได้ตั้งเวลาให้ตรงโดยอัตโนมัติ ออดดังตามนาฬิกานี้จึงอาจดังคลาดเวลา "
+                          "เปิดการตั้งเวลาอัตโนมัติได้ด้วยคำสั่ง timedatectl set-ntp true "
+                          "หรือในการตั้งค่าวันและเวลาของเดสก์ท็อป (ต้องต่อเครือข่าย)");
+}
+
+QString clockNotificationTitle() { return QStringLiteral("Orvana: นาฬิกา"); }
+
 namespace {
 
 QString fileLine(const QString& location)

@@ -45,6 +45,11 @@ QString portHeading();                   // the chooser's heading
 QString portDescription(const PortInspector::Port& port, bool isSerialPort1);
 QString notificationTitle();
 
+// ---- the machine's clock
+QString clockNotSynchronisedShort(); // on the device panel
+QString clockNotSynchronised();      // in full: what it means, and how to switch synchronisation on
+QString clockNotificationTitle();
+
 // ---- what the user is told about the store and the save (one message may join several)
 
 // Why the store could not be read or written, in a few words.

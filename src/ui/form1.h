@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ports/clock_sync.h"
 #include "core/ports/timer.h"
 #include "core/texts.h"
 #include "platform/platform.h"
@@ -135,6 +136,8 @@ public:
     QComboBox* portChooser = nullptr;               // PortChooser   the port's path is each entry's data
     QLabel* portStatus = nullptr;                   // PortStatus    ready, or the fault in short
     QLabel* lineFaultLine = nullptr;                // LineFaultLine on the window, hidden without a fault
+    QLabel* clockSyncLine = nullptr;                // ClockSyncLine the clock not synchronised, and how to
+                                                    //               change that; hidden otherwise
     // The periods' own controls (board slot, selectors, fields) are named by periodNames().
 
     // The five ring-indicator pictures in the order they are shown and hidden.
@@ -168,6 +171,8 @@ public slots:
     void showPorts(const QStringList& paths, const QStringList& descriptions, const QString& chosen);
     void showLineFault(const QString& shortText, const QString& fullText);
     void showPortNotSaved();
+    // Whether the machine's clock is synchronised: a line on the device panel while it is not.
+    void showClockSync(orvana::ClockSync::State state);
 
 signals:
     // ---- what the user does

@@ -65,6 +65,16 @@ void Form2::showLineFault(const LineFault& fault)
     m_platform.session.announce(Texts::notificationTitle(), fault.isFault() ? text : Texts::lineFaultCleared(fault.port));
 }
 
+void Form2::showClockSync(ClockSync::State state)
+{
+    m_form1->showClockSync(state);
+    if (m_clockSyncKnown || state == ClockSync::State::Unknown)
+        return;
+    m_clockSyncKnown = true;
+    if (state == ClockSync::State::NotSynchronised)
+        m_platform.session.announce(Texts::clockNotificationTitle(), Texts::clockNotSynchronised());
+}
+
 void Form2::Unload()
 {
     m_platform.tray.remove();

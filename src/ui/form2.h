@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/bell/line_fault.h"
+#include "core/ports/clock_sync.h"
 #include "platform/platform.h"
 
 #include <QIcon>
@@ -43,6 +44,9 @@ public slots:
     // The bell line's fault began or cleared: shown on the window and in the icon's tip while
     // it lasts, and announced once (a desktop notification and standard error).
     void showLineFault(const orvana::LineFault& fault);
+    // Whether the machine's clock is synchronised: shown on the device panel, and a clock found
+    // unsynchronised at the start is announced once.
+    void showClockSync(orvana::ClockSync::State state);
 
 signals:
     // The icon asks for the window back.
@@ -53,6 +57,7 @@ private:
     std::unique_ptr<Form1> m_form1;
     QIcon m_icon;
     QString m_tip;
+    bool m_clockSyncKnown = false; // the first known state of the clock is the start's
 };
 
 } // namespace orvana

@@ -57,6 +57,20 @@ void Form1::createPortControls()
     portStatus->setStyleSheet(colourSheet("PortStatus", kReadyGreen));
     portStatus->setText(Texts::lineReady());
 
+    // The clock not synchronised: in the empty corner under the computer's screen, left of the
+    // picture's caption.
+    clockSyncLine = new QLabel(devicePanel);
+    clockSyncLine->setObjectName(QStringLiteral("ClockSyncLine"));
+    clockSyncLine->setFont(designFont(QStringLiteral("MS Sans Serif"), 7.5, false));
+    clockSyncLine->setWordWrap(true);
+    clockSyncLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    clockSyncLine->setGeometry(twipsRect(90, 3555, 2550, 975));
+    clockSyncLine->setStyleSheet(colourSheet("ClockSyncLine", kFaultRed));
+    clockSyncLine->setText(Texts::clockNotSynchronisedShort());
+    clockSyncLine->setToolTip(Texts::clockNotSynchronised());
+    clockSyncLine->setAccessibleName(Texts::clockNotSynchronised());
+    clockSyncLine->hide();
+
     lineFaultLine = new QLabel(this);
     lineFaultLine->setObjectName(QStringLiteral("LineFaultLine"));
     lineFaultLine->setFont(sansBold);
@@ -91,6 +105,11 @@ void Form1::showLineFault(const QString& shortText, const QString& fullText)
     lineFaultLine->setToolTip(fullText);
     lineFaultLine->setVisible(fault);
     placeMessages();
+}
+
+void Form1::showClockSync(ClockSync::State state)
+{
+    clockSyncLine->setVisible(state == ClockSync::State::NotSynchronised);
 }
 
 void Form1::showPortNotSaved()

@@ -36,6 +36,7 @@ void startBell(Form2& tray, BellController& core)
     QObject::connect(&core, &BellController::lineFaultChanged, &tray, &Form2::showLineFault);
     QObject::connect(&core, &BellController::portsListed, window, &Form1::showPorts);
     QObject::connect(&core, &BellController::portChoiceNotSaved, window, &Form1::showPortNotSaved);
+    QObject::connect(&core, &BellController::clockSyncChanged, &tray, &Form2::showClockSync);
     QObject::connect(schedule, &Schedule::noticeShown, window, &Form1::showStoreNotice);
     QObject::connect(schedule, &Schedule::bellStateShown, window, &Form1::showBellState);
 

@@ -22,6 +22,10 @@
  *     fail      the open succeeds, but every modem-line request fails with EIO and changes
  *               nothing: <time> lines-failed op=<get|set|bis|bic>[ rts=<0|1> dtr=<0|1>]
  *               (the bits the request named; none for get)
+ *
+ * It also stands in for the kernel's word on the clock (adjtimex): synchronised, unless
+ * $FAKE_CLOCK_SYNC is "no". A request to set anything is refused (EPERM): the machine's clock is
+ * never touched.
  */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -33,6 +37,7 @@
 #include <string.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/timex.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -368,4 +373,20 @@ pass:;
     if (!f)
         f = (ioctl_fn)next("ioctl");
     return f(fd, request, arg);
+}
+
+int adjtimex(struct timex* buf)
+{
+    if (buf->modes != 0) {
+        errno = EPERM;
+        return -1;
+    }
+    const char* sync = getenv("FAKE_CLOCK_SYNC");
+    const int synchronised = !(sync && strcmp(sync, "no") == 0);
+    memset(buf, 0, sizeof *buf);
+    buf->maxerror = synchronised ? 1000 : 16000000;
+    buf->esterror = synchronised ? 100 : 16000000;
+    buf->status = synchronised ? 0 : STA_UNSYNC;
+    buf->tick = 10000;
+    return synchronised ? TIME_OK : TIME_ERROR;
 }

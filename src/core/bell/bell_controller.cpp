@@ -77,6 +77,7 @@ BellController::BellController(TimerDriver& timers, SerialLine& serial, CommandS
     , m_bellLine(serial)
 {
     qRegisterMetaType<LineFault>();
+    qRegisterMetaType<ClockSync::State>();
     using P = Timer::Pacing;
     Timer1 = std::make_unique<Timer>(timers, QStringLiteral("Timer1"), 500, P::WallAligned);
     Timer2 = std::make_unique<Timer>(timers, QStringLiteral("Timer2"), 1000, P::Periodic);
@@ -125,6 +126,7 @@ void BellController::Load()
     m_bellLine.setUp(m_store.get(kPortSection, kPortKey).trimmed());
     checkPort();
     listPorts();
+    checkClockSync();
     // The clock runs from the start; every other timer waits for an event.
     Timer1->setEnabled(true);
 }
@@ -187,7 +189,19 @@ void BellController::ClockTick()
         // line works again; a missing or forbidden port is watched for its return.
         if (!m_fault.isFault() || m_faultFoundByCheck)
             checkPort();
+        checkClockSync();
     }
+}
+
+void BellController::checkClockSync()
+{
+    if (!m_clockSync)
+        return;
+    const ClockSync::State state = m_clockSync->state();
+    if (state == m_clockSyncState)
+        return;
+    m_clockSyncState = state;
+    emit clockSyncChanged(state);
 }
 
 void BellController::startRingCycleOf(int period)

@@ -2,6 +2,7 @@
 
 #include "core/bell/bell_line.h"
 #include "core/bell/line_fault.h"
+#include "core/ports/clock_sync.h"
 #include "core/ports/timer.h"
 #include "core/schedule/schedule.h"
 
@@ -47,6 +48,8 @@ public:
     // Where the bell port is checked without being opened, and the machine's ports listed.
     // Without one, the port is only found out at the line's own use.
     void setPortInspector(PortInspector* inspector) { m_inspector = inspector; }
+    // Where the machine says whether its clock is synchronised. Without one, nothing is said.
+    void setClockSync(ClockSync* sync) { m_clockSync = sync; }
     const LineFault& lineFault() const { return m_fault; }
 
     // ---- state (16-bit, as its overflow and rounding rules are part of the behaviour)
@@ -136,6 +139,9 @@ signals:
     // The ports to choose from, serial port 1 first, with a description of each, and the one in use.
     void portsListed(const QStringList& paths, const QStringList& descriptions, const QString& chosen);
     void portChoiceNotSaved();
+    // Whether the machine's clock is kept right by time synchronisation: said at the start
+    // (when known) and at each change.
+    void clockSyncChanged(orvana::ClockSync::State state);
 
 private:
     void popUpGrowthTick();
@@ -157,12 +163,15 @@ private:
     void showRingStart(PortFailure result);
     void noteLineResult(PortFailure result);
     void checkPort();
+    void checkClockSync();
     void setFault(const LineFault& fault, bool foundByCheck);
 
     TimerDriver& m_timers;
     CommandStarter& m_commands;
     SettingsStore& m_store;
     PortInspector* m_inspector = nullptr;
+    ClockSync* m_clockSync = nullptr;
+    ClockSync::State m_clockSyncState = ClockSync::State::Unknown;
     LineFault m_fault;
     bool m_faultFoundByCheck = false; // a check without opening found it, and may clear it
     int m_ticksSinceCheck = 0;
