@@ -52,10 +52,10 @@ std::optional<QTime> clockTimeOf(const QString& text);
 // where a bell time meets the clock: the clock tick, the catch-up of late bells and every face
 // (a window, orvanactl) ask here.
 //
-// The rule: a period's bell comes in the second whose clock text equals
-// its board text, character for character; the shutdown time likewise, with the text built
-// from its hour and minute. The count and length are the texts the clock would read at that
-// moment (the editor's, saved or not, while the program runs).
+// The rule: a period's bell comes in the second whose clock text equals its board text,
+// character for character; the shutdown time likewise, with the text built from its hour and
+// minute. The count and length are the texts the clock would read at that moment (the
+// editor's, saved or not, while the program runs).
 //
 // Built from the live schedule (Schedule::bellTimes) or from the store alone
 // (readStoredSchedule). A value: cheap to copy, safe to hand to another thread.
@@ -84,10 +84,10 @@ public:
     // The first bell that rings after the whole second of `after` (a later second, never that
     // one), in the time zone of `after`: the first second whose clock text starts a cycle that
     // rings (BellsAt::rings), and which the clock sees. The clock does not see the seconds in
-    // which period 1's cycle holds it (from its bell time to the end of its cycle):
-    // a bell or shutdown time there never comes. For that the question looks back a day, as
-    // if the clock had run through it. None when no bell can ring (none in use, or none of
-    // them a clock text, or none with a count and length that ring), looking a week ahead.
+    // which period 1's cycle holds it (from its bell time to the end of its cycle): a bell or
+    // shutdown time there never comes. For that the question looks back a day, as if the
+    // clock had run through it. None when no bell can ring (none in use, or none of them a
+    // clock text, or none with a count and length that ring), looking a week ahead.
     std::optional<NextBell> nextBell(const QDateTime& after) const;
     // The first shutdown time after the whole second of `after` that the clock sees; none when
     // the shutdown time is no clock text (switched off, or "no" in its hour or minute).
