@@ -4,10 +4,7 @@
 #include "core/ports/command_starter.h"
 #include "core/ports/port_inspector.h"
 #include "core/ports/settings_store.h"
-#include "core/schedule/field_number.h"
 #include "core/texts.h"
-
-#include <QHash>
 
 namespace orvana {
 
@@ -28,13 +25,6 @@ constexpr qint64 kLookBackS = 24 * 60 * 60;
 qint64 stallToleranceNs(qint64 bootMovedNs)
 {
     return kNsPerS / 2 + bootMovedNs / 1000;
-}
-
-// A count or length as handed to the ring cycle. A value that does not fit 16 bits is handed
-// on as -1, which the ring cycle refuses to ring.
-qint16 ringParameter(const QString& text)
-{
-    return fieldNumber(text).value_or(qint16(-1));
 }
 
 // The ring cycle's ticks are due at whole seconds after the match that started it, so they
@@ -160,23 +150,24 @@ void BellController::ClockTick()
         emit clockShown(now, tip);
     }
 
-    // Seconds that went by while the program could not run come first, as their ticks would have.
-    catchUpUnseenSeconds(nowTime, wallNs, bootNs);
+    // The schedule as the clock uses it now, which says what this second (and any second no
+    // tick saw) starts.
+    const BellTimes times = m_schedule.bellTimes();
 
-    // Every period whose board shows this time, in order; a later match overrides the count and
-    // length of an earlier one.
-    for (int p = 1; p <= kPeriods; ++p) {
-        if (now == m_schedule.boardText(p))
-            startRingCycleOf(p);
-    }
+    // Seconds that went by while the program could not run come first, as their ticks would have.
+    catchUpUnseenSeconds(times, nowTime, wallNs, bootNs);
+
+    // The bells of this second: one ring cycle, however many periods share it.
+    if (const BellsAt bells = times.bellsAt(now); bells.any())
+        startRingCycle(bells);
 
     // The shutdown time.
-    const QString shutdownTime = m_schedule.shutdownTimeText();
+    const QString& shutdownTime = times.shutdownTime();
     if (shutdownTime != m_shutdownTimeText) {
         m_shutdownTimeText = shutdownTime;
         emit shutdownTimeShown(shutdownTime);
     }
-    if (now == shutdownTime)
+    if (times.isShutdownTime(now))
         startShutdownCountdown();
 
     // Only a clock that goes on ticking has a next tick to compare with this one.
@@ -204,14 +195,17 @@ void BellController::checkClockSync()
     emit clockSyncChanged(state);
 }
 
-void BellController::startRingCycleOf(int period)
+// The cycle of a bell second, with the count and length the schedule says it takes. Matching
+// each of several periods of one second in turn would do the same: the later ones overwrite
+// the count and length, and the ring tick due at the match has run at the first.
+void BellController::startRingCycle(const BellsAt& bells)
 {
     runDueRingTick(*Timer2);
-    if (period == 1)
+    if (bells.holdsClock)
         Timer1->setEnabled(false); // period 1 holds the clock until its cycle has folded away
     StartPopUp();
-    RingLength = ringParameter(m_schedule.row(period).length);
-    RingCount = ringParameter(m_schedule.row(period).count);
+    RingLength = bells.length;
+    RingCount = bells.count;
     Timer2->setEnabled(true);
 }
 
@@ -221,7 +215,7 @@ void BellController::startRingCycleOf(int period)
 // minute late starts now and says how late; an older one is reported as missed. When the wall
 // clock was set on instead (by hand, by time synchronisation), the seconds it jumped over are
 // skipped without a word, as they always were.
-void BellController::catchUpUnseenSeconds(const QDateTime& now, qint64 wallNs, qint64 bootNs)
+void BellController::catchUpUnseenSeconds(const BellTimes& times, const QDateTime& now, qint64 wallNs, qint64 bootNs)
 {
     const qint64 nowSecond = now.toSecsSinceEpoch();
     if (!m_lastTick.valid || nowSecond - m_lastTick.second < 2)
@@ -230,11 +224,6 @@ void BellController::catchUpUnseenSeconds(const QDateTime& now, qint64 wallNs, q
     const qint64 wallMoved = wallNs - m_lastTick.wallNs;
     if (bootMoved <= 0 || qAbs(wallMoved - bootMoved) > stallToleranceNs(bootMoved))
         return;
-
-    QHash<QString, QList<int>> periodsAt;
-    for (int p = 1; p <= kPeriods; ++p)
-        periodsAt[m_schedule.boardText(p)].append(p);
-    const QString shutdownTime = m_schedule.shutdownTimeText();
 
     // The clock text of each second as the clock would have shown it. Without a change of the
     // zone's offset in between (the common case), by arithmetic rather than a look-up each.
@@ -254,16 +243,15 @@ void BellController::catchUpUnseenSeconds(const QDateTime& now, qint64 wallNs, q
     for (qint64 second = first; second < nowSecond; ++second) {
         const QString text = textOf(second);
         const qint64 lateBy = nowSecond - second;
-        if (const auto it = periodsAt.constFind(text); it != periodsAt.cend()) {
+        if (const BellsAt bells = times.bellsAt(text); bells.any()) {
             if (lateBy <= kLateRingLimitS) {
-                for (int p : *it)
-                    startRingCycleOf(p);
+                startRingCycle(bells);
                 late.append(Texts::bellRangLate(text, int(lateBy)));
             } else if (!missedBells.contains(text)) {
                 missedBells.append(text);
             }
         }
-        if (text == shutdownTime) {
+        if (times.isShutdownTime(text)) {
             if (lateBy <= kLateRingLimitS) {
                 startShutdownCountdown();
                 late.append(Texts::countdownStartedLate(int(lateBy)));

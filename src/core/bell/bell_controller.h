@@ -153,8 +153,8 @@ private:
     void startShutdownCommand();
     void shutdownCommandEnded(quint32 countdownRun, const CommandOutcome& outcome);
     void startShutdownCountdown();
-    void startRingCycleOf(int period);
-    void catchUpUnseenSeconds(const QDateTime& now, qint64 wallNs, qint64 bootNs);
+    void startRingCycle(const BellsAt& bells);
+    void catchUpUnseenSeconds(const BellTimes& times, const QDateTime& now, qint64 wallNs, qint64 bootNs);
     void showRingText(const QString& text);
     void applyWindowHeight(int twips);
     // The line on, and the ring indicator showing whether it rang (or, without the indicator,

@@ -65,4 +65,17 @@ std::optional<qint16> fieldNumber(const QString& text)
     return qint16(value);
 }
 
+std::optional<CannotRingNumber> cannotRingNumber(const QString& text)
+{
+    const LeadingNumber leading = leadingNumber(text);
+    if (!leading.hasDigits)
+        return CannotRingNumber::NoNumber;
+    const std::optional<qint16> n = fieldNumber(text);
+    if (!n)
+        return leading.negative ? CannotRingNumber::BelowOne : CannotRingNumber::TooLarge;
+    if (*n < 1)
+        return CannotRingNumber::BelowOne;
+    return std::nullopt;
+}
+
 } // namespace orvana

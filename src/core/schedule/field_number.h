@@ -29,4 +29,13 @@ LeadingNumber leadingNumber(const QString& text);
 // Empty when the result does not fit a 16-bit signed integer.
 std::optional<qint16> fieldNumber(const QString& text);
 
+// Why a count or length cannot ring, if it cannot: the ring cycle takes its FieldNumber, which
+// must be 1 or more.
+enum class CannotRingNumber {
+    NoNumber, // it does not begin with a number ("", "no", "x")
+    BelowOne, // 0, a fraction that rounds to 0, or negative (a negative beyond 16 bits too)
+    TooLarge, // beyond 16 bits
+};
+std::optional<CannotRingNumber> cannotRingNumber(const QString& text);
+
 } // namespace orvana

@@ -51,6 +51,18 @@ QStringList shutdownMinuteEntries(); // "00" .. "59", "no"
 inline QString notInUseText() { return QStringLiteral(" ไม่ใช้งาน "); }
 inline QString noText() { return QStringLiteral("no"); }
 
+// What a pick-only list shows when `text` is put into it: that entry, or nothing.
+inline QString pickedEntry(const QStringList& entries, const QString& text)
+{
+    return entries.contains(text) ? text : QString();
+}
+
+// Whether a period is in use, by the text its hour selector shows: neither "no" nor nothing.
+inline bool hourInUse(const QString& shownHour)
+{
+    return !(shownHour == noText() || shownHour.isEmpty());
+}
+
 // A time of day as compared everywhere: hour without leading zero, two-digit minute and
 // second, colons between, whatever the locale ("8:05:00", "0:00:00", "13:30:07").
 QString timeText(const QTime& time);

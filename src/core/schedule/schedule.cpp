@@ -3,6 +3,7 @@
 #include "core/ports/settings_store.h"
 #include "core/schedule/field_number.h"
 #include "core/schedule/normalise_field.h"
+#include "core/schedule/stored_schedule.h"
 #include "core/texts.h"
 
 #include <QDateTime>
@@ -13,29 +14,12 @@ namespace orvana {
 
 namespace {
 
-// How the first start is recorded: this key, or any of the schedule's own keys, in the store.
-const QString kStartSection = QStringLiteral("Orvana");
-const QString kStartKey = QStringLiteral("FirstStart");
-
-bool startRecorded(SettingsStore& store)
-{
-    if (store.contains(kStartSection, kStartKey))
-        return true;
-    for (int n = 1; n <= kShutdownSlot; ++n) {
-        if (store.contains(Section::timeRead(), Key::hour(n)) || store.contains(Section::timeRead(), Key::minute(n))
-            || store.contains(Section::number(), Key::count(n))
-            || (n <= kPeriods && store.contains(Section::sond(), Key::length(n))))
-            return true;
-    }
-    return false;
-}
-
 // The default schedule and the record of the first start, in one durable write: a crash in
 // the middle can never leave a store that counts as started but lacks part of its schedule.
 QList<SettingsStore::Entry> firstStartEntries()
 {
     QList<SettingsStore::Entry> entries;
-    entries.append({ kStartSection, kStartKey, QDateTime::currentDateTime().toString(Qt::ISODate) });
+    entries.append({ firstStartSection(), firstStartKey(), QDateTime::currentDateTime().toString(Qt::ISODate) });
     for (int n = 1; n <= kPeriods; ++n)
         entries.append({ Section::timeWrite(), Key::hour(n), defaultPeriod(n).hour });
     entries.append({ Section::timeWrite(), Key::hour(kShutdownSlot), defaultShutdownHour() });
@@ -61,26 +45,18 @@ QString wholeNumberText(const QString& field)
 // pop the window up for anything else and ring nothing.
 std::optional<Texts::CannotRing> cannotRing(const QString& typed)
 {
-    const LeadingNumber leading = leadingNumber(typed);
-    if (!leading.hasDigits)
+    const std::optional<CannotRingNumber> why = cannotRingNumber(typed);
+    if (!why)
+        return std::nullopt;
+    switch (*why) {
+    case CannotRingNumber::NoNumber:
         return Texts::CannotRing::NoNumber;
-    const std::optional<qint16> n = fieldNumber(typed);
-    if (!n)
-        return leading.negative ? Texts::CannotRing::BelowOne : Texts::CannotRing::TooLarge;
-    if (*n < 1)
+    case CannotRingNumber::BelowOne:
         return Texts::CannotRing::BelowOne;
-    return std::nullopt;
-}
-
-bool hourInUse(const QString& hour)
-{
-    return !(hour == noText() || hour.isEmpty());
-}
-
-// What a pick-only list shows when `text` is put into it: that entry, or nothing.
-QString picked(const QStringList& entries, const QString& text)
-{
-    return entries.contains(text) ? text : QString();
+    case CannotRingNumber::TooLarge:
+        break;
+    }
+    return Texts::CannotRing::TooLarge;
 }
 
 } // namespace
@@ -89,7 +65,15 @@ Schedule::Schedule(SettingsStore& store, QObject* parent) : QObject(parent), m_s
 
 QString Schedule::shutdownTimeText() const
 {
-    return row(kShutdownSlot).hour + QLatin1Char(':') + row(kShutdownSlot).minute + QStringLiteral(":00");
+    return slotText(row(kShutdownSlot).hour, row(kShutdownSlot).minute);
+}
+
+BellTimes Schedule::bellTimes() const
+{
+    std::array<BellTimes::Period, kPeriods> periods;
+    for (int p = 1; p <= kPeriods; ++p)
+        periods[size_t(p - 1)] = { boardText(p), row(p).count, row(p).length };
+    return BellTimes(periods, shutdownTimeText());
 }
 
 // ---------------------------------------------------------------- start-up, save, cancel
@@ -248,8 +232,7 @@ void Schedule::RenderBoard()
     // Texts: hour, ":", minute, ":00", as read from the store, nothing converted. Only the hour
     // the editor shows decides whether a period is in use.
     for (int p = 1; p <= kPeriods; ++p) {
-        const QString& shown = row(p).hour;
-        const bool inUse = !(shown == noText() || shown.isEmpty());
+        const bool inUse = hourInUse(row(p).hour);
         m_inUse[size_t(p - 1)] = inUse;
         m_board[size_t(p - 1)] = inUse ? slotText(storedHour(p), storedMinute(p)) : notInUseText();
     }
@@ -340,14 +323,14 @@ void Schedule::setShutdownSwitch(bool on)
 void Schedule::setHour(int n, const QString& text)
 {
     static const QStringList entries = hourEntries();
-    m_rows[size_t(n - 1)].hour = picked(entries, text);
+    m_rows[size_t(n - 1)].hour = pickedEntry(entries, text);
 }
 
 void Schedule::setMinute(int n, const QString& text)
 {
     static const QStringList entries = minuteEntries();
     static const QStringList shutdownEntries = shutdownMinuteEntries();
-    m_rows[size_t(n - 1)].minute = picked(n == kShutdownSlot ? shutdownEntries : entries, text);
+    m_rows[size_t(n - 1)].minute = pickedEntry(n == kShutdownSlot ? shutdownEntries : entries, text);
 }
 
 void Schedule::setCount(int period, const QString& text)

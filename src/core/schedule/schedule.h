@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ports/settings_store.h"
+#include "core/schedule/bell_times.h"
 #include "core/schedule/period_table.h"
 
 #include <QObject>
@@ -49,6 +50,10 @@ public:
     bool boardInUse(int period) const { return m_inUse[size_t(period - 1)]; }
     // The shutdown time as the clock compares it: hour, ":", minute, ":00".
     QString shutdownTimeText() const;
+    // What the clock uses now, and the questions it answers (which bells ring at a second,
+    // the next bell, the next shutdown): the board's texts, the editor's counts and lengths
+    // (saved or not) and the shutdown time.
+    BellTimes bellTimes() const;
     // The texts of the hours and minutes last read from the store (the board is made of them).
     const QString& storedHour(int n) const { return m_storedHour[size_t(n - 1)]; }
     const QString& storedMinute(int n) const { return m_storedMinute[size_t(n - 1)]; }

@@ -1,0 +1,406 @@
+// The schedule's questions: which bells ring at a second, and when the next bell and the next
+// shutdown come after an instant. The rule, written once: a bell comes in the
+// second whose clock text equals its board text, character for character; several periods in
+// one second are one ring cycle with the count and length of the last; period 1 holds the clock
+// through its cycle. Checked as tables, and against the bell controller itself over simulated
+// days: the next bell it names is the next cycle the clock starts.
+#include "bell_fixture.h"
+
+#include "core/schedule/bell_times.h"
+
+#include <QtTest>
+
+using namespace orvana;
+using namespace orvana::test;
+
+namespace {
+
+const QDate kDay(2026, 3, 2);
+
+struct Bell {
+    int period;
+    QString board;
+    QString count = QStringLiteral("1");
+    QString length = QStringLiteral("1");
+};
+
+BellTimes timesOf(const QList<Bell>& bells, const QString& shutdown = QStringLiteral("no:no:00"))
+{
+    std::array<BellTimes::Period, kPeriods> periods;
+    for (BellTimes::Period& p : periods)
+        p = { notInUseText(), QStringLiteral("5"), QStringLiteral("4") };
+    for (const Bell& b : bells)
+        periods[size_t(b.period - 1)] = { b.board, b.count, b.length };
+    return BellTimes(periods, shutdown);
+}
+
+// The default schedule's board, as the first start renders it.
+QList<Bell> defaultBells()
+{
+    QList<Bell> bells;
+    for (int p = 1; p <= kPeriods; ++p) {
+        const DefaultPeriod d = defaultPeriod(p);
+        bells.append({ p, slotText(d.hour, d.minute), d.count, d.length });
+    }
+    return bells;
+}
+
+QDateTime utc(const QTime& t, int days = 0)
+{
+    return QDateTime(kDay.addDays(days), t, QTimeZone::utc());
+}
+
+using Periods = QList<int>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Bell>)
+
+class BellTimesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void clockTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QTime>("time");
+        QTest::newRow("8:00:00") << QStringLiteral("8:00:00") << QTime(8, 0);
+        QTest::newRow("0:00:00") << QStringLiteral("0:00:00") << QTime(0, 0);
+        QTest::newRow("23:59:59") << QStringLiteral("23:59:59") << QTime(23, 59, 59);
+        QTest::newRow("13:05:07") << QStringLiteral("13:05:07") << QTime(13, 5, 7);
+        for (const char* text : { "08:00:00", "00:00:00", "9::00", "8:8:00", "8:00", "no:no:00", "24:00:00", "8:60:00",
+                                  "8:00:60", " 8:00:00", "8:00:00 ", "+8:00:00", " ไม่ใช้งาน ", "", "8:00:00:00" })
+            QTest::newRow(text) << QString::fromUtf8(text) << QTime();
+    }
+    // Only a text the clock can show has a time of day.
+    void clockTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QTime, time);
+        const std::optional<QTime> found = clockTimeOf(text);
+        QCOMPARE(found.has_value(), time.isValid());
+        if (found)
+            QCOMPARE(*found, time);
+    }
+
+    void bellsAt_data()
+    {
+        QTest::addColumn<QList<Bell>>("bells");
+        QTest::addColumn<QString>("clock");
+        QTest::addColumn<Periods>("periods");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("holdsClock");
+        QTest::addColumn<bool>("rings");
+        const QString eight = QStringLiteral("8:00:00");
+
+        QTest::newRow("one period") << QList<Bell> { { 2, eight, "3", "4" } } << eight << Periods { 2 } << 3 << 4 << false << true;
+        QTest::newRow("another second") << QList<Bell> { { 2, eight, "3", "4" } } << QStringLiteral("8:00:01") << Periods {} << 0 << 0
+                                        << false << false;
+        // Periods 3 and 8 with the same time, counts 2 and 5, lengths 4 and 6.
+        QTest::newRow("several periods in one second")
+            << QList<Bell> { { 3, eight, "2", "4" }, { 8, eight, "5", "6" }, { 9, QStringLiteral("8:01:00"), "7", "7" } } << eight
+            << Periods { 3, 8 } << 5 << 6 << false << true;
+        QTest::newRow("period 1 among them holds the clock")
+            << QList<Bell> { { 1, eight, "2", "4" }, { 5, eight, "3", "2" } } << eight << Periods { 1, 5 } << 3 << 2 << true << true;
+        QTest::newRow("08 never matches 8") << QList<Bell> { { 1, QStringLiteral("08:00:00") } } << eight << Periods {} << 0 << 0 << false
+                                            << false;
+        QTest::newRow("9::00 never fires") << QList<Bell> { { 6, QStringLiteral("9::00") } } << QStringLiteral("9:00:00") << Periods {}
+                                           << 0 << 0 << false << false;
+        QTest::newRow("midnight") << QList<Bell> { { 17, QStringLiteral("0:00:00"), "5", "4" } } << QStringLiteral("0:00:00")
+                                  << Periods { 17 } << 5 << 4 << false << true;
+        QTest::newRow("none in use") << QList<Bell> {} << eight << Periods {} << 0 << 0 << false << false;
+        QTest::newRow("the last one's count rings nothing")
+            << QList<Bell> { { 3, eight, "5", "4" }, { 8, eight, "0", "4" } } << eight << Periods { 3, 8 } << 0 << 4 << false << false;
+        QTest::newRow("length 0 switches on and off in one tick") << QList<Bell> { { 3, eight, "2", "0" } } << eight << Periods { 3 } << 2
+                                                                 << 0 << false << false;
+        QTest::newRow("a count beyond 16 bits is refused") << QList<Bell> { { 3, eight, "99999", "4" } } << eight << Periods { 3 } << -1
+                                                          << 4 << false << false;
+        QTest::newRow("counts as the field number reads them") << QList<Bell> { { 3, eight, "2x", "2.5" } } << eight << Periods { 3 } << 2
+                                                              << 2 << false << true;
+    }
+    void bellsAt()
+    {
+        QFETCH(QList<Bell>, bells);
+        QFETCH(QString, clock);
+        QFETCH(Periods, periods);
+        QFETCH(int, count);
+        QFETCH(int, length);
+        QFETCH(bool, holdsClock);
+        QFETCH(bool, rings);
+        const BellsAt at = timesOf(bells).bellsAt(clock);
+        QCOMPARE(at.periods, periods);
+        QCOMPARE(at.any(), !periods.isEmpty());
+        QCOMPARE(at.period, periods.isEmpty() ? 0 : periods.last());
+        QCOMPARE(int(at.count), count);
+        QCOMPARE(int(at.length), length);
+        QCOMPARE(at.holdsClock, holdsClock);
+        QCOMPARE(at.rings(), rings);
+    }
+
+    void cycleSeconds()
+    {
+        const auto cycle = [](int count, int length) { return BellsAt { { 1 }, 1, qint16(count), qint16(length), true }.cycleSeconds(); };
+        QCOMPARE(cycle(3, 5), qint64(18)); // three rings of five seconds: the cycle ends at second 18
+        QCOMPARE(cycle(1, 1), qint64(2));
+        QCOMPARE(cycle(2, 0), qint64(2));
+        QCOMPARE(cycle(0, 4), qint64(1));  // ends at its first tick
+        QCOMPARE(cycle(3, -1), qint64(1));
+        QCOMPARE(cycle(-1, 4), qint64(1));
+        QCOMPARE(cycle(32767, 32767), qint64(32767) * 32768);
+    }
+
+    void shutdownTime()
+    {
+        QVERIFY(timesOf({}, QStringLiteral("17:30:00")).isShutdownTime(QStringLiteral("17:30:00")));
+        QVERIFY(!timesOf({}, QStringLiteral("17:30:00")).isShutdownTime(QStringLiteral("17:30:01")));
+        QVERIFY(!timesOf({}).isShutdownTime(QStringLiteral("0:00:00")));
+        QVERIFY(!BellTimes().bellsAt(QStringLiteral("8:00:00")).any());
+        QCOMPARE(BellTimes().shutdownTime(), QStringLiteral("no:no:00"));
+    }
+
+    void nextBell_data()
+    {
+        QTest::addColumn<QList<Bell>>("bells");
+        QTest::addColumn<QDateTime>("after");
+        QTest::addColumn<QDateTime>("at"); // invalid: none
+        QTest::addColumn<Periods>("periods");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("length");
+        const QString eight = QStringLiteral("8:00:00");
+
+        QTest::newRow("default, before the first bell") << defaultBells() << utc(QTime(7, 30)) << utc(QTime(8, 0)) << Periods { 1 } << 5
+                                                         << 4;
+        QTest::newRow("default, during the day") << defaultBells() << utc(QTime(9, 0, 1)) << utc(QTime(10, 0)) << Periods { 3 } << 3 << 4;
+        QTest::newRow("a bell one second after") << QList<Bell> { { 2, eight, "3", "4" } } << utc(QTime(7, 59, 59)) << utc(QTime(8, 0))
+                                                 << Periods { 2 } << 3 << 4;
+        QTest::newRow("never the second asked about") << QList<Bell> { { 2, eight, "3", "4" } } << utc(QTime(8, 0))
+                                                      << utc(QTime(8, 0), 1) << Periods { 2 } << 3 << 4;
+        QTest::newRow("nor a fraction of it") << QList<Bell> { { 2, eight, "3", "4" } } << utc(QTime(8, 0, 0, 999))
+                                              << utc(QTime(8, 0), 1) << Periods { 2 } << 3 << 4;
+        QTest::newRow("midnight wrap") << QList<Bell> { { 17, QStringLiteral("0:00:00"), "5", "4" }, { 16, QStringLiteral("23:00:00") } }
+                                       << utc(QTime(23, 59, 59)) << utc(QTime(0, 0), 1) << Periods { 17 } << 5 << 4;
+        QTest::newRow("the last bell of the day, then tomorrow's first")
+            << QList<Bell> { { 4, QStringLiteral("7:15:00") }, { 9, QStringLiteral("16:45:00") } } << utc(QTime(16, 45))
+            << utc(QTime(7, 15), 1) << Periods { 4 } << 1 << 1;
+        QTest::newRow("several periods in one second")
+            << QList<Bell> { { 3, eight, "2", "4" }, { 8, eight, "5", "6" } } << utc(QTime(7, 0)) << utc(QTime(8, 0)) << Periods { 3, 8 }
+            << 5 << 6;
+        QTest::newRow("08 never rings") << QList<Bell> { { 1, QStringLiteral("08:00:00"), "5", "4" } } << utc(QTime(7, 0)) << QDateTime()
+                                        << Periods {} << 0 << 0;
+        QTest::newRow("08 is passed over") << QList<Bell> { { 1, QStringLiteral("08:00:00") }, { 2, QStringLiteral("9:00:00") } }
+                                           << utc(QTime(7, 0)) << utc(QTime(9, 0)) << Periods { 2 } << 1 << 1;
+        QTest::newRow("9::00 never rings") << QList<Bell> { { 6, QStringLiteral("9::00") } } << utc(QTime(7, 0)) << QDateTime()
+                                           << Periods {} << 0 << 0;
+        QTest::newRow("none in use") << QList<Bell> {} << utc(QTime(7, 0)) << QDateTime() << Periods {} << 0 << 0;
+        QTest::newRow("a count that cannot ring") << QList<Bell> { { 3, eight, "0", "4" }, { 4, QStringLiteral("9:00:00"), "x", "4" } }
+                                                  << utc(QTime(7, 0)) << QDateTime() << Periods {} << 0 << 0;
+        QTest::newRow("a cycle that rings nothing is passed over")
+            << QList<Bell> { { 3, eight, "5", "4" }, { 8, eight, "2", "0" }, { 9, QStringLiteral("9:00:00"), "1", "2" } }
+            << utc(QTime(7, 0)) << utc(QTime(9, 0)) << Periods { 9 } << 1 << 2;
+        // Period 1 at 8:00:00, 2 rings of 3 s: its cycle ends at 8:00:08, the clock stands until
+        // then and sees 8:00:09 again.
+        const QList<Bell> hold { { 1, eight, "2", "3" },
+                                 { 2, QStringLiteral("8:00:05") },
+                                 { 3, QStringLiteral("8:00:08") },
+                                 { 4, QStringLiteral("8:00:09"), "3", "1" } };
+        QTest::newRow("period 1 itself") << hold << utc(QTime(7, 59, 59)) << utc(QTime(8, 0)) << Periods { 1 } << 2 << 3;
+        QTest::newRow("period 1 holds the clock") << hold << utc(QTime(8, 0)) << utc(QTime(8, 0, 9)) << Periods { 4 } << 3 << 1;
+        QTest::newRow("asked while it holds the clock") << hold << utc(QTime(8, 0, 6)) << utc(QTime(8, 0, 9)) << Periods { 4 } << 3 << 1;
+        QTest::newRow("a bell period 1 overtakes")
+            << QList<Bell> { { 1, eight, "10", "9" }, { 2, QStringLiteral("8:01:00") }, { 3, QStringLiteral("8:01:41") } }
+            << utc(QTime(8, 0)) << utc(QTime(8, 1, 41)) << Periods { 3 } << 1 << 1;
+        QTest::newRow("period 1 that rings nothing holds the clock a second")
+            << QList<Bell> { { 1, eight, "0", "4" }, { 2, QStringLiteral("8:00:01") }, { 3, QStringLiteral("8:00:02") } } << utc(QTime(7, 0))
+            << utc(QTime(8, 0, 2)) << Periods { 3 } << 1 << 1;
+        // Other periods do not stop the clock: their bells during the cycle are seen.
+        QTest::newRow("period 2 does not hold the clock") << QList<Bell> { { 2, eight, "2", "3" }, { 3, QStringLiteral("8:00:05") } }
+                                                          << utc(QTime(8, 0)) << utc(QTime(8, 0, 5)) << Periods { 3 } << 1 << 1;
+        QTest::newRow("a zone east of UTC")
+            << QList<Bell> { { 2, eight } } << QDateTime(kDay, QTime(23, 0), QTimeZone("Asia/Bangkok"))
+            << QDateTime(kDay.addDays(1), QTime(8, 0), QTimeZone("Asia/Bangkok")) << Periods { 2 } << 1 << 1;
+    }
+    void nextBell()
+    {
+        QFETCH(QList<Bell>, bells);
+        QFETCH(QDateTime, after);
+        QFETCH(QDateTime, at);
+        QFETCH(Periods, periods);
+        QFETCH(int, count);
+        QFETCH(int, length);
+        const std::optional<NextBell> next = timesOf(bells).nextBell(after);
+        QCOMPARE(next.has_value(), at.isValid());
+        if (!next)
+            return;
+        QCOMPARE(next->at, at);
+        QCOMPARE(next->at.offsetFromUtc(), at.offsetFromUtc());
+        QCOMPARE(next->time, timeText(at.time()));
+        QCOMPARE(next->bells.periods, periods);
+        QCOMPARE(int(next->bells.count), count);
+        QCOMPARE(int(next->bells.length), length);
+        QVERIFY(next->bells.rings());
+    }
+
+    void nextShutdown_data()
+    {
+        QTest::addColumn<QList<Bell>>("bells");
+        QTest::addColumn<QString>("shutdown");
+        QTest::addColumn<QDateTime>("after");
+        QTest::addColumn<QDateTime>("at"); // invalid: none
+        QTest::newRow("off") << defaultBells() << QStringLiteral("no:no:00") << utc(QTime(7, 0)) << QDateTime();
+        QTest::newRow("on, later today") << defaultBells() << QStringLiteral("17:30:00") << utc(QTime(7, 0)) << utc(QTime(17, 30));
+        QTest::newRow("on, a second after") << QList<Bell> {} << QStringLiteral("17:30:00") << utc(QTime(17, 29, 59)) << utc(QTime(17, 30));
+        QTest::newRow("on, tomorrow") << QList<Bell> {} << QStringLiteral("17:30:00") << utc(QTime(17, 30)) << utc(QTime(17, 30), 1);
+        QTest::newRow("at midnight") << QList<Bell> {} << QStringLiteral("0:00:00") << utc(QTime(23, 0)) << utc(QTime(0, 0), 1);
+        QTest::newRow("an hour on no") << QList<Bell> {} << QStringLiteral("no:30:00") << utc(QTime(7, 0)) << QDateTime();
+        QTest::newRow("a minute on no") << QList<Bell> {} << QStringLiteral("17:no:00") << utc(QTime(7, 0)) << QDateTime();
+        QTest::newRow("with a bell in the same second") << QList<Bell> { { 1, QStringLiteral("17:30:00"), "2", "3" } }
+                                                        << QStringLiteral("17:30:00") << utc(QTime(7, 0)) << utc(QTime(17, 30));
+        // A shutdown time that falls into period 1's stop is missed, every day.
+        QTest::newRow("in period 1's stop") << QList<Bell> { { 1, QStringLiteral("17:29:58"), "2", "3" } } << QStringLiteral("17:30:00")
+                                            << utc(QTime(7, 0)) << QDateTime();
+    }
+    void nextShutdown()
+    {
+        QFETCH(QList<Bell>, bells);
+        QFETCH(QString, shutdown);
+        QFETCH(QDateTime, after);
+        QFETCH(QDateTime, at);
+        const std::optional<QDateTime> next = timesOf(bells, shutdown).nextShutdown(after);
+        QCOMPARE(next.has_value(), at.isValid());
+        if (next)
+            QCOMPARE(*next, at);
+    }
+
+    // A time of day the change to summer time skips does not come that day; one the change
+    // back repeats comes twice, as the clock shows it twice.
+    void daylightSaving()
+    {
+        const QTimeZone berlin("Europe/Berlin");
+        if (!berlin.isValid())
+            QSKIP("no time zone data");
+        const BellTimes times = timesOf({ { 2, QStringLiteral("2:30:00") }, { 3, QStringLiteral("9:00:00") } });
+        // 2026-03-29: 2:00 becomes 3:00.
+        const QDateTime spring(QDate(2026, 3, 29), QTime(1, 59, 59), berlin);
+        std::optional<NextBell> next = times.nextBell(spring);
+        QVERIFY(next);
+        QCOMPARE(next->at, QDateTime(QDate(2026, 3, 29), QTime(9, 0), berlin));
+        next = times.nextBell(next->at);
+        QVERIFY(next);
+        QCOMPARE(next->at, QDateTime(QDate(2026, 3, 30), QTime(2, 30), berlin));
+        // 2026-10-25: 3:00 becomes 2:00 again, 2:30 comes at 0:30 and at 1:30 UTC.
+        const QDateTime autumn(QDate(2026, 10, 25), QTime(0, 0), QTimeZone::utc());
+        next = times.nextBell(autumn.toTimeZone(berlin));
+        QVERIFY(next);
+        QCOMPARE(next->at.toUTC(), autumn.addSecs(30 * 60));
+        next = times.nextBell(next->at);
+        QVERIFY(next);
+        QCOMPARE(next->at.toUTC(), autumn.addSecs(90 * 60));
+        QCOMPARE(next->time, QStringLiteral("2:30:00"));
+        next = times.nextBell(next->at);
+        QVERIFY(next);
+        QCOMPARE(next->at, QDateTime(QDate(2026, 10, 25), QTime(9, 0), berlin));
+    }
+
+    // The same question in the program's own time: each next bell it names is the next ring
+    // cycle that rings, started by the clock in that very second, and each next shutdown the
+    // next countdown; over two simulated days with bells held up by period 1, bells that cannot
+    // ring, several periods in one second and a change back from summer time.
+    void theClockRingsWhatItNames_data()
+    {
+        QTest::addColumn<QList<Bell>>("bells");
+        QTest::addColumn<QString>("shutdown");
+        QTest::addColumn<QString>("zone");
+        QTest::addColumn<QDateTime>("start");
+        QTest::newRow("default schedule") << defaultBells() << QStringLiteral("no:no:00") << QStringLiteral("UTC")
+                                          << utc(QTime(6, 0));
+        QTest::newRow("a busy morning")
+            << QList<Bell> { { 14, QStringLiteral("8:00:00"), "1", "2" },
+                             { 1, QStringLiteral("8:00:30"), "4", "9" },
+                             { 2, QStringLiteral("8:00:35") },
+                             { 3, QStringLiteral("8:01:10") },
+                             { 4, QStringLiteral("8:01:11"), "1", "2" },
+                             { 5, QStringLiteral("8:02:00"), "2", "4" },
+                             { 6, QStringLiteral("8:02:00"), "1", "3" },
+                             { 7, QStringLiteral("08:03:00") },
+                             { 8, QStringLiteral("8:4:00") },
+                             { 9, QStringLiteral("8:05:00"), "0", "3" },
+                             { 10, QStringLiteral("8:06:00"), "2", "0" },
+                             { 11, QStringLiteral("8:07:00"), "x", "3" },
+                             { 12, QStringLiteral("8:08:00"), "3", "99999" },
+                             { 13, QStringLiteral("12:00:00"), "1", "1" },
+                             { 17, QStringLiteral("0:00:00"), "1", "1" } }
+            << QStringLiteral("8:01:00") << QStringLiteral("UTC") << utc(QTime(7, 59));
+        QTest::newRow("shutdown and bells") << QList<Bell> { { 2, QStringLiteral("17:30:00"), "1", "2" } } << QStringLiteral("17:30:00")
+                                            << QStringLiteral("UTC") << utc(QTime(17, 0));
+        QTest::newRow("the change back from summer time")
+            << QList<Bell> { { 2, QStringLiteral("2:30:00"), "1", "2" }, { 3, QStringLiteral("9:00:00") } } << QStringLiteral("2:45:00")
+            << QStringLiteral("Europe/Berlin") << QDateTime(QDate(2026, 10, 24), QTime(23, 0), QTimeZone("Europe/Berlin"));
+    }
+    void theClockRingsWhatItNames()
+    {
+        QFETCH(QList<Bell>, bells);
+        QFETCH(QString, shutdown);
+        QFETCH(QString, zone);
+        QFETCH(QDateTime, start);
+        const QTimeZone tz(zone.toUtf8());
+        if (!tz.isValid())
+            QSKIP("no time zone data");
+        CoreHarness h(start, tz);
+        h.startCoreShown();
+        clearBoard(h);
+        for (const Bell& b : bells)
+            setPeriod(h, b.period, b.board, b.count, b.length);
+        const QStringList hm = shutdown.split(QLatin1Char(':'));
+        h.schedule().setShutdownSwitch(true);
+        h.schedule().setHour(kShutdownSlot, hm[0]);
+        h.schedule().setMinute(kShutdownSlot, hm[1]);
+        QCOMPARE(h.schedule().shutdownTimeText(), shutdown);
+
+        // What the clock starts: each ring cycle that rings, and each countdown, by the second.
+        QList<QDateTime> cycles;
+        QList<QDateTime> countdowns;
+        bool wasRinging = false;
+        bool wasCounting = false;
+        QObject::connect(h.core.Timer1.get(), &Timer::aboutToTick, [&] {
+            wasRinging = h.core.Timer2->isEnabled();
+            wasCounting = h.core.Timer23->isEnabled();
+        });
+        QObject::connect(h.core.Timer1.get(), &Timer::timeout, [&] {
+            const QDateTime second = QDateTime::fromSecsSinceEpoch(h.now().toSecsSinceEpoch(), tz);
+            if (!wasRinging && h.core.Timer2->isEnabled() && h.core.RingCount >= 1 && h.core.RingLength >= 1)
+                cycles.append(second);
+            if (!wasCounting && h.core.Timer23->isEnabled())
+                countdowns.append(second);
+        });
+
+        const QDateTime end = start.addDays(2);
+        QList<QDateTime> named;
+        QList<QDateTime> namedShutdowns;
+        const BellTimes times = h.schedule().bellTimes();
+        for (QDateTime t = start; t < end;) {
+            const std::optional<NextBell> next = times.nextBell(t);
+            if (!next || next->at >= end)
+                break;
+            named.append(next->at);
+            t = next->at;
+        }
+        for (QDateTime t = start; t < end;) {
+            const std::optional<QDateTime> next = times.nextShutdown(t);
+            if (!next || *next >= end)
+                break;
+            namedShutdowns.append(*next);
+            t = *next;
+        }
+        // A countdown runs for two minutes: cancel each one, as a user would, so that the next
+        // one starts afresh.
+        QObject::connect(h.core.Timer23.get(), &Timer::timeout, [&] { h.core.cancelShutdown(); });
+        h.timers.advanceToLocal(end);
+
+        QVERIFY(!named.isEmpty());
+        QCOMPARE(cycles, named);
+        QCOMPARE(countdowns, namedShutdowns);
+    }
+};
+
+QTEST_GUILESS_MAIN(BellTimesTest)
+#include "tst_bell_times.moc"
