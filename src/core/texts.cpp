@@ -49,6 +49,11 @@ QString countdownStartedLate(int seconds)
     return QStringLiteral("เริ่มนับถอยหลังปิดคอมพิวเตอร์ช้าไป %1 วินาที").arg(seconds);
 }
 
+QString clockSetOn(const QString& from, const QString& to)
+{
+    return QStringLiteral("นาฬิกาถูกตั้งเดินหน้าจาก %1 เป็น %2").arg(from, to);
+}
+
 QString shutdownMissed(const QString& time)
 {
     return QStringLiteral("ไม่ได้ปิดคอมพิวเตอร์ตามเวลา %1").arg(time);

@@ -32,6 +32,8 @@ QString bellsMissed(const QStringList& times);           // "ออดเวล�
                                                          // "ออด 5 ครั้งไม่ได้ดัง ตั้งแต่ 8:00:00 ถึง 12:00:00"
 QString countdownStartedLate(int seconds);               // "เริ่มนับถอยหลังปิดคอมพิวเตอร์ช้าไป 5 วินาที"
 QString shutdownMissed(const QString& time);             // "ไม่ได้ปิดคอมพิวเตอร์ตามเวลา 17:30:00"
+// The wall clock was set on, by hand or by time synchronisation, over bell times.
+QString clockSetOn(const QString& from, const QString& to); // "นาฬิกาถูกตั้งเดินหน้าจาก 7:59:30 เป็น 8:10:00"
 
 // ---- the bell port and its faults
 QString notRung();                       // the ring indicator's text for a ring that failed

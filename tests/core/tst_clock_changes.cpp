@@ -33,6 +33,7 @@ struct Clockwork {
     QList<qint64> cycleWallNs;   // when it started, on the wall clock
     QList<qint64> cycleMonoNs;
     bool wasRinging = false; // the ring timer, as a clock tick began
+    QStringList notices;     // what the user was told of bells not rung
 
     Clockwork(const QDateTime& start, const QList<Bell>& bells, const QTimeZone& zone = QTimeZone::utc())
         : h(start, zone)
@@ -47,6 +48,7 @@ struct Clockwork {
             h.store.set(QStringLiteral("sond"), Key::length(b.period), QString::number(b.length));
         }
         h.startCoreShown();
+        QObject::connect(&h.core, &BellController::noticeShown, [this](const QString& text) { notices.append(text); });
         QObject::connect(h.core.Timer1.get(), &Timer::aboutToTick, [this] {
             tickWallNs.append(h.clock.wallNs());
             tickMonoNs.append(h.clock.monotonicNs());
@@ -129,19 +131,33 @@ private slots:
         QTest::addColumn<QTime>("stepAt");
         QTest::addColumn<qint64>("stepMs");
         QTest::addColumn<QStringList>("rung");
+        QTest::addColumn<QStringList>("told"); // the notice of the step, if any
         const QStringList later { "9:05:00", "10:00:00", "11:00:00" };
-        QTest::newRow("one second, over 9:00:00") << ms(8, 59, 59, 600) << qint64(1000) << later;
-        QTest::newRow("a minute, off the half-second grid") << ms(8, 59, 59, 900) << qint64(63'317) << later;
+        QTest::newRow("one second, over 9:00:00")
+            << ms(8, 59, 59, 600) << qint64(1000) << later
+            << QStringList { "นาฬิกาถูกตั้งเดินหน้าจาก 8:59:59 เป็น 9:00:01\nออดเวลา 9:00:00 ไม่ได้ดัง" };
+        QTest::newRow("a minute, off the half-second grid")
+            << ms(8, 59, 59, 900) << qint64(63'317) << later
+            << QStringList { "นาฬิกาถูกตั้งเดินหน้าจาก 8:59:59 เป็น 9:01:03\nออดเวลา 9:00:00 ไม่ได้ดัง" };
         QTest::newRow("an hour and a quarter, over three bells")
-            << ms(8, 59, 30, 0) << qint64(4'500'123) << QStringList { "11:00:00" };
+            << ms(8, 59, 30, 0) << qint64(4'500'123) << QStringList { "11:00:00" }
+            << QStringList { "นาฬิกาถูกตั้งเดินหน้าจาก 8:59:29 เป็น 10:14:30\nออดเวลา 9:00:00, 9:05:00, 10:00:00 ไม่ได้ดัง" };
         QTest::newRow("landing inside 9:00:00") << ms(8, 59, 50, 100) << qint64(9'650)
-                                                << QStringList { "9:00:00", "9:05:00", "10:00:00", "11:00:00" };
+                                                << QStringList { "9:00:00", "9:05:00", "10:00:00", "11:00:00" }
+                                                << QStringList {};
+        QTest::newRow("over no bell: nothing to tell") << ms(9, 10, 0, 300) << qint64(600'000)
+                                                       << QStringList { "9:00:00", "9:05:00", "10:00:00", "11:00:00" }
+                                                       << QStringList {};
+        QTest::newRow("over a whole day and more: the last day's bells")
+            << ms(8, 59, 0, 300) << qint64(26 * 3'600'000) << QStringList { "11:00:00" }
+            << QStringList { "นาฬิกาถูกตั้งเดินหน้าจาก 8:59:00 เป็น 10:59:00\nออด 4 ครั้งไม่ได้ดัง ตั้งแต่ 11:00:00 ถึง 10:00:00" };
     }
     void steppedForward()
     {
         QFETCH(QTime, stepAt);
         QFETCH(qint64, stepMs);
         QFETCH(QStringList, rung);
+        QFETCH(QStringList, told);
         Clockwork c(QDateTime(QDate(2026, 3, 2), QTime(8, 58, 0)), kDay);
         c.at(stepAt);
         const qsizetype before = c.tickWallNs.size();
@@ -149,6 +165,7 @@ private slots:
         c.at(QTime(11, 0, 10));
 
         QCOMPARE(c.cycles, rung);
+        QCOMPARE(c.notices, told);
         c.checkRingsOnTime();
         c.checkTicks(before + 1); // the tick armed before the step may be off the grid, no later one
         c.checkClockShowsNow();
@@ -181,6 +198,7 @@ private slots:
         c.at(QTime(11, 0, 10));
 
         QCOMPARE(c.cycles, rung);
+        QCOMPARE(c.notices, QStringList {}); // its bells come again: nothing was missed
         c.checkRingsOnTime();
         c.checkTicks(before + 1);
         c.checkClockShowsNow();

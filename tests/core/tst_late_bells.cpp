@@ -1,7 +1,7 @@
 // Bell and shutdown times whose second went by while the program could not look: the process
 // stopped or starved (every clock runs on, no timer fires), the machine asleep (on Linux the
-// monotonic clock stands still meanwhile), against the clock set on by hand, which keeps
-// skipping them without a word. What the bell line did and what the user was told.
+// monotonic clock stands still meanwhile), against the clock set on by hand, which skips them
+// and says so. What the bell line did and what the user was told.
 #include "core/bell/bell_controller.h"
 #include "core/ports/timer.h"
 #include "memory_settings_store.h"
@@ -145,8 +145,10 @@ private slots:
             QTest::newRow(name + "61 s") << how << 61 << false << missed;
             QTest::newRow(name + "an hour") << how << 3600 << false << missed;
         }
-        QTest::newRow("clock set on 5 s") << Gap::SetForward << 5 << false << QString();
-        QTest::newRow("clock set on an hour") << Gap::SetForward << 3600 << false << QString();
+        QTest::newRow("clock set on 5 s") << Gap::SetForward << 5 << false
+                                          << QStringLiteral("นาฬิกาถูกตั้งเดินหน้าจาก 7:59:59 เป็น 8:00:05\nออดเวลา 8:00:00 ไม่ได้ดัง");
+        QTest::newRow("clock set on an hour") << Gap::SetForward << 3600 << false
+                                              << QStringLiteral("นาฬิกาถูกตั้งเดินหน้าจาก 7:59:59 เป็น 9:00:00\nออดเวลา 8:00:00 ไม่ได้ดัง");
     }
     void aTickThatComesLate()
     {
@@ -228,7 +230,8 @@ private slots:
         QTest::newRow("asleep 60 s") << Gap::Asleep << 60 << QStringLiteral("เริ่มนับถอยหลังปิดคอมพิวเตอร์ช้าไป 60 วินาที");
         QTest::newRow("stalled 61 s") << Gap::Stalled << 61 << QStringLiteral("ไม่ได้ปิดคอมพิวเตอร์ตามเวลา 17:30:00");
         QTest::newRow("asleep an hour") << Gap::Asleep << 3600 << QStringLiteral("ไม่ได้ปิดคอมพิวเตอร์ตามเวลา 17:30:00");
-        QTest::newRow("clock set on 5 s") << Gap::SetForward << 5 << QString();
+        QTest::newRow("clock set on 5 s")
+            << Gap::SetForward << 5 << QStringLiteral("นาฬิกาถูกตั้งเดินหน้าจาก 17:29:59 เป็น 17:30:05\nไม่ได้ปิดคอมพิวเตอร์ตามเวลา 17:30:00");
     }
     void theShutdownTimeFollowsTheSameRule()
     {

@@ -213,8 +213,9 @@ void BellController::startRingCycle(const BellsAt& bells)
 // there because time passed (the process stopped or starved, the machine asleep), each of them
 // is matched as its own tick would have matched it: a bell or the shutdown time found at most a
 // minute late starts now and says how late; an older one is reported as missed. When the wall
-// clock was set on instead (by hand, by time synchronisation), the seconds it jumped over are
-// skipped without a word, as they always were.
+// clock was set on instead (by hand, by time synchronisation), the seconds it jumped over never
+// came: nothing in them rings or starts, and each bell and shutdown time among them is reported
+// as missed, with the step of the clock (the last day of them, for a step of days).
 void BellController::catchUpUnseenSeconds(const BellTimes& times, const QDateTime& now, qint64 wallNs, qint64 bootNs)
 {
     const qint64 nowSecond = now.toSecsSinceEpoch();
@@ -222,7 +223,13 @@ void BellController::catchUpUnseenSeconds(const BellTimes& times, const QDateTim
         return;
     const qint64 bootMoved = bootNs - m_lastTick.bootNs;
     const qint64 wallMoved = wallNs - m_lastTick.wallNs;
-    if (bootMoved <= 0 || qAbs(wallMoved - bootMoved) > stallToleranceNs(bootMoved))
+    if (bootMoved <= 0)
+        return;
+    // The wall clock went further than time did: it was set on, and the seconds it jumped over
+    // never came. Their bells do not ring, but none goes by without a word. A clock set back
+    // is not looked at here: its seconds come again, and their bells with them.
+    const bool setOn = wallMoved - bootMoved > stallToleranceNs(bootMoved);
+    if (!setOn && qAbs(wallMoved - bootMoved) > stallToleranceNs(bootMoved))
         return;
 
     // The clock text of each second as the clock would have shown it. Without a change of the
@@ -244,7 +251,7 @@ void BellController::catchUpUnseenSeconds(const BellTimes& times, const QDateTim
         const QString text = textOf(second);
         const qint64 lateBy = nowSecond - second;
         if (const BellsAt bells = times.bellsAt(text); bells.any()) {
-            if (lateBy <= kLateRingLimitS) {
+            if (lateBy <= kLateRingLimitS && !setOn) {
                 startRingCycle(bells);
                 late.append(Texts::bellRangLate(text, int(lateBy)));
             } else if (!missedBells.contains(text)) {
@@ -252,7 +259,7 @@ void BellController::catchUpUnseenSeconds(const BellTimes& times, const QDateTim
             }
         }
         if (times.isShutdownTime(text)) {
-            if (lateBy <= kLateRingLimitS) {
+            if (lateBy <= kLateRingLimitS && !setOn) {
                 startShutdownCountdown();
                 late.append(Texts::countdownStartedLate(int(lateBy)));
             } else {
@@ -262,6 +269,8 @@ void BellController::catchUpUnseenSeconds(const BellTimes& times, const QDateTim
     }
 
     QStringList lines;
+    if (setOn && (!missedBells.isEmpty() || !missedShutdown.isEmpty()))
+        lines.append(Texts::clockSetOn(textOf(m_lastTick.second), timeText(now.time())));
     if (!missedBells.isEmpty())
         lines.append(Texts::bellsMissed(missedBells));
     if (!missedShutdown.isEmpty())
