@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev qt6-qpa-plugins libgl-dev
-  fonts-thai-tlwg
+  fonts-thai-tlwg libical-dev
 )
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(xvfb xauth xdotool x11-utils trayer util-linux procps tzdata e2fsprogs clang libclang-rt-14-dev
