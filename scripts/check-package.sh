@@ -3,7 +3,7 @@
 #   - checks both desktop entries with desktop-file-validate and the package with lintian;
 #   - makes a fresh Debian 12 root with debootstrap, installs the package there with apt,
 #   - starts the installed program for a few seconds on the offscreen platform and checks the
-#     schedule it wrote.
+#     schedule it wrote, and that the installed orvanactl reads it back without changing it.
 # Needs root. Takes a few minutes (it downloads a minimal Debian). Not part of the test command.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -64,7 +64,8 @@ chroot "$root" apt-get update -qq
 chroot "$root" apt-get install -y -qq --no-install-recommends "./tmp/$deb" >/dev/null
 chroot "$root" dpkg -s orvana | grep -E '^(Status|Version)'
 for f in /usr/bin/orvana /usr/share/applications/orvana.desktop /etc/xdg/autostart/orvana.desktop \
-         /usr/share/icons/hicolor/scalable/apps/orvana.svg /usr/share/icons/hicolor/48x48/apps/orvana.png; do
+         /usr/share/icons/hicolor/scalable/apps/orvana.svg /usr/share/icons/hicolor/48x48/apps/orvana.png \
+         /usr/bin/orvanactl /usr/share/man/man1/orvanactl.1.gz /usr/share/bash-completion/completions/orvanactl; do
   [[ -e "$root$f" ]] || { echo "missing after install: $f" >&2; exit 1; }
 done
 echo "== start the installed program for 5 seconds"
@@ -81,6 +82,13 @@ store="$root/tmp/home/.config/kavro programmingqep/settings.ini"
 grep -qx 'h1=8' "$store" && grep -qx 'number2=3' "$store" && grep -qx 'sond24=4' "$store" \
   || { echo "the store was not written as expected:" >&2; cat "$store" >&2; exit 1; }
 echo "ok: the program ran and wrote its schedule ($(grep -c = "$store") keys)"
+echo "== orvanactl reads it back"
+before=$(sha256sum "$store")
+next=$(chroot "$root" env -i HOME=/tmp/home XDG_CONFIG_HOME=/tmp/home/.config TZ=UTC PATH=/usr/bin:/bin \
+  /usr/bin/orvanactl --json --at "2026-03-02 07:59:59" next)
+grep -q '"time": "8:00:00"' <<<"$next" || { echo "orvanactl did not name 8:00:00:" >&2; echo "$next" >&2; exit 1; }
+[[ $(sha256sum "$store") == "$before" ]] || { echo "orvanactl changed the store" >&2; exit 1; }
+echo "ok: orvanactl named the next bell and left the store as it was"
 umount "$root/dev" "$root/proc"
 INSIDE
 echo "== package check passed"

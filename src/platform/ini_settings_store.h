@@ -40,6 +40,15 @@ public:
     const QString& damagedCopyPath() const { return m_damagedCopy; }
     // Whether the file as last read held lines that are not INI (or not UTF-8).
     bool isDamaged() const { return m_damaged; }
+    // What of the file as it is now could not be read: each line that is not INI, numbered from
+    // 1 and as it stands, and whether some of its bytes are not UTF-8 text. Reads only.
+    struct Damage {
+        QList<int> lineNumbers;
+        QStringList lines;
+        bool notText = false;
+        bool any() const { return notText || !lineNumbers.isEmpty(); }
+    };
+    Damage damage();
 
     // $XDG_CONFIG_HOME/kavro programmingqep/settings.ini (~/.config when unset).
     static QString defaultPath();

@@ -260,6 +260,24 @@ StoreStatus IniSettingsStore::readStatus()
     return m_readable ? StoreStatus {} : m_readStatus;
 }
 
+IniSettingsStore::Damage IniSettingsStore::damage()
+{
+    refresh();
+    Damage d;
+    if (!m_damaged)
+        return d;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        if (m_lines[i].kind == Line::Garbage) {
+            d.lineNumbers.append(int(i + 1));
+            d.lines.append(m_lines[i].raw);
+        }
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(m_loadedBytes);
+    d.notText = decoder.hasError() || text.contains(QChar(0));
+    return d;
+}
+
 QString IniSettingsStore::takeDamagedCopy()
 {
     if (m_damagedCopyTold)

@@ -1,0 +1,85 @@
+#include "ctl/command_line.h"
+
+#include "ctl/ctl_texts.h"
+
+#include <QRegularExpression>
+
+namespace orvana::ctl {
+
+namespace {
+
+const QString kInstantFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+} // namespace
+
+QDateTime parseInstant(const QString& text)
+{
+    // Strictly the one form: every field with its digits, and a local time the clock can show.
+    static const QRegularExpression form(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
+    if (!form.match(text).hasMatch())
+        return {};
+    const QDateTime at = QDateTime::fromString(text, kInstantFormat);
+    if (!at.isValid() || at.toString(kInstantFormat) != text)
+        return {};
+    return at;
+}
+
+Request parseArguments(const QStringList& arguments)
+{
+    Request request;
+    const auto fail = [&](const QString& error) {
+        Request failed;
+        failed.error = error;
+        return failed;
+    };
+    bool help = false;
+    bool version = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& arg = arguments[i];
+        if (arg == QStringLiteral("--json")) {
+            request.json = true;
+        } else if (arg == QStringLiteral("--at") || arg.startsWith(QStringLiteral("--at="))) {
+            QString value;
+            if (arg == QStringLiteral("--at")) {
+                if (++i >= arguments.size())
+                    return fail(Texts::atWithoutInstant());
+                value = arguments[i];
+            } else {
+                value = arg.mid(5);
+            }
+            if (request.at.isValid())
+                return fail(Texts::atTwice());
+            request.at = parseInstant(value);
+            if (!request.at.isValid())
+                return fail(Texts::badInstant(value));
+        } else if (arg == QStringLiteral("--help") || arg == QStringLiteral("-h")) {
+            help = true;
+        } else if (arg == QStringLiteral("--version")) {
+            version = true;
+        } else if (arg.startsWith(QLatin1Char('-')) && arg != QStringLiteral("-")) {
+            return fail(Texts::unknownOption(arg));
+        } else {
+            Request::Command command = Request::Command::None;
+            if (arg == QStringLiteral("schedule"))
+                command = Request::Command::Schedule;
+            else if (arg == QStringLiteral("next"))
+                command = Request::Command::Next;
+            else
+                return fail(Texts::unknownCommand(arg));
+            if (request.command != Request::Command::None)
+                return fail(Texts::twoCommands());
+            request.command = command;
+        }
+    }
+    if (help || version) {
+        if (request.command != Request::Command::None || request.json || request.at.isValid() || (help && version))
+            return fail(Texts::helpAlone());
+        request.command = help ? Request::Command::Help : Request::Command::Version;
+        return request;
+    }
+    if (request.command == Request::Command::None)
+        return fail(Texts::noCommand());
+    return request;
+}
+
+} // namespace orvana::ctl

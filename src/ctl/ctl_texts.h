@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ctl/user_store.h"
+
+#include "core/schedule/stored_schedule.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace orvana::ctl::Texts {
+
+// What orvanactl says, in Thai as the program does. Each message line on standard error begins
+// with "orvanactl: ".
+
+// ---- usage (status 64) and help
+QString usage();
+QString version();
+QString noCommand();
+QString unknownCommand(const QString& command);
+QString twoCommands();
+QString unknownOption(const QString& option);
+QString atWithoutInstant();
+QString atTwice();
+QString badInstant(const QString& text);
+QString helpAlone();
+
+// ---- the store
+// No store yet: the program writes its default schedule at its first start; the answer is it.
+QString storeMissing(const QString& location);
+// The store cannot be read (status 1): the reason, then the file.
+QStringList storeUnreadable(const StoreAccess& access, const QString& location);
+// Partly damaged (status 2): a heading, then one line for each damaged value or line.
+QString storeDamaged(const QString& location);
+QString fault(const StoredFault& fault);
+QString badLine(int number, const QString& line);
+QString notText();
+
+// ---- schedule
+QString scheduleTitle(const QString& location);
+QStringList scheduleHeadings(); // period, hour, minute, count, length, bell time, state
+QString inUse();
+QString notInUse();
+QString neverRings();
+QString shutdownOff();
+QString shutdownAt(const QString& time);
+QString shutdownWithoutTime(const QString& time);
+
+// ---- next
+QString nextBell(const QString& time, const QDateTime& at, qint64 inSeconds);
+QString nextBellPeriods(const QList<int>& periods, int count, int length, int takenFrom);
+QString noNextBell(bool anyInUse);
+QString nextShutdown(const QString& time, const QDateTime& at, qint64 inSeconds);
+QString noNextShutdown(bool switchedOn);
+
+// A day as Thai readers write it, with the Buddhist Era year: "วันจันทร์ที่ 2 มีนาคม 2569".
+QString date(const QDate& date);
+// How long until then: "1 ชั่วโมง 5 นาที 3 วินาที", "0 วินาที".
+QString duration(qint64 seconds);
+
+} // namespace orvana::ctl::Texts
