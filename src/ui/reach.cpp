@@ -17,8 +17,8 @@
 namespace orvana {
 
 namespace {
-// Where the panels stand in their places, in scale units (Part 3.2): the editor at 5, the
-// device panel at 2.
+// Where the panels stand in their places, in scale units (as the slides leave them): the editor
+// at 5, the device panel at 2.
 constexpr int kEditorInPlaceUnits = 5;
 constexpr int kDeviceInPlaceUnits = 2;
 
