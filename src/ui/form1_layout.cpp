@@ -244,7 +244,7 @@ void Form1::createControls()
             (column == 0 ? leftHeadingLabels : rightHeadingLabels).append(heading);
         }
         daysHeadingLabels.append(makeLabel(editorFrame, "DaysHeading", QStringLiteral("วัน"), column == 0 ? 3765 : 7710,
-                                           240, 390, 195, true, Anchor::Centre, sans, kYellow));
+                                           240, 390, 195, true, Anchor::Right, sans, kYellow));
     }
     auto* hours = new QStringListModel(hourEntries(), this);
     auto* minutes = new QStringListModel(minuteEntries(), this);

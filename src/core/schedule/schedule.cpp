@@ -214,10 +214,11 @@ void Schedule::readAll()
 {
     readHours();
     readMinutes();
-    readDays();
     RenderBoard();
     readCounts();
     readLengths();
+    // Last: a store that never chose days is read exactly as before, then found every day.
+    readDays();
 }
 
 void Schedule::tell(const QStringList& notice, bool fault)
@@ -248,12 +249,9 @@ void Schedule::RenderBoard()
         const bool inUse = hourInUse(row(p).hour);
         m_inUse[size_t(p - 1)] = inUse;
         m_board[size_t(p - 1)] = inUse ? slotText(storedHour(p), storedMinute(p)) : notInUseText();
-        m_boardDays[size_t(p - 1)] = m_storedDays[size_t(p - 1)];
     }
-    for (int p = 1; p <= kPeriods; ++p) {
+    for (int p = 1; p <= kPeriods; ++p)
         emit boardSlotShown(p, boardText(p), boardInUse(p));
-        emit boardDaysShown(p, boardDays(p));
-    }
 }
 
 void Schedule::putBoardText(int period, const QString& text, bool inUse, Days days)
@@ -307,6 +305,11 @@ void Schedule::readDays()
     }
     for (int n = 1; n <= kShutdownSlot; ++n)
         putDays(n, m_storedDays[size_t(n - 1)]);
+    // The board's days go with the board's times: both as just read.
+    for (int p = 1; p <= kPeriods; ++p) {
+        m_boardDays[size_t(p - 1)] = m_storedDays[size_t(p - 1)];
+        emit boardDaysShown(p, boardDays(p));
+    }
     if (!m_daysNotRead.isEmpty())
         m_store.keepCopyBeforeNextSave();
 }

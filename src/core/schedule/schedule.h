@@ -16,8 +16,8 @@ class SettingsStore;
 
 // The live schedule. While the program runs, what rings is what this holds, not the store:
 //  - the board texts are the periods' firing keys; only RenderBoard writes them (at start-up,
-//    save and cancel), from the hours and minutes last read from the store, and with them the
-//    board's days (the days of the week each period rings on, as last read);
+//    save and cancel), from the hours and minutes last read from the store; the board's days
+//    (the days of the week each period rings on) are those last read, in the same read;
 //  - the editor's rows (hour, minute, count, length of each period, and the shutdown time and
 //    switch) hold what the editor shows, saved or not: the editor hands every edit over as it
 //    happens, and the clock reads counts, lengths and the shutdown time from here when a time
