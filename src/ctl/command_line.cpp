@@ -58,12 +58,20 @@ Request parseArguments(const QStringList& arguments)
             version = true;
         } else if (arg.startsWith(QLatin1Char('-')) && arg != QStringLiteral("-")) {
             return fail(Texts::unknownOption(arg));
+        } else if (request.command == Request::Command::Holidays && request.file.isNull() && arg == QStringLiteral("check")) {
+            // `holidays check FILE`: the file follows, whatever it is called.
+            if (++i >= arguments.size())
+                return fail(Texts::checkWithoutFile());
+            request.command = Request::Command::HolidaysCheck;
+            request.file = arguments[i];
         } else {
             Request::Command command = Request::Command::None;
             if (arg == QStringLiteral("schedule"))
                 command = Request::Command::Schedule;
             else if (arg == QStringLiteral("next"))
                 command = Request::Command::Next;
+            else if (arg == QStringLiteral("holidays"))
+                command = Request::Command::Holidays;
             else
                 return fail(Texts::unknownCommand(arg));
             if (request.command != Request::Command::None)

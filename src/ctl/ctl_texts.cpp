@@ -40,13 +40,83 @@ QString usage()
     return QStringLiteral(
         "วิธีใช้: orvanactl [--json] [--at \"YYYY-MM-DD HH:MM:SS\"] schedule\n"
         "       orvanactl [--json] [--at \"YYYY-MM-DD HH:MM:SS\"] next\n"
+        "       orvanactl [--json] [--at \"YYYY-MM-DD HH:MM:SS\"] holidays\n"
+        "       orvanactl [--json] [--at \"YYYY-MM-DD HH:MM:SS\"] holidays check FILE.ics\n"
         "  schedule   เวลาออดทั้ง 24 ช่วง (นาฬิกา นาที ครั้ง ความยาว ใช้งานหรือไม่) และเวลาปิดคอมพิวเตอร์\n"
         "  next       ออดครั้งต่อไป และการปิดคอมพิวเตอร์ครั้งต่อไป\n"
+        "  holidays   วันหยุดที่ใช้อยู่ (วันที่ไม่มีออดตามเวลา)\n"
+        "  holidays check FILE.ics\n"
+        "             ดูว่าการนำเข้าปฏิทินนี้จะได้วันหยุดใดและข้ามสิ่งใดเพราะอะไร โดยไม่เปลี่ยนสิ่งใด\n"
         "  --json     ตอบเป็น JSON\n"
         "  --at       ตอบเหมือนเป็นเวลานั้น (เวลาท้องถิ่น)\n"
         "  --help     วิธีใช้นี้\n"
         "  --version  รุ่นของ orvanactl\n"
         "orvanactl อ่านตารางเวลาของผู้ใช้อย่างเดียว ไม่เขียนไฟล์ใด ๆ\n");
+}
+
+QString checkWithoutFile()
+{
+    return QStringLiteral("holidays check ต้องตามด้วยชื่อไฟล์ปฏิทิน (.ics)");
+}
+
+QString holidaysTitle(const QString& location)
+{
+    return QStringLiteral("วันหยุด (ไม่มีออดตามเวลาในวันเหล่านี้): %1").arg(location);
+}
+
+QString noHolidays()
+{
+    return QStringLiteral("ไม่มีวันหยุด: ออดดังทุกวันตามเวลา");
+}
+
+QString dayOffLine(const DayOff& entry, const QDate& today)
+{
+    QString line = entry.first == entry.last
+        ? ThaiDate::format(entry.first)
+        : QStringLiteral("%1 ถึง %2").arg(ThaiDate::format(entry.first), ThaiDate::format(entry.last));
+    if (!entry.name.isEmpty())
+        line += QStringLiteral("  ") + entry.name;
+    if (entry.first <= today && today <= entry.last)
+        line += QStringLiteral("  (วันนี้)");
+    return line;
+}
+
+QString holidayFault(const QString& key, const QString& reason)
+{
+    return QStringLiteral("Holidays/%1: %2 ไม่นับเป็นวันหยุด").arg(key, reason);
+}
+
+QString calendarUnreadable(const QString& file, const QString& reason)
+{
+    return QStringLiteral("อ่านไฟล์ปฏิทิน %1 ไม่ได้: %2").arg(quoted(file), reason);
+}
+
+QString calendarRefused(const QString& file, const QString& reason)
+{
+    return QStringLiteral("%1: %2").arg(file, reason);
+}
+
+QString calendarTakes(const QString& file, qsizetype taken, qsizetype merged)
+{
+    return QStringLiteral("การนำเข้า %1 จะได้วันหยุด %2 รายการ (รวมวันที่ซ้อนกันแล้วเหลือ %3 รายการ):")
+        .arg(file)
+        .arg(taken)
+        .arg(merged);
+}
+
+QString calendarLeaves(qsizetype left)
+{
+    return QStringLiteral("และจะข้าม %1 รายการ:").arg(left);
+}
+
+QString leftLine(const QString& summary, const QString& reason)
+{
+    return QStringLiteral("%1: %2").arg(summary.isEmpty() ? QStringLiteral("(ไม่มีชื่อ)") : summary, reason);
+}
+
+QString checkChangesNothing()
+{
+    return QStringLiteral("ไม่ได้เปลี่ยนสิ่งใด: นำเข้าได้จากหน้าต่างตั้งเวลาของโปรแกรม");
 }
 
 QString version()
@@ -56,7 +126,7 @@ QString version()
 
 QString noCommand()
 {
-    return QStringLiteral("ไม่ได้บอกคำสั่ง (schedule หรือ next)");
+    return QStringLiteral("ไม่ได้บอกคำสั่ง (schedule, next หรือ holidays)");
 }
 
 QString unknownCommand(const QString& command)

@@ -2,6 +2,7 @@
 
 #include "ctl/user_store.h"
 
+#include "core/holidays/holidays.h"
 #include "core/schedule/stored_schedule.h"
 
 #include <QDateTime>
@@ -24,6 +25,19 @@ QString atWithoutInstant();
 QString atTwice();
 QString badInstant(const QString& text);
 QString helpAlone();
+QString checkWithoutFile();
+
+// ---- days off
+QString holidaysTitle(const QString& location);
+QString noHolidays();
+QString dayOffLine(const DayOff& entry, const QDate& today); // "31 ธ.ค. 2569  วันสิ้นปี"
+QString holidayFault(const QString& key, const QString& reason);
+QString calendarUnreadable(const QString& file, const QString& reason);
+QString calendarRefused(const QString& file, const QString& reason);
+QString calendarTakes(const QString& file, qsizetype taken, qsizetype merged);
+QString calendarLeaves(qsizetype left);
+QString leftLine(const QString& summary, const QString& reason);
+QString checkChangesNothing();
 
 // ---- the store
 // No store yet: the program writes its default schedule at its first start; the answer is it.

@@ -11,9 +11,14 @@
 #include "ctl/ctl_texts.h"
 #include "ctl/user_store.h"
 
+#include "core/holidays/ical_calendar.h"
+#include "core/holidays/stored_holidays.h"
 #include "core/schedule/stored_schedule.h"
 
+#include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cstdio>
 
@@ -46,6 +51,107 @@ void tell(const QStringList& lines)
     write(stderr, text);
 }
 
+QJsonObject dayOffJson(const DayOff& e)
+{
+    return { { QStringLiteral("first"), e.first.toString(Qt::ISODate) },
+             { QStringLiteral("last"), e.last.toString(Qt::ISODate) },
+             { QStringLiteral("name"), e.name } };
+}
+
+void writeJson(const QJsonObject& object)
+{
+    write(stdout, QString::fromUtf8(QJsonDocument(object).toJson()));
+}
+
+// `holidays check FILE`: what an import of the calendar would take and leave, and why. Reads
+// the file only; the store is not even opened.
+int checkCalendar(const QString& path, bool json, const QDate& today)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        tell({ Texts::calendarUnreadable(path, file.errorString()) });
+        return kUnreadable;
+    }
+    const QByteArray bytes = file.read(CalendarImport::kMaxBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        tell({ Texts::calendarUnreadable(path, file.errorString()) });
+        return kUnreadable;
+    }
+    const CalendarImport result = importCalendar(bytes, today);
+    const Holidays merged = Holidays::fromEntries(result.taken);
+    const QString tooMany = result.ok() ? Holidays::problem(result.taken) : QString();
+    if (json) {
+        QJsonArray taken, left;
+        for (const DayOff& e : result.taken)
+            taken.append(dayOffJson(e));
+        for (const CalendarImport::Left& l : result.left)
+            left.append(QJsonObject { { QStringLiteral("summary"), l.summary }, { QStringLiteral("reason"), l.reason } });
+        const QString error = result.ok() ? tooMany : result.error;
+        writeJson({ { QStringLiteral("file"), path },
+                    { QStringLiteral("error"), error.isEmpty() ? QJsonValue() : QJsonValue(error) },
+                    { QStringLiteral("taken"), taken },
+                    { QStringLiteral("merged_count"), merged.size() },
+                    { QStringLiteral("left"), left } });
+    } else if (result.ok()) {
+        QString text = Texts::calendarTakes(path, result.taken.size(), merged.size()) + QLatin1Char('\n');
+        for (const DayOff& e : result.taken)
+            text += QStringLiteral("  ") + Texts::dayOffLine(e, today) + QLatin1Char('\n');
+        if (!result.left.isEmpty()) {
+            text += Texts::calendarLeaves(result.left.size()) + QLatin1Char('\n');
+            for (const CalendarImport::Left& l : result.left)
+                text += QStringLiteral("  ") + Texts::leftLine(l.summary, l.reason) + QLatin1Char('\n');
+        }
+        write(stdout, text);
+    }
+    std::fflush(stdout);
+    if (!result.ok()) {
+        tell({ Texts::calendarRefused(path, result.error) });
+        return kUnreadable;
+    }
+    if (!tooMany.isEmpty()) {
+        tell({ Texts::calendarRefused(path, tooMany) });
+        return kUnreadable;
+    }
+    tell({ Texts::checkChangesNothing() });
+    return kAnswered;
+}
+
+// `holidays`: the days off in the store, in use.
+int listHolidays(UserStore& user, bool json, const QDate& today)
+{
+    const StoredHolidays stored = readStoredHolidays(user.store());
+    if (json) {
+        QJsonArray list, damaged;
+        for (const DayOff& e : stored.holidays.entries()) {
+            QJsonObject o = dayOffJson(e);
+            o.insert(QStringLiteral("today"), e.first <= today && today <= e.last);
+            list.append(o);
+        }
+        for (const StoredHolidays::Fault& f : stored.faults)
+            damaged.append(QJsonObject { { QStringLiteral("key"), f.key }, { QStringLiteral("value"), f.value },
+                                         { QStringLiteral("reason"), f.reason } });
+        writeJson({ { QStringLiteral("store"), user.location() },
+                    { QStringLiteral("today"), today.toString(Qt::ISODate) },
+                    { QStringLiteral("holidays"), list },
+                    { QStringLiteral("damaged"), damaged } });
+    } else {
+        QString text = Texts::holidaysTitle(user.location()) + QLatin1Char('\n');
+        if (stored.holidays.isEmpty())
+            text += Texts::noHolidays() + QLatin1Char('\n');
+        for (const DayOff& e : stored.holidays.entries())
+            text += QStringLiteral("  ") + Texts::dayOffLine(e, today) + QLatin1Char('\n');
+        write(stdout, text);
+    }
+    std::fflush(stdout);
+    if (stored.faults.isEmpty())
+        return kAnswered;
+    QStringList warning { Texts::storeDamaged(user.location()) };
+    for (const StoredHolidays::Fault& f : stored.faults)
+        warning.append(Texts::holidayFault(f.key, f.reason));
+    tell(warning);
+    return kDamaged;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -76,6 +182,9 @@ int main(int argc, char* argv[])
     QDateTime at = request.at.isValid() ? request.at : QDateTime::currentDateTime();
     at = at.addMSecs(-at.time().msec());
 
+    if (request.command == Request::Command::HolidaysCheck)
+        return checkCalendar(request.file, request.json, at.date());
+
     const std::unique_ptr<UserStore> user = openUserStore();
     StoreFacts facts;
     facts.location = user->location();
@@ -90,6 +199,8 @@ int main(int argc, char* argv[])
         return kUnreadable;
     }
     facts.damage = user->damage();
+    if (request.command == Request::Command::Holidays)
+        return listHolidays(*user, request.json, at.date());
 
     if (request.command == Request::Command::Schedule) {
         write(stdout, request.json ? QString::fromUtf8(QJsonDocument(scheduleJson(schedule, facts)).toJson())

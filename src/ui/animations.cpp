@@ -1,6 +1,7 @@
 // The two panels slide in small fixed steps, one a frame. The state variables are the only
 // record of where a panel stands; a step always starts from them. (The whole window's pop-up
-// and fold-away are counted by the bell controller, which the clock depends on.)
+// and fold-away are counted by the bell controller, which the clock depends on.) Every change
+// of a panel's place also changes what the keyboard reaches (updateReach, ui/reach.cpp).
 #include "ui/form1.h"
 
 namespace orvana {
@@ -11,12 +12,14 @@ void Form1::openEditor()
 {
     Timer7->setEnabled(false);
     Timer6->setEnabled(true);
+    updateReach();
 }
 
 void Form1::closeEditor()
 {
     Timer6->setEnabled(false);
     Timer7->setEnabled(true);
+    updateReach();
 }
 
 void Form1::editorSlideInTick()
@@ -28,6 +31,7 @@ void Form1::editorSlideInTick()
         Timer6->setEnabled(false);
         EditorPanelTop = 4; // 4.5 rounded half to even; the panel stays at 5
     }
+    updateReach();
 }
 
 void Form1::editorSlideOutTick()
@@ -37,8 +41,10 @@ void Form1::editorSlideOutTick()
     editorFrame->show();
     if (EditorPanelTop <= -95) {
         Timer7->setEnabled(false);
-        editorFrame->hide();
         EditorPanelTop = -95;
+        // The focus leaves the editor before it is hidden (back to the gear, see updateReach).
+        updateReach();
+        editorFrame->hide();
     }
 }
 
@@ -49,6 +55,7 @@ void Form1::openDevicePanel()
     emit portListWanted(); // an adapter plugged in since shows up
     Timer14->setEnabled(false);
     Timer13->setEnabled(true);
+    updateReach();
 }
 
 void Form1::closeDevicePanel()
@@ -56,6 +63,7 @@ void Form1::closeDevicePanel()
     lineTestButton->endPress(); // the line test slides out of reach
     Timer13->setEnabled(false);
     Timer14->setEnabled(true);
+    updateReach();
 }
 
 void Form1::deviceSlideInTick()
@@ -66,6 +74,7 @@ void Form1::deviceSlideInTick()
         Timer13->setEnabled(false);
         DevicePanelTop = 2;
     }
+    updateReach();
 }
 
 void Form1::deviceSlideOutTick()
@@ -76,6 +85,7 @@ void Form1::deviceSlideOutTick()
         Timer14->setEnabled(false);
         DevicePanelTop = -100;
     }
+    updateReach(); // hidden once it is away
 }
 
 } // namespace orvana

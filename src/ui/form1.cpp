@@ -1,6 +1,7 @@
 #include "ui/form1.h"
 
 #include "platform/message_box.h"
+#include "ui/accessibility.h"
 #include "ui/days_control.h"
 #include "ui/fonts.h"
 #include "ui/twips.h"
@@ -42,6 +43,7 @@ Form1::Form1(Platform& platform, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool)
     , m_platform(platform)
 {
+    installAccessibility();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(Texts::windowCaption());
     setWindowIcon(QIcon(QStringLiteral(":/icon.svg")));
@@ -59,6 +61,8 @@ Form1::Form1(Platform& platform, QWidget* parent)
     // The shutdown time can be picked only while the shutdown is switched on (it starts off).
     shutdownHourSelector->setEnabled(false);
     shutdownMinuteSelector->setEnabled(false);
+    // Both panels are away: their controls, and nothing else, out of reach.
+    updateReach();
 }
 
 Form1::~Form1()
@@ -90,6 +94,14 @@ QList<Timer*> Form1::timers() const
 
 void Form1::connectHandlers()
 {
+    // A key's release, and the screen reader's Press, on the window's own timers.
+    for (PictureButton* button : findChildren<PictureButton*>())
+        button->setTimers(m_platform.timers);
+    for (PictureBox* picture : findChildren<PictureBox*>())
+        picture->setTimers(m_platform.timers);
+    emergencyButton->setWorksWhileHeld(true);
+    lineTestButton->setWorksWhileHeld(true);
+
     for (CaptionLabel* label : { clockLabel, titleLabel, contactLabel, wishLabel, dedicationLabel })
         connect(label, &CaptionLabel::clicked, this, &Form1::closeEditor);
     connect(editButton, &QPushButton::clicked, this, &Form1::openEditor);

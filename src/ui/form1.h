@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "ui/widgets.h"
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QWidget>
@@ -27,11 +28,14 @@ class DaysButton;
 // buttons. It is a view: what it shows comes from the bell controller's signals (the clock, the
 // rings, the board, the editor's rows, the window's pop-up and fold-away, the countdown), and
 // what the user does goes out through its own signals. The only timers it holds are the panel
-// slides, and its only state is where the two panels stand.
+// slides (and its picture controls' short delays: a key's release, a screen reader's Press), and
+// its only state is where the two panels stand and what the keyboard reaches there.
 //   form1.cpp / form1_layout.cpp   construction, the controls, what is shown
 //   ui/animations.cpp          the panel slides
 //   ui/hide_and_exit.cpp       hide, exit
 //   ui/port_panel.cpp          the bell port's chooser and the lines that show its faults
+//   ui/reach.cpp               which controls the keyboard reaches, and where the focus goes
+//   ui/accessibility.cpp       what a screen reader is told
 //   ui/days_control.cpp        the days of the week of each time in the editor
 //   ui/wiring.cpp              the connections to the bell controller
 class Form1 : public QWidget {
@@ -71,6 +75,26 @@ public:
     void deviceSlideOutTick();  // Timer14
     void applyEditorTop(int units);
     void applyDeviceTop(int units);
+
+    // ---- what the keyboard reaches (ui/reach.cpp)
+    // Where a panel stands: put away (the editor hidden, the device panel hidden above the
+    // window), on its way in or out, or in its place.
+    enum class PanelPlace { Away, Moving, InPlace };
+    PanelPlace editorPlace() const;
+    PanelPlace devicePlace() const;
+    // Only controls the user can see take the focus and keys: the controls of a panel only while
+    // it stands in its place, and no control that a panel covers from the moment it starts to
+    // come in until it has gone. A control out of reach has the focus policy Qt::NoFocus (out of
+    // the Tab chain, and a picture button then takes no key and no screen reader's Press). The
+    // focus never stays on a control that goes out of reach: while a panel moves it waits on the
+    // window itself; when a panel has come in, a focus that waited, or stood on the button that
+    // opened the panel, goes to the panel's first control; when a panel has gone, a focus that
+    // waited goes back to the button that opens it (the gear, the circuit card), or else to the
+    // first control in reach. A focus on a control still in sight stays. Called after every
+    // change of a panel's place.
+    void updateReach();
+    // The control's own focus policy (what it has when in reach).
+    Qt::FocusPolicy ownFocusPolicy(QWidget* control) const { return m_ownFocusPolicies.value(control, Qt::NoFocus); }
 
     // ---- hide and exit
     void hideToTray();   // Command1 Click
@@ -227,6 +251,9 @@ protected:
 private:
     void placeMessages(); // the notice and the line's fault, in their shared strip
     void nameForScreenReaders();
+    bool inReach(QWidget* control) const; // by the panels' places now (ui/reach.cpp)
+    QWidget* firstInReach(QWidget* within) const;
+    void placeFocus(PanelPlace editorWas, PanelPlace deviceWas);
     void createTimers();
     void createControls();   // form1_layout.cpp
     void createPortControls(); // port_panel.cpp
@@ -238,6 +265,12 @@ private:
     QImage m_background; // the window's background picture, drawn once
     int m_appliedTopPx = 0;    // the window's top and height as last applied
     int m_appliedHeightPx = 0;
+    // What the keyboard reaches (ui/reach.cpp): each control's own focus policy, and the panels'
+    // places it was last worked out for.
+    QHash<QWidget*, Qt::FocusPolicy> m_ownFocusPolicies;
+    PanelPlace m_editorPlace = PanelPlace::Away;
+    PanelPlace m_devicePlace = PanelPlace::Away;
+    bool m_reachKnown = false;
 };
 
 // Texts of the window, as shown.

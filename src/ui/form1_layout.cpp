@@ -329,6 +329,8 @@ void Form1::createControls()
     // on its one line, beside the button.
     supplyNoteLabel->fitBetween(2, lineTestButton->geometry().left() - 3);
     createPortControls();
+    // Tab goes down the panel: the port's chooser above, then the test button.
+    setTabOrder(portChooser, lineTestButton);
 
     // Stacking: the editor lies over the board and the controls beneath it; the device panel
     // comes down over everything.
@@ -376,6 +378,10 @@ void Form1::nameForScreenReaders()
     for (QComboBox* list : findChildren<QComboBox*>())
         list->setAccessibleDescription(list->accessibleName());
     wiringPicture->setAccessibleName(QStringLiteral("แผนภาพการต่อกล่องรีเลย์"));
+    // The panels by their captions.
+    boardFrame->setAccessibleName(QStringLiteral("เวลาออด"));
+    editorFrame->setAccessibleName(QStringLiteral("แก้ไขเวลาออด"));
+    devicePanel->setAccessibleName(QStringLiteral("รายละเอียดอุปกรณ์ควบคุม"));
 }
 
 } // namespace orvana

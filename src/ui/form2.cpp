@@ -1,5 +1,7 @@
 #include "ui/form2.h"
 
+#include "ui/accessibility.h"
+
 #include "platform/tray_icon.h"
 #include "ui/form1.h"
 
@@ -9,6 +11,7 @@ Form2::Form2(Platform& platform, QWidget* parent)
     : QWidget(parent, Qt::Window), m_platform(platform), m_icon(QStringLiteral(":/icon.svg"))
 {
     setObjectName(QStringLiteral("Form2"));
+    installAccessibility(); // before the main window is made
     setWindowTitle(Texts::trayTip());
     setWindowIcon(m_icon);
     setAttribute(Qt::WA_QuitOnClose, false);

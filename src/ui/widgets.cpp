@@ -2,6 +2,8 @@
 
 #include "ui/twips.h"
 
+#include "core/ports/timer.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QIcon>
@@ -167,9 +169,137 @@ void CaptionLabel::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
 }
 
+// ---------------------------------------------------------------- Delay
+
+Delay::Delay(QString name, int ms, std::function<void()> due) : m_name(std::move(name)), m_ms(ms), m_due(std::move(due))
+{
+    m_fallback.setSingleShot(true);
+    m_fallback.setInterval(ms);
+    QObject::connect(&m_fallback, &QTimer::timeout, [this] { m_due(); });
+}
+
+Delay::~Delay() = default;
+
+void Delay::setTimers(TimerDriver& driver)
+{
+    const bool running = isActive();
+    stop();
+    m_timer = std::make_unique<Timer>(driver, m_name, m_ms, Timer::Pacing::Periodic);
+    QObject::connect(m_timer.get(), &Timer::timeout, [this] {
+        m_timer->setEnabled(false); // once
+        m_due();
+    });
+    if (running)
+        start();
+}
+
+void Delay::start()
+{
+    if (m_timer) {
+        m_timer->setEnabled(false);
+        m_timer->setEnabled(true);
+    } else {
+        m_fallback.start();
+    }
+}
+
+void Delay::stop()
+{
+    if (m_timer)
+        m_timer->setEnabled(false);
+    m_fallback.stop();
+}
+
+bool Delay::isActive() const
+{
+    return (m_timer && m_timer->isEnabled()) || m_fallback.isActive();
+}
+
+// ---------------------------------------------------------------- KeyHold
+
+namespace {
+
+bool isPressKey(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+// The X timestamp of the last release of each key, whichever control it reached: the press of a
+// repeat carries the same one. 0 where the window system gives none (then only the delay tells).
+struct LastRelease {
+    int key = 0;
+    quint64 timestamp = 0;
+};
+LastRelease& lastRelease()
+{
+    static LastRelease last;
+    return last;
+}
+
+bool isRepeatOfLastRelease(const QKeyEvent* press)
+{
+    const LastRelease& last = lastRelease();
+    return press->timestamp() != 0 && last.key == press->key() && last.timestamp == press->timestamp();
+}
+
+} // namespace
+
+KeyHold::KeyHold(const char* name, std::function<bool()> begin, std::function<void()> end)
+    : m_begin(std::move(begin))
+    , m_end(std::move(end))
+    , m_confirm(QString::fromLatin1(name), kReleaseConfirmMs, [this] { confirmRelease(); })
+{
+}
+
+bool KeyHold::keyPress(const QKeyEvent* event)
+{
+    if (!isPressKey(event))
+        return false;
+    if (event->isAutoRepeat())
+        return true;
+    if (m_key == event->key() && m_confirm.isActive()) {
+        m_confirm.stop(); // the release just before was a repeat's: the key is still held
+        return true;
+    }
+    if (m_key != 0 || isRepeatOfLastRelease(event))
+        return true; // a repeat, of this hold or of one that has ended
+    if (m_begin())
+        m_key = event->key();
+    return true;
+}
+
+bool KeyHold::keyRelease(const QKeyEvent* event)
+{
+    if (!isPressKey(event))
+        return false;
+    if (event->isAutoRepeat())
+        return true;
+    lastRelease() = { event->key(), quint64(event->timestamp()) };
+    if (m_key == event->key() && !m_confirm.isActive())
+        m_confirm.start(); // real, unless the key is pressed again at once
+    return true;
+}
+
+void KeyHold::confirmRelease()
+{
+    if (m_key == 0)
+        return;
+    m_key = 0;
+    m_end();
+}
+
+void KeyHold::drop()
+{
+    m_key = 0;
+    m_confirm.stop();
+}
+
 // ---------------------------------------------------------------- PictureButton
 
-PictureButton::PictureButton(QWidget* parent, const char* name) : QPushButton(parent)
+PictureButton::PictureButton(QWidget* parent, const char* name)
+    : QPushButton(parent)
+    , m_key((QByteArray(name) + " key").constData(), [this] { return beginKeyHold(); }, [this] { endKeyHold(); })
+    , m_accessiblePress(QString::fromLatin1(name) + QStringLiteral(" Press"), kAccessiblePressMs, [this] { endPress(); })
 {
     setObjectName(QString::fromLatin1(name));
     setFlat(false);
@@ -177,12 +307,11 @@ PictureButton::PictureButton(QWidget* parent, const char* name) : QPushButton(pa
     setFocusPolicy(Qt::TabFocus);
 }
 
-namespace {
-bool isPressKey(const QKeyEvent* event)
+void PictureButton::setTimers(TimerDriver& driver)
 {
-    return event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    m_key.setTimers(driver);
+    m_accessiblePress.setTimers(driver);
 }
-} // namespace
 
 void PictureButton::setPicture(const QString& resource)
 {
@@ -238,31 +367,42 @@ void PictureButton::mouseReleaseEvent(QMouseEvent* event)
 }
 
 // Space or Enter works the button as the mouse does: held while the key is down (the hold buttons
-// ring for as long), a click at its release.
+// ring for as long), a click at its real release.
 void PictureButton::keyPressEvent(QKeyEvent* event)
 {
-    if (!isPressKey(event)) {
-        QPushButton::keyPressEvent(event);
+    if (!isReachable() && !m_key.isHeld()) {
+        // Out of sight or covered: no key works it (the focus is moved off it at once).
+        if (isPressKey(event))
+            event->accept();
+        else
+            QPushButton::keyPressEvent(event);
         return;
     }
-    event->accept();
-    if (event->isAutoRepeat() || m_held)
-        return;
-    m_keyHeld = true;
-    setDown(true);
-    press();
+    if (m_key.keyPress(event))
+        event->accept();
+    else
+        QPushButton::keyPressEvent(event);
 }
 
 void PictureButton::keyReleaseEvent(QKeyEvent* event)
 {
-    if (!isPressKey(event)) {
+    if (m_key.keyRelease(event))
+        event->accept();
+    else
         QPushButton::keyReleaseEvent(event);
-        return;
-    }
-    event->accept();
-    if (event->isAutoRepeat() || !m_keyHeld)
-        return;
-    m_keyHeld = false;
+}
+
+bool PictureButton::beginKeyHold()
+{
+    if (m_held)
+        return false; // held by the mouse or the screen reader: the key adds nothing
+    setDown(true);
+    press();
+    return true;
+}
+
+void PictureButton::endKeyHold()
+{
     const bool wasHeld = m_held;
     setDown(false);
     release();
@@ -274,10 +414,28 @@ void PictureButton::focusOutEvent(QFocusEvent* event)
 {
     QPushButton::focusOutEvent(event);
     // A key's press ends where the focus leaves: its release will go elsewhere.
-    if (m_keyHeld) {
-        m_keyHeld = false;
+    if (m_key.isHeld()) {
+        m_key.drop();
         endPress();
     }
+}
+
+bool PictureButton::pressForAccessibility()
+{
+    if (!isReachable())
+        return false;
+    if (!m_worksWhileHeld) {
+        click();
+        return true;
+    }
+    if (m_held && !m_accessiblePress.isActive())
+        return true; // held by the mouse or a key: its own release ends it
+    if (!m_held) {
+        setDown(true);
+        press();
+    }
+    m_accessiblePress.start(); // held for the time, again from now
+    return true;
 }
 
 void PictureButton::endPress()
@@ -293,7 +451,8 @@ void PictureButton::release()
     if (!m_held)
         return; // a release with no press (the press already ended another way)
     m_held = false;
-    m_keyHeld = false;
+    m_key.drop();
+    m_accessiblePress.stop();
     if (QCoreApplication::instance())
         QCoreApplication::instance()->removeEventFilter(this);
     emit mouseUp();
@@ -349,7 +508,15 @@ void PictureButton::resizeEvent(QResizeEvent* event)
 
 // ---------------------------------------------------------------- PictureBox
 
-PictureBox::PictureBox(QWidget* parent, const char* name) : QLabel(parent)
+PictureBox::PictureBox(QWidget* parent, const char* name)
+    : QLabel(parent)
+    , m_key(
+          (QByteArray(name) + " key").constData(),
+          [this] {
+              emit mouseDown();
+              return true;
+          },
+          [this] { emit mouseUp(); })
 {
     setObjectName(QString::fromLatin1(name));
     setScaledContents(false);
@@ -381,38 +548,47 @@ void PictureBox::paintEvent(QPaintEvent*)
 
 void PictureBox::setActsAsButton(bool on)
 {
+    m_actsAsButton = on;
     setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus);
 }
 
 void PictureBox::keyPressEvent(QKeyEvent* event)
 {
-    if (focusPolicy() == Qt::NoFocus || !isPressKey(event)) {
+    if ((isReachable() || m_key.isHeld()) && m_key.keyPress(event))
+        event->accept();
+    else
         QLabel::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-    if (event->isAutoRepeat() || m_keyDown)
-        return;
-    m_keyDown = true;
-    emit mouseDown();
 }
 
 void PictureBox::keyReleaseEvent(QKeyEvent* event)
 {
-    if (focusPolicy() == Qt::NoFocus || !isPressKey(event)) {
+    if (m_actsAsButton && m_key.keyRelease(event))
+        event->accept();
+    else
         QLabel::keyReleaseEvent(event);
-        return;
-    }
-    event->accept();
-    if (event->isAutoRepeat() || !m_keyDown)
-        return;
-    m_keyDown = false;
+}
+
+bool PictureBox::pressForAccessibility()
+{
+    if (!isReachable())
+        return false;
+    emit mouseDown();
     emit mouseUp();
+    return true;
+}
+
+void PictureBox::focusOutEvent(QFocusEvent* event)
+{
+    QLabel::focusOutEvent(event);
+    // The key's release will go elsewhere: the press is forgotten, without its mouse up (which
+    // would close the editor the user has just left).
+    m_key.drop();
 }
 
 void PictureBox::hideEvent(QHideEvent* event)
 {
     QLabel::hideEvent(event);
+    m_key.drop();
     // A large picture (the wiring diagram) sits on a panel that is seldom open: it is drawn
     // again when shown rather than kept. The small ones blink with the bell and stay drawn.
     constexpr int kKeepPixels = 96 * 96;

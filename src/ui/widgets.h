@@ -7,8 +7,69 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
 
 namespace orvana {
+
+class Timer;
+class TimerDriver;
+
+// A one-shot delay on the window's timers (virtual time in the tests), or on a plain QTimer for a
+// control that was not handed any.
+class Delay {
+public:
+    Delay(QString name, int ms, std::function<void()> due);
+    ~Delay();
+    void setTimers(TimerDriver& driver);
+    void start(); // from now; a delay already running starts again
+    void stop();
+    bool isActive() const;
+
+private:
+    QString m_name;
+    int m_ms;
+    std::function<void()> m_due;
+    std::unique_ptr<Timer> m_timer;
+    QTimer m_fallback;
+};
+
+// Space or Enter held on a picture control, told from the key's repeats however the window
+// system sends them, so that a hold is one press and one release whatever the key does between:
+//  - repeats that Qt flags as such (Qt's own detection on X11, Wayland, Windows): ignored;
+//  - repeats sent by the X server as a plain release and press of the key, both with the same
+//    X timestamp, when Qt did not tell them apart (a busy machine, or a stalled display that
+//    hands them over in a burst): a release counts only when no press of the key follows within
+//    kReleaseConfirmMs; and a press that carries the timestamp of the key's last release is that
+//    release's repeat, however late it comes, so it never begins a new hold;
+//  - repeats sent as presses alone: a press while the key is held is a repeat.
+// The hold's end thus comes at most kReleaseConfirmMs after the key's real release is handled.
+class KeyHold {
+public:
+    static constexpr int kReleaseConfirmMs = 40;
+
+    // `begin` is asked to begin a hold (false: the control is held already, the key is not
+    // taken); `end` is the real release.
+    KeyHold(const char* name, std::function<bool()> begin, std::function<void()> end);
+    void setTimers(TimerDriver& driver) { m_confirm.setTimers(driver); }
+
+    // Key events of the control: true when the event is Space or Enter (handled here).
+    bool keyPress(const QKeyEvent* event);
+    bool keyRelease(const QKeyEvent* event);
+    // The hold ended another way: forgotten, no `end`.
+    void drop();
+    bool isHeld() const { return m_key != 0; }
+    bool isReleasing() const { return m_confirm.isActive(); }
+
+private:
+    void confirmRelease();
+    std::function<bool()> m_begin;
+    std::function<void()> m_end;
+    int m_key = 0; // the key held, 0 when none
+    Delay m_confirm;
+};
 
 // A label as the design has them: transparent unless given a background, optionally sized to
 // its text, clickable. A label sized to its text keeps its left edge, its centre or its right
@@ -56,23 +117,41 @@ private:
 };
 
 // A picture-only button. Reports the mouse going down and up with any button (the emergency
-// bell rings while it is held), and a click of the primary button.
+// bell rings while it is held), and a click of the primary button. Space or Enter held on it
+// works as the mouse (see KeyHold), and so does the screen reader's Press (pressForAccessibility).
 //
 // A press always ends in exactly one mouseUp, however it ends: the release, the button, its
 // panel or its window hidden or disabled, the window losing activation or blocked by a dialog,
 // a pop-up list or menu taking the mouse, or the program ending (endPress). A button that
 // rings while held must never be left ringing because its release went somewhere else.
+//
+// A button that the window takes out of reach (covered by a panel, or on a panel out of place:
+// its focus policy is then Qt::NoFocus) takes no key and no Press.
 class PictureButton : public QPushButton {
     Q_OBJECT
 public:
+    // How long the screen reader's Press holds a hold button down.
+    static constexpr int kAccessiblePressMs = 2000;
+
     PictureButton(QWidget* parent, const char* name);
     ~PictureButton() override;
     void setPicture(const QString& resource);
     void setBackground(const QColor& colour);
+    // The window's timers, for the key's release and the screen reader's Press.
+    void setTimers(TimerDriver& driver);
+    // A button that works while held (the emergency bell, the line test): the screen reader's
+    // Press holds it for kAccessiblePressMs, and a Press meanwhile starts that time again.
+    // Any other button is clicked by a Press.
+    void setWorksWhileHeld(bool on) { m_worksWhileHeld = on; }
+    bool worksWhileHeld() const { return m_worksWhileHeld; }
 
     bool isHeld() const { return m_held; }
+    // On screen and within the keyboard's reach.
+    bool isReachable() const { return isVisible() && isEnabled() && focusPolicy() != Qt::NoFocus; }
     // Ends a press in progress as its release would; does nothing when there is none.
     void endPress();
+    // The screen reader's Press action. False when the button is out of reach.
+    bool pressForAccessibility();
 
 signals:
     void mouseDown();
@@ -90,11 +169,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void press();   // the one way a press begins (the mouse, or Space or Enter)
+    void press();   // the one way a press begins (the mouse, Space or Enter, the screen reader)
     void release(); // the one way a press ends
+    bool beginKeyHold();
+    void endKeyHold();
     QString m_picture;
     bool m_held = false;
-    bool m_keyHeld = false; // the press is a key's
+    bool m_worksWhileHeld = false;
+    KeyHold m_key;           // a press by Space or Enter
+    Delay m_accessiblePress; // a press by the screen reader, while it runs
 };
 
 // A picture (the design's image controls): scaled to its box, with mouse down and up events.
@@ -105,8 +188,15 @@ public:
     void setPicture(const QString& resource);
     QString picture() const { return m_picture; }
     // A picture that works as a button: reached with Tab, pressed with Space or Enter (its mouse
-    // down on the key's press, its mouse up on the key's release), its focus drawn.
+    // down on the key's press, its mouse up on the key's real release: see KeyHold), pressed by
+    // the screen reader (its mouse down and up), its focus drawn.
     void setActsAsButton(bool on);
+    bool actsAsButton() const { return m_actsAsButton; }
+    void setTimers(TimerDriver& driver) { m_key.setTimers(driver); }
+    // On screen and within the keyboard's reach (see PictureButton).
+    bool isReachable() const { return m_actsAsButton && isVisible() && isEnabled() && focusPolicy() != Qt::NoFocus; }
+    // The screen reader's Press: the mouse down and up. False when out of reach.
+    bool pressForAccessibility();
 
 signals:
     void mouseDown();
@@ -119,10 +209,12 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     QString m_picture;
-    bool m_keyDown = false;
+    bool m_actsAsButton = false;
+    KeyHold m_key;
     QPixmap m_rendered; // the picture at the box's size, drawn when first shown
 };
 

@@ -2,6 +2,8 @@
 // and school calendars read from and written to iCalendar files.
 #include "core/holidays/holidays.h"
 #include "core/holidays/ical_calendar.h"
+#include "core/holidays/stored_holidays.h"
+#include "memory_settings_store.h"
 
 #include <QtTest>
 
@@ -208,6 +210,31 @@ private slots:
             QCOMPARE(Holidays::storeText(*parsed.entry), writtenBack);
         else
             QVERIFY(parsed.error.contains(text.trimmed()));
+    }
+
+    // The store's days off: every key read, gaps and all; a bad entry dropped and named; a save
+    // of a shorter list empties the keys after it.
+    void theStoreKeepsTheDaysOff()
+    {
+        MemorySettingsStore store;
+        const QString section = Holidays::storeSection();
+        store.set(section, QStringLiteral("holiday1"), QStringLiteral("2026-12-31 วันสิ้นปี"));
+        store.set(section, QStringLiteral("HOLIDAY3"), QStringLiteral("2027-03-20/2027-05-15 ปิดภาคเรียน"));
+        store.set(section, QStringLiteral("holiday4"), QStringLiteral("31/12/2569"));
+        store.set(section, QStringLiteral("holiday1000"), QStringLiteral("2027-01-01"));
+        const StoredHolidays read = readStoredHolidays(store);
+        QCOMPARE(read.holidays.size(), 3);
+        QVERIFY(read.holidays.isDayOff(d(2027, 1, 1)));
+        QCOMPARE(read.faults.size(), 1);
+        QCOMPARE(read.faults.first().key, QStringLiteral("holiday4"));
+
+        const Holidays shorter = Holidays::fromEntries({ { d(2027, 6, 1), d(2027, 6, 1), QStringLiteral("วันครู") } });
+        const QList<SettingsStore::Entry> entries = holidayEntries(shorter, store);
+        QVERIFY(store.save(entries));
+        const StoredHolidays after = readStoredHolidays(store);
+        QCOMPARE(after.holidays.entries(), shorter.entries());
+        QVERIFY(after.faults.isEmpty());
+        QCOMPARE(store.get(section, QStringLiteral("holiday1")), QStringLiteral("2027-06-01 วันครู"));
     }
 
     // All-day events become days off; the rest is left, each with its reason.

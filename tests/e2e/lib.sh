@@ -15,8 +15,9 @@
 #     a test that means it to).
 #
 # Environment from CTest: ORVANA_BIN (the program), ORVANA_FAKE_TTY (the port stand-in),
-# ORVANA_SOURCE_DIR, ORVANA_BUILD_DIR, and two small X clients for the tests that need them:
-# ORVANA_PRESS_ON_FOLD (tests/e2e/press_on_fold.c) and ORVANA_PIXELS (tests/e2e/pixels.c).
+# ORVANA_SOURCE_DIR, ORVANA_BUILD_DIR, and small X clients for the tests that need them:
+# ORVANA_PRESS_ON_FOLD (tests/e2e/press_on_fold.c), ORVANA_PIXELS (tests/e2e/pixels.c) and
+# ORVANA_HOLD_KEYS (tests/e2e/hold_keys.c).
 
 set -uo pipefail
 

@@ -166,7 +166,9 @@ private slots:
         QCOMPARE(int(state), away);
         QCOMPARE(tops.first(), restingIn - 1); // the slide out starts from the state, not the panel
         QCOMPARE(tops.last(), away);
-        QCOMPARE(panel->isHidden(), editor); // the device panel is never hidden, only out of sight
+        // Put away, each panel is hidden: the device panel, out of sight above the window either
+        // way, so that no key and no screen reader finds its controls there.
+        QVERIFY(panel->isHidden());
 
         // Reversed half-way: the slide in goes on from where the slide out stopped.
         open();

@@ -44,10 +44,12 @@ private slots:
     {
         Harness h(utc(QTime(7, 10, 0)));
         Form1& f = h.startShown();
+        // Every button works from the keyboard where it is in sight (tst_focus_reach.cpp: which
+        // are in sight with the panels away and in).
         for (QWidget* w : std::initializer_list<QWidget*> { f.emergencyButton, f.editButton, f.deviceButton, f.hideButton,
                                                             f.exitButton, f.shutdownNowButton, f.cancelShutdownButton,
                                                             f.lineTestButton, f.savePicture, f.cancelPicture })
-            QVERIFY2(w->focusPolicy() & Qt::TabFocus, qPrintable(w->objectName()));
+            QVERIFY2(f.ownFocusPolicy(w) & Qt::TabFocus, qPrintable(w->objectName()));
         // Tab walks from one to the next among those in sight.
         QApplication::setActiveWindow(&f);
         f.emergencyButton->setFocus(Qt::TabFocusReason);
@@ -61,7 +63,8 @@ private slots:
             QVERIFY2(reached.contains(w), qPrintable(w->objectName()));
     }
 
-    // Space held rings; its release, or the focus leaving, stops the bell.
+    // Space held rings; its release (taken as real when no press follows within
+    // KeyHold::kReleaseConfirmMs: tst_key_repeats.cpp), or the focus leaving, stops the bell.
     void holdButtonsRingWhileSpaceIsHeld_data()
     {
         QTest::addColumn<bool>("emergency");
@@ -88,14 +91,19 @@ private slots:
         QCoreApplication::sendEvent(button, &repeat);
         h.advanceMs(1500);
         QVERIFY(h.serial.lineOn());
-        if (focusLeaves)
+        if (focusLeaves) {
             f.hideButton->setFocus(Qt::TabFocusReason);
-        else
+        } else {
             QTest::keyRelease(button, Qt::Key_Space);
+            h.advanceMs(KeyHold::kReleaseConfirmMs - 1);
+            QVERIFY(h.serial.lineOn());
+            h.advanceMs(1);
+        }
         QVERIFY(!h.serial.lineOn());
         QCOMPARE(calls(h.serial), kLineOn + kLineOff);
         QVERIFY(!button->isHeld());
         QTest::keyRelease(button, Qt::Key_Space); // late: nothing more
+        h.advanceMs(1000);
         QCOMPARE(calls(h.serial), kLineOn + kLineOff);
     }
 
@@ -156,7 +164,7 @@ private slots:
         int named = 0;
         for (QWidget* w : f.findChildren<QWidget*>()) {
             const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w)
-                || qobject_cast<QLineEdit*>(w) || (qobject_cast<PictureBox*>(w) && w->focusPolicy() != Qt::NoFocus);
+                || qobject_cast<QLineEdit*>(w) || (qobject_cast<PictureBox*>(w) && f.ownFocusPolicy(w) != Qt::NoFocus);
             if (!control || w->parent() == nullptr || qobject_cast<QComboBox*>(w->parentWidget()))
                 continue;
             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);

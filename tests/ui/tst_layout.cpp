@@ -90,7 +90,8 @@ private slots:
         const QString none;
         row("Frame1", "Form1", design(120, 360, 4575, 5175), true, " เวลาออด !! ", " เวลาออด", false);
         row("Frame2", "Form1", design(120, 360, 8130, 5775), true, " แก้ไขเวลาออด", " แก้ไขเวลา ออด!! ", true);
-        row("Frame5", "Form1", design(120, -5910, 6495, 5655), true, " รายละเอียดอุปกรณ์ควบคุม ", none, false);
+        // Put away above the window, and hidden there until it is brought in.
+        row("Frame5", "Form1", design(120, -5910, 6495, 5655), true, " รายละเอียดอุปกรณ์ควบคุม ", none, true);
         row("Label5", "Form1", design(5160, 840, -1, 630), false, "โปรแกรม Orvana", "โปรแกรม Orvana", false);
         row("Label1", "Form1", design(7290, 1920, -1, 1110), false, "", " เวลาปัจจุบัน ", false);
         row("Label2", "Form1", design(7320, 2880, -1, 1290), false, "", none, false);

@@ -55,6 +55,8 @@ public:
     bool boardInUse(int period) const { return m_inUse[size_t(period - 1)]; }
     // The days the board's bell time of `period` rings on (as last read from the store).
     Days boardDays(int period) const { return m_boardDays[size_t(period - 1)]; }
+    // Whether the board has any bell time in use.
+    bool anyBellTimeInUse() const;
     // The shutdown time as the clock compares it: hour, ":", minute, ":00".
     QString shutdownTimeText() const;
     // What the clock uses now, and the questions it answers (which bells ring at a second,
