@@ -1,6 +1,8 @@
 #include "core/texts.h"
 
 #include "core/ports/command_starter.h"
+#include "core/schedule/bell_times.h"
+#include "core/schedule/period_table.h"
 
 namespace orvana::Texts {
 
@@ -266,7 +268,93 @@ QString periodSwitchedOff(int period, const QString& reasons)
     return QStringLiteral("ช่วงที่ %1: ").arg(period) + reasons;
 }
 
+QString daysNotRead(int n, const QString& key, const QString& value)
+{
+    const QString stored = key + QLatin1Char('=') + value;
+    if (n == kShutdownSlot)
+        return QStringLiteral("อ่านวันปิดคอมพิวเตอร์ในไฟล์ไม่ได้ (%1) จึงปิดทุกวัน จนกว่าจะเลือกวันแล้วกดบันทึก")
+            .arg(stored);
+    return QStringLiteral("อ่านวันที่ออดดังของช่วงที่ %1 ในไฟล์ไม่ได้ (%2) จึงดังทุกวัน จนกว่าจะเลือกวันแล้วกดบันทึก")
+        .arg(n)
+        .arg(stored);
+}
+
 QString noBellTimeInUse() { return QStringLiteral("ขณะนี้ไม่มีเวลาออดที่ใช้งาน"); }
 QString scheduleCannotBeRead() { return QStringLiteral("อ่านไฟล์ตารางเวลาไม่ได้ จึงไม่มีเวลาออดที่ใช้งาน"); }
+
+// ---- the days of the week
+
+QString dayShort(int day)
+{
+    static const char16_t* const names[7] = { u"จ", u"อ", u"พ", u"พฤ", u"ศ", u"ส", u"อา" };
+    return day >= 1 && day <= 7 ? QString::fromUtf16(names[day - 1]) : QString();
+}
+
+QString dayName(int day)
+{
+    static const char16_t* const names[7] = { u"วันจันทร์", u"วันอังคาร", u"วันพุธ", u"วันพฤหัสบดี",
+                                              u"วันศุกร์", u"วันเสาร์", u"วันอาทิตย์" };
+    return day >= 1 && day <= 7 ? QString::fromUtf16(names[day - 1]) : QString();
+}
+
+namespace {
+
+// The days Monday first, each run of three or more days in a row as its first and last joined
+// by `through`, the rest one by one, with blanks between.
+QString daysJoined(Days days, QString (*name)(int), const QString& through)
+{
+    QStringList parts;
+    for (int d = 1; d <= 7;) {
+        if (!days.contains(d)) {
+            ++d;
+            continue;
+        }
+        int last = d;
+        while (last < 7 && days.contains(last + 1))
+            ++last;
+        if (last - d >= 2)
+            parts << name(d) + through + name(last);
+        else
+            for (int e = d; e <= last; ++e)
+                parts << name(e);
+        d = last + 1;
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+QString daysShort(Days days)
+{
+    return days.isEveryDay() ? QStringLiteral("ทุกวัน") : daysJoined(days, dayShort, QStringLiteral("-"));
+}
+
+QString daysInFull(Days days)
+{
+    return days.isEveryDay() ? QStringLiteral("ทุกวัน") : daysJoined(days, dayName, QStringLiteral("ถึง"));
+}
+
+QString ringsOnlyOn(Days days)
+{
+    return QStringLiteral("ดังเฉพาะ") + daysInFull(days);
+}
+
+QString nextBellLine(const QDate& today, const NextBell* next, bool noBellToday)
+{
+    if (!next)
+        return QStringLiteral("ไม่มีออดที่จะดัง");
+    const qint64 away = today.daysTo(next->at.date());
+    QString when;
+    if (away == 0)
+        when = QStringLiteral("วันนี้ ") + next->time;
+    else if (away == 1)
+        when = QStringLiteral("พรุ่งนี้ ") + next->time;
+    else
+        when = dayName(next->at.date().dayOfWeek()) + QLatin1Char(' ') + next->time
+            + QStringLiteral(" (อีก %1 วัน)").arg(away);
+    if (noBellToday)
+        return QStringLiteral("วันนี้ไม่มีออด ครั้งต่อไป ") + when;
+    return QStringLiteral("ออดครั้งต่อไป ") + when;
+}
 
 } // namespace orvana::Texts

@@ -4,12 +4,15 @@
 #include "core/ports/port_inspector.h"
 
 #include "core/ports/settings_store.h"
+#include "core/schedule/days.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
 namespace orvana {
 struct CommandOutcome;
+struct NextBell;
 }
 
 namespace orvana::Texts {
@@ -72,8 +75,31 @@ QString countCannotRing(const QString& typed, CannotRing why);
 QString lengthCannotRing(const QString& typed, CannotRing why);
 QString periodSwitchedOff(int period, const QString& reasons);
 
+// A days value in the store that is no days: the time comes every day until it is saved.
+// `n` is the period, or kShutdownSlot for the shutdown time.
+QString daysNotRead(int n, const QString& key, const QString& value);
+
 // ---- the line in the window that says no bell will ring
 QString noBellTimeInUse();
 QString scheduleCannotBeRead();
+
+// ---- the days of the week (1 Monday ... 7 Sunday)
+QString dayShort(int day); // "จ", "อ", "พ", "พฤ", "ศ", "ส", "อา"
+QString dayName(int day);  // "วันจันทร์" ... "วันอาทิตย์"
+// Days at a glance: "ทุกวัน", or the days Monday first, three or more in a row as a run:
+// "จ-ศ", "จ พ ศ", "ส อา", "จ-พ ศ".
+QString daysShort(Days days);
+// The same in words: "ทุกวัน", "วันจันทร์ถึงวันศุกร์", "วันจันทร์ วันพุธ วันศุกร์".
+QString daysInFull(Days days);
+// A board slot's tip for a bell time that does not ring every day: "ดังเฉพาะวันจันทร์ถึงวันศุกร์".
+QString ringsOnlyOn(Days days);
+
+// ---- the next bell that rings, days counted, as the window and the tray's tip say it
+//   "ออดครั้งต่อไป วันนี้ 9:00:00"
+//   "ออดครั้งต่อไป พรุ่งนี้ 8:00:00"
+//   "ออดครั้งต่อไป วันจันทร์ 8:00:00 (อีก 3 วัน)"
+//   "วันนี้ไม่มีออด ครั้งต่อไป วันจันทร์ 8:00:00 (อีก 2 วัน)"   no bell rings on today's date at all
+//   "ไม่มีออดที่จะดัง"                                            none rings on any day
+QString nextBellLine(const QDate& today, const NextBell* next, bool noBellToday);
 
 } // namespace orvana::Texts

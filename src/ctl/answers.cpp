@@ -2,6 +2,8 @@
 
 #include "ctl/ctl_texts.h"
 
+#include "core/texts.h"
+
 #include <QJsonArray>
 
 namespace orvana::ctl {
@@ -31,6 +33,16 @@ bool anyInUse(const StoredSchedule& s)
     return false;
 }
 
+// The days a time comes on, as the store names them: ["Mon", "Tue", ...].
+QJsonArray daysJson(Days days)
+{
+    QJsonArray out;
+    const QString text = days.storeText();
+    for (const QString& name : text.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        out.append(name);
+    return out;
+}
+
 QJsonValue timeOrNull(const QString& text)
 {
     return clockTimeOf(text) ? QJsonValue(text) : QJsonValue(QJsonValue::Null);
@@ -53,6 +65,8 @@ QString problemName(StoredFault::Kind kind)
         return QStringLiteral("shutdown_hour");
     case StoredFault::Kind::ShutdownMinute:
         return QStringLiteral("shutdown_minute");
+    case StoredFault::Kind::Days:
+        return QStringLiteral("days");
     }
     return {};
 }
@@ -130,7 +144,7 @@ QString scheduleText(const StoredSchedule& s, const StoreFacts& facts)
         const StoredSchedule::Row& row = s.row(p);
         const QString state = !s.isInUse(p) ? Texts::notInUse() : periodRings(s, p) ? Texts::inUse() : Texts::neverRings();
         rows << QStringList { QString::number(p), row.hour, row.minute, row.count, row.length,
-                              s.times.period(p).boardText.trimmed(), state };
+                              s.times.period(p).boardText.trimmed(), orvana::Texts::daysShort(row.days), state };
     }
     QList<int> widths(rows.first().size(), 0);
     for (const QStringList& row : rows)
@@ -148,7 +162,7 @@ QString scheduleText(const StoredSchedule& s, const StoreFacts& facts)
     if (!s.shutdownSwitch)
         out += Texts::shutdownOff();
     else if (clockTimeOf(s.times.shutdownTime()))
-        out += Texts::shutdownAt(s.times.shutdownTime());
+        out += Texts::shutdownAt(s.times.shutdownTime(), s.times.shutdownDays());
     else
         out += Texts::shutdownWithoutTime(s.times.shutdownTime());
     return out + QLatin1Char('\n');
@@ -172,6 +186,7 @@ QJsonObject scheduleJson(const StoredSchedule& s, const StoreFacts& facts)
             { QStringLiteral("ring_count"), ringNumber(row.count) },
             { QStringLiteral("ring_length"), ringNumber(row.length) },
             { QStringLiteral("rings"), periodRings(s, p) },
+            { QStringLiteral("days"), daysJson(row.days) },
         });
     }
     const StoredSchedule::Row& shutdown = s.row(kShutdownSlot);
@@ -182,7 +197,8 @@ QJsonObject scheduleJson(const StoredSchedule& s, const StoreFacts& facts)
           QJsonObject { { QStringLiteral("on"), s.shutdownSwitch },
                         { QStringLiteral("hour"), shutdown.hour },
                         { QStringLiteral("minute"), shutdown.minute },
-                        { QStringLiteral("time"), timeOrNull(s.times.shutdownTime()) } } },
+                        { QStringLiteral("time"), timeOrNull(s.times.shutdownTime()) },
+                        { QStringLiteral("days"), daysJson(s.times.shutdownDays()) } } },
         { QStringLiteral("damaged"), damagedJson(s, facts) },
     };
 }

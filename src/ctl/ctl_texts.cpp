@@ -1,5 +1,7 @@
 #include "ctl/ctl_texts.h"
 
+#include "core/texts.h"
+
 namespace orvana::ctl::Texts {
 
 namespace {
@@ -219,6 +221,10 @@ QString fault(const StoredFault& f)
         return valueNamed(f) + QStringLiteral(": ไม่ใช่ชั่วโมงที่ใช้ได้ (0 ถึง 23 หรือ no) จึงไม่ปิดคอมพิวเตอร์ตามเวลา");
     case StoredFault::Kind::ShutdownMinute:
         return valueNamed(f) + QStringLiteral(": ไม่ใช่นาทีที่ใช้ได้ (00 ถึง 59 หรือ no) จึงไม่ปิดคอมพิวเตอร์ตามเวลา");
+    case StoredFault::Kind::Days:
+        if (f.slot == kShutdownSlot)
+            return valueNamed(f) + QStringLiteral(": ไม่ใช่วัน (เช่น Mon-Fri หรือ Mon,Wed,Fri) จึงปิดคอมพิวเตอร์ทุกวัน");
+        return valueNamed(f) + QStringLiteral(": ไม่ใช่วัน (เช่น Mon-Fri หรือ Mon,Wed,Fri) ช่วงที่ %1 จึงดังทุกวัน").arg(period);
     }
     return valueNamed(f);
 }
@@ -243,7 +249,7 @@ QString scheduleTitle(const QString& location)
 QStringList scheduleHeadings()
 {
     return { QStringLiteral("ช่วงที่"), QStringLiteral("นาฬิกา"), QStringLiteral("นาที"), QStringLiteral("ครั้ง"),
-             QStringLiteral("ความยาว"), QStringLiteral("เวลาออด"), QStringLiteral("สถานะ") };
+             QStringLiteral("ความยาว"), QStringLiteral("เวลาออด"), QStringLiteral("วัน"), QStringLiteral("สถานะ") };
 }
 
 QString inUse() { return QStringLiteral("ใช้งาน"); }
@@ -255,9 +261,9 @@ QString shutdownOff()
     return QStringLiteral("ปิดคอมพิวเตอร์: ไม่ได้ตั้งเวลา");
 }
 
-QString shutdownAt(const QString& time)
+QString shutdownAt(const QString& time, Days days)
 {
-    return QStringLiteral("ปิดคอมพิวเตอร์: ทุกวัน เวลา %1").arg(time);
+    return QStringLiteral("ปิดคอมพิวเตอร์: %1 เวลา %2").arg(orvana::Texts::daysInFull(days), time);
 }
 
 QString shutdownWithoutTime(const QString& time)

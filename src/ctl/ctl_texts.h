@@ -52,12 +52,12 @@ QString notText();
 
 // ---- schedule
 QString scheduleTitle(const QString& location);
-QStringList scheduleHeadings(); // period, hour, minute, count, length, bell time, state
+QStringList scheduleHeadings(); // period, hour, minute, count, length, bell time, days, state
 QString inUse();
 QString notInUse();
 QString neverRings();
 QString shutdownOff();
-QString shutdownAt(const QString& time);
+QString shutdownAt(const QString& time, Days days); // "ปิดคอมพิวเตอร์: ทุกวัน เวลา 16:30:00"
 QString shutdownWithoutTime(const QString& time);
 
 // ---- next

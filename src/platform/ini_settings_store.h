@@ -18,7 +18,8 @@ namespace orvana {
 // the program does not know are kept as they are. Every save replaces the file atomically (a
 // new file is written, flushed to disk and renamed over the old one), so a crash or power cut
 // at any moment leaves either the old or the new file, never a broken one. A file that cannot
-// be parsed is copied aside before it is first replaced. A file that exists but cannot be read
+// be parsed, or one in which the program found a value it cannot use (keepCopyBeforeNextSave),
+// is copied aside before it is first replaced. A file that exists but cannot be read
 // is never replaced. A crash between writing the new file and the rename leaves the new file
 // (".settings.ini.XXXXXX") behind; the first save of a run removes such files older than a minute.
 // A save that fails leaves the file as it was and says why (lastSaveStatus).
@@ -35,6 +36,7 @@ public:
     StoreStatus readStatus() override;
     QString location() const override { return m_path; }
     QString takeDamagedCopy() override;
+    void keepCopyBeforeNextSave() override;
 
     const QString& path() const { return m_path; }
     // Where a damaged file was last copied before it was replaced (empty if never).
@@ -81,6 +83,7 @@ private:
     StoreStatus m_readStatus; // why it could not be read
     StoreStatus m_saveStatus;
     bool m_damaged = false;
+    bool m_valuesDamaged = false; // the program found values in these bytes it cannot use
     QString m_damagedCopy;
     bool m_damagedCopyTold = true;
     // What the file looked like when last read, to notice edits made by others.

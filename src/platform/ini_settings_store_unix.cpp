@@ -235,6 +235,7 @@ void IniSettingsStore::refresh()
     m_lines.clear();
     m_loadedBytes.clear();
     m_damaged = false;
+    m_valuesDamaged = false; // new bytes: whoever reads them decides again
     m_readable = true;
     m_readStatus = {};
     if (!stamp.exists)
@@ -276,6 +277,13 @@ IniSettingsStore::Damage IniSettingsStore::damage()
     const QString text = decoder.decode(m_loadedBytes);
     d.notText = decoder.hasError() || text.contains(QChar(0));
     return d;
+}
+
+void IniSettingsStore::keepCopyBeforeNextSave()
+{
+    refresh();
+    if (m_readable && m_stamp.exists)
+        m_valuesDamaged = true;
 }
 
 QString IniSettingsStore::takeDamagedCopy()
@@ -457,7 +465,8 @@ bool IniSettingsStore::save(const QList<Entry>& entries)
     const QByteArray bytes = serialise(m_lines);
     // Every time a damaged file is replaced, not only the first: it may have been damaged again.
     // A copy already made of these very bytes (by a save that then failed) is not made twice.
-    if (m_damaged && QCryptographicHash::hash(m_loadedBytes, QCryptographicHash::Sha256) != m_damagedCopyOf) {
+    if ((m_damaged || m_valuesDamaged)
+        && QCryptographicHash::hash(m_loadedBytes, QCryptographicHash::Sha256) != m_damagedCopyOf) {
         m_saveStatus = keepDamagedCopy();
         if (!m_saveStatus.ok()) {
             m_lines = before;
@@ -480,6 +489,7 @@ bool IniSettingsStore::save(const QList<Entry>& entries)
     m_lines.removeIf([](const Line& l) { return l.kind == Line::Garbage; });
     m_loadedBytes = bytes;
     m_damaged = false;
+    m_valuesDamaged = false;
     m_stamp = currentStamp();
     m_checkedAtNs = wallNs();
     return true;

@@ -2,6 +2,7 @@
 
 #include "platform/message_box.h"
 #include "ui/accessibility.h"
+#include "ui/days_control.h"
 #include "ui/fonts.h"
 #include "ui/twips.h"
 
@@ -15,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QImage>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -138,6 +140,11 @@ void Form1::connectHandlers()
     connect(shutdownMinuteSelector, &QComboBox::currentIndexChanged, this,
             [this] { emit minuteEdited(kShutdownSlot, shutdownMinuteSelector->currentText()); });
     connect(shutdownSwitch, &QCheckBox::toggled, this, &Form1::shutdownSwitchEdited);
+    for (int n = 1; n <= kShutdownSlot; ++n) {
+        DaysButton* days = n == kShutdownSlot ? shutdownDaysButton : period(n).daysButton;
+        connect(days, &DaysButton::daysEdited, this, [this, n](Days chosen) { emit daysEdited(n, chosen); });
+    }
+    connect(mondayToFridayButton, &QPushButton::clicked, this, &Form1::chooseMondayToFridayForAll);
 }
 
 bool Form1::Initialize()
@@ -339,6 +346,30 @@ void Form1::showBoardSlot(int p, const QString& text, bool inUse)
     static const QColor notInUseColour(0xFF, 0x00, 0x00);
     period(p).boardSlot->setText(text);
     period(p).boardSlot->setTextColour(inUse ? inUseColour : notInUseColour);
+}
+
+void Form1::showDays(int n, Days days)
+{
+    (n == kShutdownSlot ? shutdownDaysButton : period(n).daysButton)->showDays(days);
+}
+
+void Form1::showBoardDays(int p, Days days)
+{
+    // Every day is what a bell time does unless told otherwise: only other days are said.
+    const QString tip = days.isEveryDay() ? QString() : Texts::ringsOnlyOn(days);
+    period(p).boardSlot->setToolTip(tip);
+    period(p).boardSlot->setAccessibleDescription(tip);
+}
+
+void Form1::showNextBell(const QString& text)
+{
+    nextBellLine->setText(text);
+}
+
+void Form1::chooseMondayToFridayForAll()
+{
+    for (int p = 1; p <= kPeriods; ++p)
+        period(p).daysButton->chooseDays(Days::mondayToFriday());
 }
 
 namespace {

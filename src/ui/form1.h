@@ -2,6 +2,7 @@
 
 #include "core/ports/clock_sync.h"
 #include "core/ports/timer.h"
+#include "core/schedule/days.h"
 #include "core/texts.h"
 #include "platform/platform.h"
 #include "ui/widgets.h"
@@ -17,8 +18,11 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QPushButton;
 
 namespace orvana {
+
+class DaysButton;
 
 // The main window: the bell board, the schedule editor, the device panel, the clock and the
 // buttons. It is a view: what it shows comes from the bell controller's signals (the clock, the
@@ -32,6 +36,7 @@ namespace orvana {
 //   ui/port_panel.cpp          the bell port's chooser and the lines that show its faults
 //   ui/reach.cpp               which controls the keyboard reaches, and where the focus goes
 //   ui/accessibility.cpp       what a screen reader is told
+//   ui/days_control.cpp        the days of the week of each time in the editor
 //   ui/wiring.cpp              the connections to the bell controller
 class Form1 : public QWidget {
     Q_OBJECT
@@ -45,6 +50,7 @@ public:
         QComboBox* minuteSelector = nullptr;
         ShortField* countField = nullptr;
         ShortField* lengthField = nullptr;
+        DaysButton* daysButton = nullptr; // DaysN: the days of the week it rings on
         CaptionLabel* boardSlot = nullptr;
     };
     Period& period(int p) { return m_periods[size_t(p - 1)]; }
@@ -123,6 +129,7 @@ public:
     CaptionLabel* countdownLabel = nullptr;         // Label28778    the shutdown countdown
     CaptionLabel* shutdownTimeLabel = nullptr;      // Label28123    the shutdown time (out of sight)
     CaptionLabel* noticeLabel = nullptr;            // Label30       a bell or the shutdown found late or missed
+    CaptionLabel* nextBellLine = nullptr;           // NextBellLine  the next bell that rings, days counted; above the title
     PictureButton* hideButton = nullptr;            // Command1      hide
     PictureButton* emergencyButton = nullptr;       // Command3      emergency bell
     PictureButton* editButton = nullptr;            // Command4      edit the schedule
@@ -142,6 +149,9 @@ public:
     QComboBox* shutdownHourSelector = nullptr;      // Combo49       shutdown hour
     QComboBox* shutdownMinuteSelector = nullptr;    // Combo50       shutdown minute
     QCheckBox* shutdownSwitch = nullptr;            // Check26       shutdown switched on
+    DaysButton* shutdownDaysButton = nullptr;       // Days25        the days the shutdown time comes on
+    QPushButton* mondayToFridayButton = nullptr;    // MondayToFridayForAll  every bell time Monday to Friday
+    QList<CaptionLabel*> daysHeadingLabels;         // DaysHeading   "วัน" over the days columns and the shutdown's
     PictureBox* savePicture = nullptr;              // Image9        save
     PictureBox* cancelPicture = nullptr;            // Image10       cancel
     CaptionLabel* dedicationLabel = nullptr;        // Label8        the dedication line
@@ -190,6 +200,14 @@ public slots:
     void showRow(int n, const QString& hour, const QString& minute, const QString& count, const QString& length);
     void showShutdownSwitch(bool on);
     void showBoardSlot(int period, const QString& text, bool inUse);
+    // The days of a row of the editor (n 1 .. 24, or 25 for the shutdown time), and those a
+    // board slot's bell time rings on (said in its tip when not every day).
+    void showDays(int n, orvana::Days days);
+    void showBoardDays(int period, orvana::Days days);
+    // The next bell that rings, on the window's line (the tray's tip is Form2's).
+    void showNextBell(const QString& text);
+    // Every bell time rings Monday to Friday (the editor's one action for a school week).
+    void chooseMondayToFridayForAll();
     // The bell port: the ports to choose from and the one in use; how the line stands (empty
     // texts: no fault); a choice the store refused.
     void showPorts(const QStringList& paths, const QStringList& descriptions, const QString& chosen);
@@ -216,6 +234,7 @@ signals:
     void countEdited(int period, const QString& text);
     void lengthEdited(int period, const QString& text);
     void shutdownSwitchEdited(bool on);
+    void daysEdited(int n, orvana::Days days);
     // The user picked a port; the list of ports is wanted afresh (the device panel opens).
     void portChosen(const QString& path);
     void portListWanted();

@@ -2,6 +2,7 @@
 #include "ui/form1.h"
 
 #include "core/schedule/period_table.h"
+#include "ui/days_control.h"
 #include "ui/fonts.h"
 #include "ui/twips.h"
 
@@ -10,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QCursor>
 #include <QPixmap>
 #include <QPainter>
@@ -56,6 +58,17 @@ QComboBox* makeSelector(QWidget* parent, const char* name, QAbstractItemModel* e
     combo->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25, true));
     combo->setGeometry(twipsRect(left, top, 615, 315));
     return combo;
+}
+
+// The days of a time, in the place its row leaves free: between the left column's length
+// field and the right column's period name, and between the right column's length field and
+// the editor's border.
+DaysButton* makeDaysButton(QWidget* parent, int n, const QString& whose, int left, int top)
+{
+    auto* button = new DaysButton(parent, QStringLiteral("Days%1").arg(n), whose);
+    button->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25, true));
+    button->setGeometry(twipsRect(left, top, 390, 285));
+    return button;
 }
 
 ShortField* makeField(QWidget* parent, const char* name, int left, int top)
@@ -195,6 +208,11 @@ void Form1::createControls()
     cancelShutdownButton->setFont(pushFont);
     cancelShutdownButton->hide();
 
+    // The next bell that rings: above the title, where nothing else stands (the editor and the
+    // device panel cover it while they are in).
+    nextBellLine = makeLabel(this, "NextBellLine", QString(), 4800, 420, 5175, 240, true, Anchor::Centre,
+                             designFont(QStringLiteral("MS Sans Serif"), 8.25, true), kDarkGreen);
+
     // Between the countdown's buttons and the picture buttons, over two lines at most; hidden
     // until there is something to say.
     noticeLabel = makeLabel(this, "Label30", QString(), 4800, 4620, 5175, 600, false, Anchor::Centre,
@@ -225,6 +243,8 @@ void Form1::createControls()
                                       headingLeft[column][h], 240, 495, 195, true, Anchor::Left, sans, kYellow);
             (column == 0 ? leftHeadingLabels : rightHeadingLabels).append(heading);
         }
+        daysHeadingLabels.append(makeLabel(editorFrame, "DaysHeading", QStringLiteral("วัน"), column == 0 ? 3765 : 7710,
+                                           240, 390, 195, true, Anchor::Right, sans, kYellow));
     }
     auto* hours = new QStringListModel(hourEntries(), this);
     auto* minutes = new QStringListModel(minuteEntries(), this);
@@ -242,6 +262,7 @@ void Form1::createControls()
         period(p).minuteSelector = makeSelector(editorFrame, names.minuteSelector, minutes, left ? 1800 : 5760, y);
         period(p).countField = makeField(editorFrame, names.countField, left ? 2640 : 6600, y);
         period(p).lengthField = makeField(editorFrame, names.lengthField, left ? 3240 : 7200, y);
+        period(p).daysButton = makeDaysButton(editorFrame, p, QStringLiteral("ช่วงที่ %1").arg(p), left ? 3765 : 7710, y);
     }
 
     // The shutdown row and the editor's own commands.
@@ -264,6 +285,17 @@ void Form1::createControls()
         "QCheckBox#Check26::indicator { width: 13px; height: 13px; border: 2px solid #FF8000;"
         " background-color: #FFFFFF; }"
         "QCheckBox#Check26::indicator:checked { image: url(:/check_mark.svg); }"));
+    // The shutdown time's days, beside its switch; and the school week for every bell time at
+    // once, between them and the editor's commands.
+    daysHeadingLabels.append(makeLabel(editorFrame, "DaysHeading", QStringLiteral("วัน"), 4860, 4920, 390, 195, true,
+                                       Anchor::Centre, sans, orange));
+    shutdownDaysButton = makeDaysButton(editorFrame, kShutdownSlot, QStringLiteral("เวลาปิดคอมพิวเตอร์"), 4860, 5175);
+    mondayToFridayButton = new QPushButton(QStringLiteral("จ-ศ ทุกช่วง"), editorFrame);
+    mondayToFridayButton->setObjectName(QStringLiteral("MondayToFridayForAll"));
+    mondayToFridayButton->setGeometry(twipsRect(5370, 5160, 1110, 315));
+    mondayToFridayButton->setFont(sans);
+    mondayToFridayButton->setAutoDefault(false);
+    mondayToFridayButton->setToolTip(QStringLiteral("ให้ทุกช่วงดังเฉพาะวันจันทร์ถึงวันศุกร์"));
 
     cancelPicture = makePicture(editorFrame, "Image10", 6600, 5040, 540, 570, QStringLiteral(":/cancel.svg"));
     cancelPicture->setToolTip(QStringLiteral(" ยกเลิก "));

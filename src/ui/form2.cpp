@@ -63,9 +63,27 @@ void Form2::showLineFault(const LineFault& fault)
 {
     const QString text = Texts::lineFault(fault);
     m_form1->showLineFault(Texts::lineFaultShort(fault), text);
-    m_tip = fault.isFault() ? windowTitle() + QLatin1Char('\n') + text : windowTitle();
-    m_platform.tray.setTip(m_tip);
+    m_faultText = fault.isFault() ? text : QString();
+    updateTip();
     m_platform.session.announce(Texts::notificationTitle(), fault.isFault() ? text : Texts::lineFaultCleared(fault.port));
+}
+
+void Form2::showNextBell(const QString& text)
+{
+    m_form1->showNextBell(text);
+    m_nextBell = text;
+    updateTip();
+}
+
+void Form2::updateTip()
+{
+    QStringList lines { windowTitle() };
+    if (!m_nextBell.isEmpty())
+        lines << m_nextBell;
+    if (!m_faultText.isEmpty())
+        lines << m_faultText;
+    m_tip = lines.join(QLatin1Char('\n'));
+    m_platform.tray.setTip(m_tip);
 }
 
 void Form2::showClockSync(ClockSync::State state)

@@ -34,7 +34,8 @@ public:
     void Unload();
 
     Form1* form1() const { return m_form1.get(); }
-    // The icon's tip as it stands (its caption, and the line's fault while one lasts).
+    // The icon's tip as it stands: its caption, the next bell, and the line's fault while one
+    // lasts, a line each.
     const QString& trayTip() const { return m_tip; }
 
     qint32 TrayMessage = 0;
@@ -47,6 +48,8 @@ public slots:
     // Whether the machine's clock is synchronised: shown on the device panel, and a clock found
     // unsynchronised at the start is announced once.
     void showClockSync(orvana::ClockSync::State state);
+    // The next bell that rings: on the window's line and in the icon's tip.
+    void showNextBell(const QString& text);
 
 signals:
     // The icon asks for the window back.
@@ -56,7 +59,10 @@ private:
     Platform& m_platform;
     std::unique_ptr<Form1> m_form1;
     QIcon m_icon;
+    void updateTip();
     QString m_tip;
+    QString m_nextBell;
+    QString m_faultText; // empty without a fault
     bool m_clockSyncKnown = false; // the first known state of the clock is the start's
 };
 

@@ -33,6 +33,9 @@ void startBell(Form2& tray, BellController& core)
     QObject::connect(schedule, &Schedule::rowShown, window, &Form1::showRow);
     QObject::connect(schedule, &Schedule::shutdownSwitchShown, window, &Form1::showShutdownSwitch);
     QObject::connect(schedule, &Schedule::boardSlotShown, window, &Form1::showBoardSlot);
+    QObject::connect(schedule, &Schedule::daysShown, window, &Form1::showDays);
+    QObject::connect(schedule, &Schedule::boardDaysShown, window, &Form1::showBoardDays);
+    QObject::connect(&core, &BellController::nextBellShown, &tray, &Form2::showNextBell);
     QObject::connect(&core, &BellController::lineFaultChanged, &tray, &Form2::showLineFault);
     QObject::connect(&core, &BellController::portsListed, window, &Form1::showPorts);
     QObject::connect(&core, &BellController::portChoiceNotSaved, window, &Form1::showPortNotSaved);
@@ -56,6 +59,7 @@ void startBell(Form2& tray, BellController& core)
     QObject::connect(window, &Form1::countEdited, schedule, &Schedule::setCount);
     QObject::connect(window, &Form1::lengthEdited, schedule, &Schedule::setLength);
     QObject::connect(window, &Form1::shutdownSwitchEdited, schedule, &Schedule::setShutdownSwitch);
+    QObject::connect(window, &Form1::daysEdited, schedule, &Schedule::setDays);
     QObject::connect(window, &Form1::portChosen, &core, &BellController::choosePort);
     QObject::connect(window, &Form1::portListWanted, &core, &BellController::listPorts);
     QObject::connect(&tray, &Form2::popUpRequested, &core, &BellController::StartPopUp);

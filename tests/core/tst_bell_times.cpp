@@ -1,9 +1,10 @@
 // The schedule's questions: which bells ring at a second, and when the next bell and the next
 // shutdown come after an instant. The rule, written once: a bell comes in the second whose
-// clock text equals its board text, character for character; several periods in one second
-// are one ring cycle with the count and length of the last; period 1 holds the clock through
-// its cycle. Checked as tables, and against the bell controller itself over simulated days: the
-// next bell it names is the next cycle the clock starts.
+// clock text equals its board text, character for character, on the days of the week it was
+// given (the day of that second's own date); several periods in one second are one ring cycle
+// with the count and length of the last; period 1 holds the clock through its cycle. Checked
+// as tables, and against the bell controller itself over simulated days: the next bell it
+// names is the next cycle the clock starts; and over a simulated school week.
 //
 // And the schedule read from the store alone, for a reader with no running program: the same
 // board, counts, lengths and shutdown time as the program's start makes of the same store,
@@ -13,6 +14,7 @@
 
 #include "core/schedule/bell_times.h"
 #include "core/schedule/stored_schedule.h"
+#include "core/texts.h"
 #include "platform/ini_settings_store.h"
 
 #include <QDir>
@@ -28,21 +30,36 @@ namespace {
 
 const QDate kDay(2026, 3, 2);
 
+// The days of the week, as QDate numbers them; kDay is a Monday.
+enum : int { kMon = 1, kTue, kWed, kThu, kFri, kSat, kSun };
+
+Days daysOf(std::initializer_list<int> days)
+{
+    Days d = Days::none();
+    for (int day : days)
+        d = d.with(day, true);
+    return d;
+}
+
+const Days kSchoolWeek = Days::mondayToFriday();
+
 struct Bell {
     int period;
     QString board;
     QString count = QStringLiteral("1");
     QString length = QStringLiteral("1");
+    Days days = Days::everyDay();
 };
 
-BellTimes timesOf(const QList<Bell>& bells, const QString& shutdown = QStringLiteral("no:no:00"))
+BellTimes timesOf(const QList<Bell>& bells, const QString& shutdown = QStringLiteral("no:no:00"),
+                  Days shutdownDays = Days::everyDay())
 {
     std::array<BellTimes::Period, kPeriods> periods;
     for (BellTimes::Period& p : periods)
-        p = { notInUseText(), QStringLiteral("5"), QStringLiteral("4") };
+        p = { notInUseText(), QStringLiteral("5"), QStringLiteral("4"), Days::everyDay() };
     for (const Bell& b : bells)
-        periods[size_t(b.period - 1)] = { b.board, b.count, b.length };
-    return BellTimes(periods, shutdown);
+        periods[size_t(b.period - 1)] = { b.board, b.count, b.length, b.days };
+    return BellTimes(periods, shutdown, shutdownDays);
 }
 
 // The default schedule's board, as the first start renders it.
@@ -99,8 +116,11 @@ QStringList clockView(const BellTimes& t)
 {
     QStringList out;
     for (int p = 1; p <= kPeriods; ++p)
-        out << QStringLiteral("%1|%2|%3|%4").arg(p).arg(t.period(p).boardText, t.period(p).count, t.period(p).length);
-    out << t.shutdownTime();
+        out << QStringLiteral("%1|%2|%3|%4|%5")
+                   .arg(p)
+                   .arg(t.period(p).boardText, t.period(p).count, t.period(p).length)
+                   .arg(t.period(p).days.bits());
+    out << t.shutdownTime() + QLatin1Char('|') + QString::number(t.shutdownDays().bits());
     return out;
 }
 
@@ -179,7 +199,7 @@ private slots:
         QFETCH(int, length);
         QFETCH(bool, holdsClock);
         QFETCH(bool, rings);
-        const BellsAt at = timesOf(bells).bellsAt(clock);
+        const BellsAt at = timesOf(bells).bellsAt(clock, kMon);
         QCOMPARE(at.periods, periods);
         QCOMPARE(at.any(), !periods.isEmpty());
         QCOMPARE(at.period, periods.isEmpty() ? 0 : periods.last());
@@ -187,6 +207,45 @@ private slots:
         QCOMPARE(int(at.length), length);
         QCOMPARE(at.holdsClock, holdsClock);
         QCOMPARE(at.rings(), rings);
+    }
+
+    // A bell comes only on the days of the week it was given; of several periods at one
+    // second, only those of that day make the cycle.
+    void bellsOnTheirDays_data()
+    {
+        QTest::addColumn<QList<Bell>>("bells");
+        QTest::addColumn<int>("day");
+        QTest::addColumn<Periods>("periods");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("holdsClock");
+        const QString eight = QStringLiteral("8:00:00");
+        const QList<Bell> week { { 2, eight, "3", "4", kSchoolWeek } };
+        QTest::newRow("a school day") << week << int(kFri) << Periods { 2 } << 3 << false;
+        QTest::newRow("Saturday") << week << int(kSat) << Periods {} << 0 << false;
+        QTest::newRow("Sunday") << week << int(kSun) << Periods {} << 0 << false;
+        const QList<Bell> twoDays { { 3, eight, "2", "4", daysOf({ kMon }) }, { 8, eight, "5", "6", daysOf({ kTue }) } };
+        QTest::newRow("one second, Monday's period") << twoDays << int(kMon) << Periods { 3 } << 2 << false;
+        QTest::newRow("one second, Tuesday's period") << twoDays << int(kTue) << Periods { 8 } << 5 << false;
+        QTest::newRow("one second, neither") << twoDays << int(kWed) << Periods {} << 0 << false;
+        const QList<Bell> first { { 1, eight, "2", "4", daysOf({ kMon }) }, { 5, eight, "3", "2" } };
+        QTest::newRow("period 1 on its day holds the clock") << first << int(kMon) << Periods { 1, 5 } << 3 << true;
+        QTest::newRow("period 1 on another day holds nothing") << first << int(kTue) << Periods { 5 } << 3 << false;
+    }
+    void bellsOnTheirDays()
+    {
+        QFETCH(QList<Bell>, bells);
+        QFETCH(int, day);
+        QFETCH(Periods, periods);
+        QFETCH(int, count);
+        QFETCH(bool, holdsClock);
+        const BellTimes times = timesOf(bells);
+        const BellsAt at = times.bellsAt(QStringLiteral("8:00:00"), day);
+        QCOMPARE(at.periods, periods);
+        QCOMPARE(int(at.count), count);
+        QCOMPARE(at.holdsClock, holdsClock);
+        // The same asked with the second itself: its date says the day.
+        const QDateTime second(kDay.addDays(day - kMon), QTime(8, 0), QTimeZone::utc());
+        QCOMPARE(times.bellsAt(second).periods, periods);
     }
 
     void cycleSeconds()
@@ -203,10 +262,13 @@ private slots:
 
     void shutdownTime()
     {
-        QVERIFY(timesOf({}, QStringLiteral("17:30:00")).isShutdownTime(QStringLiteral("17:30:00")));
-        QVERIFY(!timesOf({}, QStringLiteral("17:30:00")).isShutdownTime(QStringLiteral("17:30:01")));
-        QVERIFY(!timesOf({}).isShutdownTime(QStringLiteral("0:00:00")));
-        QVERIFY(!BellTimes().bellsAt(QStringLiteral("8:00:00")).any());
+        const QString half = QStringLiteral("17:30:00");
+        QVERIFY(timesOf({}, half).isShutdownTime(half, kSun));
+        QVERIFY(!timesOf({}, half).isShutdownTime(QStringLiteral("17:30:01"), kMon));
+        QVERIFY(!timesOf({}).isShutdownTime(QStringLiteral("0:00:00"), kMon));
+        QVERIFY(timesOf({}, half, kSchoolWeek).isShutdownTime(half, kFri));
+        QVERIFY(!timesOf({}, half, kSchoolWeek).isShutdownTime(half, kSat));
+        QVERIFY(!BellTimes().bellsAt(QStringLiteral("8:00:00"), kMon).any());
         QCOMPARE(BellTimes().shutdownTime(), QStringLiteral("no:no:00"));
     }
 
@@ -270,6 +332,36 @@ private slots:
         QTest::newRow("a zone east of UTC")
             << QList<Bell> { { 2, eight } } << QDateTime(kDay, QTime(23, 0), QTimeZone("Asia/Bangkok"))
             << QDateTime(kDay.addDays(1), QTime(8, 0), QTimeZone("Asia/Bangkok")) << Periods { 2 } << 1 << 1;
+
+        // Days of the week (kDay, day 0, is a Monday; day 4 a Friday, day 6 a Sunday).
+        const QList<Bell> week { { 2, eight, "3", "4", kSchoolWeek } };
+        QTest::newRow("a school day's bell, asked on Friday after it: Monday")
+            << week << utc(QTime(8, 0), 4) << utc(QTime(8, 0), 7) << Periods { 2 } << 3 << 4;
+        QTest::newRow("asked on Saturday: Monday") << week << utc(QTime(7, 0), 5) << utc(QTime(8, 0), 7) << Periods { 2 } << 3 << 4;
+        QTest::newRow("a Saturday's bell, asked after it: a week on")
+            << QList<Bell> { { 2, eight, "1", "1", daysOf({ kSat }) } } << utc(QTime(8, 0), 5) << utc(QTime(8, 0), 12)
+            << Periods { 2 } << 1 << 1;
+        QTest::newRow("of one second, the period of that day")
+            << QList<Bell> { { 3, eight, "2", "4", daysOf({ kMon }) }, { 8, eight, "5", "6", daysOf({ kTue }) } }
+            << utc(QTime(9, 0)) << utc(QTime(8, 0), 1) << Periods { 8 } << 5 << 6;
+        // A bell at 23:59:59 and one at 0:00:00 each belong to the day of their own date.
+        const QList<Bell> midnight { { 2, QStringLiteral("23:59:59"), "1", "1", daysOf({ kSun }) },
+                                     { 3, QStringLiteral("0:00:00"), "2", "2", daysOf({ kMon }) } };
+        QTest::newRow("Sunday's 23:59:59") << midnight << utc(QTime(23, 59, 58), 6) << utc(QTime(23, 59, 59), 6) << Periods { 2 } << 1
+                                           << 1;
+        QTest::newRow("then Monday's 0:00:00") << midnight << utc(QTime(23, 59, 59), 6) << utc(QTime(0, 0), 7) << Periods { 3 } << 2
+                                               << 2;
+        QTest::newRow("0:00:00 of a Sunday is the start of Sunday")
+            << QList<Bell> { { 3, QStringLiteral("0:00:00"), "2", "2", daysOf({ kSun }) } } << utc(QTime(23, 59, 59), 6)
+            << utc(QTime(0, 0), 13) << Periods { 3 } << 2 << 2;
+        // Period 1 holds the clock only where it rings.
+        const QList<Bell> mondayHold { { 1, eight, "2", "3", daysOf({ kMon }) }, { 4, QStringLiteral("8:00:05"), "3", "1" } };
+        QTest::newRow("period 1's own day: held") << mondayHold << utc(QTime(8, 0)) << utc(QTime(8, 0, 5), 1) << Periods { 4 } << 3 << 1;
+        QTest::newRow("its other days: not held") << mondayHold << utc(QTime(8, 0), 1) << utc(QTime(8, 0, 5), 1) << Periods { 4 } << 3
+                                                  << 1;
+        QTest::newRow("a bell that rings on no day that the clock sees")
+            << QList<Bell> { { 1, eight, "2", "3", daysOf({ kMon }) }, { 4, QStringLiteral("8:00:05"), "3", "1", daysOf({ kMon }) } }
+            << utc(QTime(7, 0)) << utc(QTime(8, 0)) << Periods { 1 } << 2 << 3;
     }
     void nextBell()
     {
@@ -323,6 +415,16 @@ private slots:
             QCOMPARE(*next, at);
     }
 
+    // The shutdown time comes on its own days, apart from the bells'.
+    void shutdownOnItsDays()
+    {
+        const BellTimes times = timesOf({ { 2, QStringLiteral("16:30:00") } }, QStringLiteral("16:30:00"), kSchoolWeek);
+        QCOMPARE(times.nextShutdown(utc(QTime(17, 0), 4)), utc(QTime(16, 30), 7)); // Friday: Monday
+        QCOMPARE(times.nextShutdown(utc(QTime(7, 0), 5)), utc(QTime(16, 30), 7));  // Saturday: Monday
+        QCOMPARE(times.nextShutdown(utc(QTime(7, 0), 3)), utc(QTime(16, 30), 3));  // Thursday: today
+        QCOMPARE(times.nextBell(utc(QTime(17, 0), 4))->at, utc(QTime(16, 30), 5)); // the bell every day
+    }
+
     // A time of day the change to summer time skips does not come that day; one the change
     // back repeats comes twice, as the clock shows it twice.
     void daylightSaving()
@@ -351,6 +453,14 @@ private slots:
         next = times.nextBell(next->at);
         QVERIFY(next);
         QCOMPARE(next->at, QDateTime(QDate(2026, 10, 25), QTime(9, 0), berlin));
+
+        // A bell of one day of the week, across the change back: a week and an hour of seconds.
+        const BellTimes sundays = timesOf({ { 2, QStringLiteral("8:00:00"), "1", "1", daysOf({ kSun }) } });
+        next = sundays.nextBell(QDateTime(QDate(2026, 10, 18), QTime(8, 0), berlin));
+        QVERIFY(next);
+        QCOMPARE(next->at, QDateTime(QDate(2026, 10, 25), QTime(8, 0), berlin));
+        QCOMPARE(next->at.toSecsSinceEpoch() - QDateTime(QDate(2026, 10, 18), QTime(8, 0), berlin).toSecsSinceEpoch(),
+                 qint64(7 * 24 + 1) * 3600);
     }
 
     // The same question in the program's own time: each next bell it names is the next ring
@@ -363,8 +473,9 @@ private slots:
         QTest::addColumn<QString>("shutdown");
         QTest::addColumn<QString>("zone");
         QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<Days>("shutdownDays");
         QTest::newRow("default schedule") << defaultBells() << QStringLiteral("no:no:00") << QStringLiteral("UTC")
-                                          << utc(QTime(6, 0));
+                                          << utc(QTime(6, 0)) << Days::everyDay();
         QTest::newRow("a busy morning")
             << QList<Bell> { { 14, QStringLiteral("8:00:00"), "1", "2" },
                              { 1, QStringLiteral("8:00:30"), "4", "9" },
@@ -381,12 +492,26 @@ private slots:
                              { 12, QStringLiteral("8:08:00"), "3", "99999" },
                              { 13, QStringLiteral("12:00:00"), "1", "1" },
                              { 17, QStringLiteral("0:00:00"), "1", "1" } }
-            << QStringLiteral("8:01:00") << QStringLiteral("UTC") << utc(QTime(7, 59));
+            << QStringLiteral("8:01:00") << QStringLiteral("UTC") << utc(QTime(7, 59)) << Days::everyDay();
         QTest::newRow("shutdown and bells") << QList<Bell> { { 2, QStringLiteral("17:30:00"), "1", "2" } } << QStringLiteral("17:30:00")
-                                            << QStringLiteral("UTC") << utc(QTime(17, 0));
+                                            << QStringLiteral("UTC") << utc(QTime(17, 0)) << Days::everyDay();
         QTest::newRow("the change back from summer time")
             << QList<Bell> { { 2, QStringLiteral("2:30:00"), "1", "2" }, { 3, QStringLiteral("9:00:00") } } << QStringLiteral("2:45:00")
-            << QStringLiteral("Europe/Berlin") << QDateTime(QDate(2026, 10, 24), QTime(23, 0), QTimeZone("Europe/Berlin"));
+            << QStringLiteral("Europe/Berlin") << QDateTime(QDate(2026, 10, 24), QTime(23, 0), QTimeZone("Europe/Berlin"))
+            << Days::everyDay();
+        // Friday to Sunday morning: a school week's bell and shutdown, bells of single days either
+        // side of midnight, and period 1 holding the clock on Fridays only. (The clock is
+        // watched for cycles that start while none runs: no cycle here runs into the next.)
+        QTest::newRow("the week's end")
+            << QList<Bell> { { 2, QStringLiteral("8:00:00"), "1", "2", kSchoolWeek },
+                             { 1, QStringLiteral("7:59:58"), "2", "3", daysOf({ kFri }) },
+                             { 3, QStringLiteral("8:00:03"), "1", "1" },
+                             { 4, QStringLiteral("9:00:00"), "2", "1", daysOf({ kSat }) },
+                             { 5, QStringLiteral("23:59:59"), "1", "1", daysOf({ kSat }) },
+                             { 6, QStringLiteral("0:00:00"), "1", "2", daysOf({ kFri }) },
+                             { 7, QStringLiteral("0:00:01"), "1", "1", daysOf({ kSat }) },
+                             { 8, QStringLiteral("0:00:05"), "1", "1", daysOf({ kSun }) } }
+            << QStringLiteral("16:00:00") << QStringLiteral("UTC") << utc(QTime(7, 0), 4) << kSchoolWeek;
     }
     void theClockRingsWhatItNames()
     {
@@ -394,6 +519,7 @@ private slots:
         QFETCH(QString, shutdown);
         QFETCH(QString, zone);
         QFETCH(QDateTime, start);
+        QFETCH(Days, shutdownDays);
         const QTimeZone tz(zone.toUtf8());
         if (!tz.isValid())
             QSKIP("no time zone data");
@@ -401,8 +527,9 @@ private slots:
         h.startCoreShown();
         clearBoard(h);
         for (const Bell& b : bells)
-            setPeriod(h, b.period, b.board, b.count, b.length);
+            setPeriod(h, b.period, b.board, b.count, b.length, b.days);
         const QStringList hm = shutdown.split(QLatin1Char(':'));
+        h.schedule().setDays(kShutdownSlot, shutdownDays);
         h.schedule().setShutdownSwitch(true);
         h.schedule().setHour(kShutdownSlot, hm[0]);
         h.schedule().setMinute(kShutdownSlot, hm[1]);
@@ -451,6 +578,65 @@ private slots:
         QVERIFY(!named.isEmpty());
         QCOMPARE(cycles, named);
         QCOMPARE(countdowns, namedShutdowns);
+    }
+
+    // A school that ticks Monday to Friday hears no bell at the weekend: a simulated week of the
+    // program from a store with days, its bells (and a Saturday class), its shutdown on school
+    // days, and the window's line about the next bell as each bell comes and each day begins.
+    void aSchoolWeek()
+    {
+        CoreHarness h(QDateTime(kDay, QTime(0, 0, 30), QTimeZone::utc()));
+        writeDefault(h.store);
+        for (int p = 1; p <= kPeriods; ++p)
+            h.store.set(Section::timeWrite(), Key::hour(p), noText());
+        const auto bell = [&](int p, const char* hour, const char* days) {
+            h.store.set(Section::timeWrite(), Key::hour(p), QString::fromLatin1(hour));
+            h.store.set(Section::number(), Key::count(p), QStringLiteral("1"));
+            h.store.set(Section::sond(), Key::length(p), QStringLiteral("1"));
+            h.store.set(Section::days(), Key::days(p), QString::fromLatin1(days));
+        };
+        bell(2, "8", "Mon-Fri");
+        bell(3, "9", "Sat");
+        h.store.set(Section::timeWrite(), Key::hour(kShutdownSlot), QStringLiteral("16"));
+        h.store.set(Section::timeWrite(), Key::minute(kShutdownSlot), QStringLiteral("00"));
+        h.store.set(Section::number(), Key::count(kShutdownSlot), QStringLiteral("1"));
+        h.store.set(QStringLiteral("days"), QStringLiteral("DAYS25"), QStringLiteral("mon, tue, wed, thu, fri"));
+
+        QStringList said;
+        QObject::connect(&h.core, &BellController::nextBellShown, [&](const QString& t) {
+            said << h.now().toString(QStringLiteral("ddd HH:mm:ss")) + QLatin1Char(' ') + t;
+        });
+        QStringList countdowns;
+        QObject::connect(h.core.Timer23.get(), &Timer::timeout, [&] {
+            countdowns << h.now().toString(QStringLiteral("ddd HH:mm"));
+            h.core.cancelShutdown();
+        });
+        h.startCoreShown();
+        h.timers.advanceToLocal(QDateTime(kDay.addDays(7), QTime(0, 0, 30), QTimeZone::utc()));
+
+        QStringList rings;
+        for (const EdgeAt& e : edgesAfter(h, QDateTime(kDay, QTime(0, 0), QTimeZone::utc())))
+            if (e.on)
+                rings << QDateTime(kDay, QTime(0, 0), QTimeZone::utc()).addMSecs(e.ns / 1'000'000).toString(QStringLiteral("ddd HH:mm:ss"));
+        QCOMPARE(rings, (QStringList { "Mon 08:00:01", "Tue 08:00:01", "Wed 08:00:01", "Thu 08:00:01", "Fri 08:00:01",
+                                       "Sat 09:00:01" }));
+        QCOMPARE(countdowns, (QStringList { "Mon 16:00", "Tue 16:00", "Wed 16:00", "Thu 16:00", "Fri 16:00" }));
+        const QString today = QStringLiteral("ออดครั้งต่อไป วันนี้ ");
+        const QString tomorrow = QStringLiteral("ออดครั้งต่อไป พรุ่งนี้ ");
+        QStringList expected;
+        for (const char* day : { "Mon", "Tue", "Wed", "Thu" }) {
+            const QString d = QString::fromLatin1(day);
+            expected << d + (d == QStringLiteral("Mon") ? QStringLiteral(" 00:00:30 ") : QStringLiteral(" 00:00:00 ")) + today
+                    + QStringLiteral("8:00:00")
+                     << d + QStringLiteral(" 08:00:00 ") + tomorrow + QStringLiteral("8:00:00");
+        }
+        expected << QStringLiteral("Fri 00:00:00 ") + today + QStringLiteral("8:00:00")
+                 << QStringLiteral("Fri 08:00:00 ") + tomorrow + QStringLiteral("9:00:00")
+                 << QStringLiteral("Sat 00:00:00 ") + today + QStringLiteral("9:00:00")
+                 << QStringLiteral("Sat 09:00:00 ออดครั้งต่อไป วันจันทร์ 8:00:00 (อีก 2 วัน)")
+                 << QStringLiteral("Sun 00:00:00 วันนี้ไม่มีออด ครั้งต่อไป พรุ่งนี้ 8:00:00")
+                 << QStringLiteral("Mon 00:00:00 ") + today + QStringLiteral("8:00:00");
+        QCOMPARE(said, expected);
     }
 
     // ---------------------------------------------------------------- the stored schedule
@@ -519,6 +705,16 @@ private slots:
         QTest::newRow("shutdown time unknown")
             << withDefault({ { "Number", "number25", "1" }, { "Time", "h25", "07" }, { "Time", "m25", "3" } }) << false
             << QStringList { fault(K::ShutdownHour, "h25", "07"), fault(K::ShutdownMinute, "m25", "3") };
+        QTest::newRow("days") << withDefault({ { "Days", "days1", "Mon-Fri" }, { "days", "DAYS2", "sat, sun" },
+                                               { "Number", "number25", "1" }, { "Time", "h25", "16" }, { "Time", "m25", "30" },
+                                               { "Days", "days25", "Mon,Wed" } })
+                              << false << QStringList {};
+        QTest::newRow("days that are no days: every day")
+            << withDefault({ { "Days", "days3", "Monday" }, { "Days", "days25", "Mon;Tue" }, { "Days", "days4", "" } }) << false
+            << QStringList { fault(K::Days, "days3", "Monday"), fault(K::Days, "days25", "Mon;Tue") };
+        QTest::newRow("only days written: a start recorded")
+            << Setup([](MemorySettingsStore& s) { s.set(Section::days(), Key::days(1), QStringLiteral("Mon")); }) << false
+            << QStringList {};
     }
     // The clock's view of the stored schedule is the one the program's start would give it.
     void asTheProgramStarts()
@@ -553,6 +749,62 @@ private slots:
             QCOMPARE(stored.row(n).hour, program.storedHour(n));
             QCOMPARE(stored.row(n).minute, program.storedMinute(n));
         }
+    }
+
+    // The days keys as a person writes them, and as the program does.
+    void daysInTheStore_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("bits"); // -1: no days
+        QTest::newRow("empty: every day") << QString() << 0x7F;
+        QTest::newRow("blanks: every day") << QStringLiteral("  ") << 0x7F;
+        QTest::newRow("as written") << QStringLiteral("Mon,Tue,Wed,Thu,Fri") << 0x1F;
+        QTest::newRow("any case, blanks") << QStringLiteral(" mon , FRI ") << 0x11;
+        QTest::newRow("a run") << QStringLiteral("Mon-Fri") << 0x1F;
+        QTest::newRow("a run over the week's end") << QStringLiteral("Sat-Mon") << 0x61;
+        QTest::newRow("a run of one day") << QStringLiteral("Sun-Sun") << 0x40;
+        QTest::newRow("twice the same") << QStringLiteral("Wed,wed") << 0x04;
+        QTest::newRow("runs and days") << QStringLiteral("Mon-Wed, Fri, Sun") << 0x57;
+        for (const char* text : { "Monday", "Mon;Tue", "Mon Tue", "Mon,", ",", "Mon-", "Mon-Tue-Wed", "จ", "1-5", "every day" })
+            QTest::newRow(text) << QString::fromUtf8(text) << -1;
+    }
+    void daysInTheStore()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, bits);
+        const std::optional<Days> days = Days::fromStoreText(text);
+        QCOMPARE(days.has_value(), bits >= 0);
+        if (!days)
+            return;
+        QCOMPARE(int(days->bits()), bits);
+        // What the program writes reads back as the same days.
+        QCOMPARE(Days::fromStoreText(days->storeText()), days);
+    }
+
+    // Days at a glance and in words, as the editor, the board and the window say them.
+    void daysInThai_data()
+    {
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<QString>("glance");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("every day") << 0x7F << QStringLiteral("ทุกวัน") << QStringLiteral("ทุกวัน");
+        QTest::newRow("Monday to Friday") << 0x1F << QStringLiteral("จ-ศ") << QStringLiteral("วันจันทร์ถึงวันศุกร์");
+        QTest::newRow("Monday to Saturday") << 0x3F << QStringLiteral("จ-ส") << QStringLiteral("วันจันทร์ถึงวันเสาร์");
+        QTest::newRow("the weekend") << 0x60 << QStringLiteral("ส อา") << QStringLiteral("วันเสาร์ วันอาทิตย์");
+        QTest::newRow("one day") << 0x08 << QStringLiteral("พฤ") << QStringLiteral("วันพฤหัสบดี");
+        QTest::newRow("days apart") << 0x15 << QStringLiteral("จ พ ศ") << QStringLiteral("วันจันทร์ วันพุธ วันศุกร์");
+        QTest::newRow("a run and a day") << 0x17 << QStringLiteral("จ-พ ศ") << QStringLiteral("วันจันทร์ถึงวันพุธ วันศุกร์");
+        QTest::newRow("Sunday and Monday") << 0x41 << QStringLiteral("จ อา") << QStringLiteral("วันจันทร์ วันอาทิตย์");
+        QTest::newRow("all but Wednesday")
+            << 0x7B << QStringLiteral("จ อ พฤ-อา") << QStringLiteral("วันจันทร์ วันอังคาร วันพฤหัสบดีถึงวันอาทิตย์");
+    }
+    void daysInThai()
+    {
+        QFETCH(int, bits);
+        QFETCH(QString, glance);
+        QFETCH(QString, words);
+        QCOMPARE(Texts::daysShort(Days::fromBits(quint8(bits))), glance);
+        QCOMPARE(Texts::daysInFull(Days::fromBits(quint8(bits))), words);
     }
 
     void aStoreThatCannotBeRead()

@@ -21,6 +21,7 @@ struct Bell {
     QTime at;
     int count = 1;
     int length = 2;
+    const char* days = ""; // as stored: every day
 };
 
 // The program on a schedule of only the given bells, with every clock tick and every start of
@@ -46,6 +47,7 @@ struct Clockwork {
             h.store.set(QStringLiteral("Time"), Key::minute(b.period), b.at.toString(QStringLiteral("mm")));
             h.store.set(QStringLiteral("Number"), Key::count(b.period), QString::number(b.count));
             h.store.set(QStringLiteral("sond"), Key::length(b.period), QString::number(b.length));
+            h.store.set(Section::days(), Key::days(b.period), QString::fromLatin1(b.days));
         }
         h.startCoreShown();
         QObject::connect(&h.core, &BellController::noticeShown, [this](const QString& text) { notices.append(text); });
@@ -202,6 +204,43 @@ private slots:
         c.checkRingsOnTime();
         c.checkTicks(before + 1);
         c.checkClockShowsNow();
+    }
+
+    // The date moved by hand, a day on or back, across a school week's end: each bell time rings
+    // on the days of the date the clock now shows, and a step on tells only the bells of the
+    // day it jumped over that were due that day. Bells at 9:00 on school days, 9:05 on
+    // Saturdays, 10:00 every day.
+    void theDateMovedByHand_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<qint64>("stepMs");
+        QTest::addColumn<QStringList>("rung");
+        QTest::addColumn<QStringList>("told");
+        const qint64 day = 24 * 3'600'000;
+        QTest::newRow("Friday on to Saturday")
+            << QDate(2026, 3, 6) << day << QStringList { "9:05:00", "10:00:00" }
+            << QStringList { "นาฬิกาถูกตั้งเดินหน้าจาก 8:58:29 เป็น 8:58:30\nออดเวลา 9:00:00, 10:00:00 ไม่ได้ดัง" };
+        QTest::newRow("Saturday back to Friday") << QDate(2026, 3, 7) << -day << QStringList { "9:00:00", "10:00:00" } << QStringList {};
+        QTest::newRow("Sunday on to Monday")
+            << QDate(2026, 3, 8) << day << QStringList { "9:00:00", "10:00:00" }
+            << QStringList { "นาฬิกาถูกตั้งเดินหน้าจาก 8:58:29 เป็น 8:58:30\nออดเวลา 10:00:00 ไม่ได้ดัง" };
+        QTest::newRow("Monday back to Sunday") << QDate(2026, 3, 9) << -day << QStringList { "10:00:00" } << QStringList {};
+    }
+    void theDateMovedByHand()
+    {
+        QFETCH(QDate, from);
+        QFETCH(qint64, stepMs);
+        QFETCH(QStringList, rung);
+        QFETCH(QStringList, told);
+        Clockwork c(QDateTime(from, QTime(8, 58, 0)),
+                    { { 2, QTime(9, 0), 1, 2, "Mon-Fri" }, { 5, QTime(9, 5), 1, 2, "Sat" }, { 9, QTime(10, 0) } });
+        c.at(ms(8, 58, 30, 0));
+        c.h.clock.stepWall(stepMs);
+        c.at(QTime(10, 0, 10));
+        QCOMPARE(c.h.now().date(), from.addDays(stepMs / (24 * 3'600'000)));
+        QCOMPARE(c.cycles, rung);
+        QCOMPARE(c.notices, told);
+        c.checkRingsOnTime();
     }
 
     // A clock change in the middle of three rings of four seconds: the cycle keeps its monotonic

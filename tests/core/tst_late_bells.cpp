@@ -31,6 +31,7 @@ struct Bell {
     QTime at;
     int count = 2;
     int length = 3;
+    QString days = {}; // as stored: every day
 };
 
 // The controller with only the given bells in use (and the shutdown time, if given).
@@ -49,6 +50,7 @@ struct Late {
             store.set(QStringLiteral("Time"), Key::minute(b.period), b.at.toString(QStringLiteral("mm")));
             store.set(QStringLiteral("Number"), Key::count(b.period), QString::number(b.count));
             store.set(QStringLiteral("sond"), Key::length(b.period), QString::number(b.length));
+            store.set(Section::days(), Key::days(b.period), b.days);
         }
         const bool off = shutdown.isNull();
         store.set(QStringLiteral("Time"), Key::hour(kShutdownSlot), off ? noText() : QString::number(shutdown.hour()));
@@ -279,6 +281,49 @@ private slots:
         c.timers.advanceMs(5'000);
         QVERIFY(c.serial.edges().isEmpty());
         QCOMPARE(c.noticeTexts(), QStringList { notice });
+    }
+
+    // Around midnight from Sunday to Monday: a bell found late rings only if the day of its own
+    // second was one of its days, and a bell jumped over is told as missed only then. The
+    // program cannot look from 23:58:59.9 and finds the clock at Monday 0:00:00.
+    void lateBellsKeepTheirOwnDays_data()
+    {
+        QTest::addColumn<Gap>("how");
+        QTest::addColumn<QTime>("at");
+        QTest::addColumn<QString>("days");
+        QTest::addColumn<bool>("rings");
+        QTest::addColumn<QString>("notice");
+        const QTime before(23, 59);
+        const QTime midnight(0, 0);
+        QTest::newRow("Sunday's 23:59, found on Monday") << Gap::Stalled << before << "Sun" << true
+                                                          << "ออดเวลา 23:59:00 ดังช้าไป 60 วินาที";
+        QTest::newRow("asleep, the same") << Gap::Asleep << before << "Sun" << true << "ออดเวลา 23:59:00 ดังช้าไป 60 วินาที";
+        QTest::newRow("Monday's 23:59 on Sunday") << Gap::Stalled << before << "Mon" << false << "";
+        QTest::newRow("Sunday's 0:00 on Monday") << Gap::Stalled << midnight << "Sun" << false << "";
+        QTest::newRow("Monday's 0:00, on time") << Gap::Stalled << midnight << "Mon" << true << "";
+        QTest::newRow("Sunday's 23:59, clock set on over it")
+            << Gap::SetForward << before << "Sun" << false
+            << "นาฬิกาถูกตั้งเดินหน้าจาก 23:58:59 เป็น 0:00:00\nออดเวลา 23:59:00 ไม่ได้ดัง";
+        QTest::newRow("Monday's 23:59, clock set on over it: nothing missed") << Gap::SetForward << before << "Mon" << false << "";
+    }
+    void lateBellsKeepTheirOwnDays()
+    {
+        QFETCH(Gap, how);
+        QFETCH(QTime, at);
+        QFETCH(QString, days);
+        QFETCH(bool, rings);
+        QFETCH(QString, notice);
+        const QDate sunday = kDay.addDays(6);
+        Late c(QDateTime(sunday, QTime(23, 58, 50), QTimeZone::utc()), { { 3, at, 2, 3, days } });
+        c.advanceTo(QTime(23, 58, 59, 900));
+        const QDateTime found = c.gap(how, 60'100);
+        QCOMPARE(found.date(), sunday.addDays(1));
+        QCOMPARE(found.time().second(), 0);
+        c.timers.advanceMs(20'000);
+        QCOMPARE(c.serial.edges().isEmpty(), !rings);
+        if (rings)
+            QCOMPARE(c.cycleShape(), kTwoRingsOfThree);
+        QCOMPARE(c.noticeTexts(), notice.isEmpty() ? QStringList() : QStringList { notice });
     }
 
     // Period 1 holds the clock through its cycle: what falls into the hold is skipped as it

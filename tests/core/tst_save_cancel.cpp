@@ -6,7 +6,9 @@
 #include "core_harness.h"
 
 #include "core/schedule/period_table.h"
+#include "core/texts.h"
 
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <functional>
@@ -258,7 +260,8 @@ private slots:
     }
 
     // One write of all 99 keys in the order hours, minutes, counts, lengths; then the reads,
-    // group by group in the same order.
+    // group by group in the same order, and last the days. A store that never chose days gets
+    // no days key: it keeps exactly the keys it had.
     void saveUsesTheStoreGroupByGroup()
     {
         Editor e;
@@ -281,11 +284,14 @@ private slots:
         for (const Group& g : groups)
             for (int n = 1; n <= g.last; ++n)
                 expected << QStringLiteral("get ") + g.read + QLatin1Char(' ') + g.key(n);
+        for (int n = 1; n <= kShutdownSlot; ++n)
+            expected << QStringLiteral("get Days ") + Key::days(n);
         QStringList actual;
         for (const MemorySettingsStore::Op& op : e.h.store.log)
             actual << op.kind + QLatin1Char(' ') + op.section + QLatin1Char(' ') + op.key;
         QCOMPARE(actual, expected);
         QCOMPARE(e.h.store.batches, (QList<qsizetype> { 99 }));
+        QCOMPARE(e.h.store.size(), 99);
     }
 
     // Values that only a store changed by other means can hold: they go into the fields whole;
@@ -388,7 +394,7 @@ private slots:
             QCOMPARE(e.schedule().row(p).length, QString());
         }
         QVERIFY(!e.schedule().shutdownSwitch());
-        QCOMPARE(e.h.store.log.last().key, QStringLiteral("sond24"));
+        QCOMPARE(e.h.store.log.last().key, Key::days(kShutdownSlot));
         e.h.advanceTo(QTime(8, 0, 30));
         QVERIFY(e.h.core.Timer1->isEnabled());
 
@@ -436,6 +442,8 @@ private slots:
             expected << QStringLiteral("Number ") + Key::count(n);
         for (int n = 1; n <= kPeriods; ++n)
             expected << QStringLiteral("sond ") + Key::length(n);
+        for (int n = 1; n <= kShutdownSlot; ++n)
+            expected << QStringLiteral("Days ") + Key::days(n);
         QCOMPARE(keys, expected);
     }
 
@@ -522,12 +530,140 @@ private slots:
         QCOMPARE(e.schedule().shutdownSwitch(), ticked); // and the selectors can be picked only then
         QCOMPARE(e.schedule().row(kShutdownSlot).hour, hour);
         QCOMPARE(e.schedule().row(kShutdownSlot).minute, minute);
-        // The cancel went on to the lengths after the switch.
-        QCOMPARE(e.h.store.log.last().key, QStringLiteral("sond24"));
+        // The cancel went on to the lengths and the days after the switch.
+        QCOMPARE(e.h.store.log.last().key, Key::days(kShutdownSlot));
 
         // What the box shows is what happens: no countdown unless it is ticked.
         e.h.advanceTo(QTime(16, 30, 5));
         QCOMPARE(e.h.core.Timer23->isEnabled(), ticked && hour == QStringLiteral("16"));
+    }
+
+    // ---------------------------------------------------------------- days of the week
+
+    // The days go into the store with the rest in the one durable step, and come back into the
+    // editor and onto the board; a days key once written is written again, even as every day.
+    void daysAreSavedWithTheSchedule()
+    {
+        Editor e;
+        const Days saturday = Days::none().with(6, true);
+        e.schedule().setDays(3, Days::mondayToFriday());
+        e.schedule().setDays(kShutdownSlot, saturday);
+        e.schedule().setDays(4, Days::none()); // no day at all is not taken
+        QCOMPARE(e.schedule().row(4).days, Days::everyDay());
+        QCOMPARE(e.schedule().boardDays(3), Days::everyDay()); // not before the save
+
+        e.save();
+        QCOMPARE(e.h.store.batches, (QList<qsizetype> { 101 }));
+        QCOMPARE(e.h.store.get(QStringLiteral("days"), QStringLiteral("DAYS3")), QStringLiteral("Mon,Tue,Wed,Thu,Fri"));
+        QCOMPARE(e.h.store.get(Section::days(), Key::days(kShutdownSlot)), QStringLiteral("Sat"));
+        QVERIFY(!e.h.store.contains(Section::days(), Key::days(4)));
+        QCOMPARE(e.schedule().boardDays(3), Days::mondayToFriday());
+        QCOMPARE(e.schedule().row(3).days, Days::mondayToFriday());
+        QCOMPARE(e.schedule().bellTimes().shutdownDays(), saturday);
+
+        e.schedule().setDays(3, Days::everyDay());
+        e.h.store.batches.clear();
+        e.save();
+        QCOMPARE(e.h.store.batches, (QList<qsizetype> { 101 }));
+        QCOMPARE(e.h.store.get(Section::days(), Key::days(3)), QStringLiteral("Mon,Tue,Wed,Thu,Fri,Sat,Sun"));
+        QCOMPARE(e.schedule().boardDays(3), Days::everyDay());
+    }
+
+    // A period's days act when saved, as its time does; the shutdown's days at once, as its time
+    // does. Monday morning on the default schedule.
+    void daysActAsTheirTimesDo()
+    {
+        Editor e;
+        const Days tuesday = Days::none().with(2, true);
+        e.schedule().setDays(1, tuesday); // period 1, 8:00: not saved
+        e.h.advanceTo(QTime(8, 0, 30));
+        QCOMPARE(e.h.edges().size(), 10); // it rang as saved, 5 times
+        e.schedule().setDays(2, tuesday); // period 2, 9:00: saved
+        e.save();
+        e.schedule().setShutdownSwitch(true);
+        e.schedule().setHour(kShutdownSlot, QStringLiteral("9"));
+        e.schedule().setMinute(kShutdownSlot, QStringLiteral("30"));
+        e.schedule().setDays(kShutdownSlot, tuesday); // not saved
+        e.h.advanceTo(QTime(9, 30, 30));
+        QCOMPARE(e.h.edges().size(), 10);
+        QVERIFY(!e.h.core.Timer23->isEnabled());
+        e.schedule().setDays(kShutdownSlot, Days::everyDay());
+        e.schedule().setMinute(kShutdownSlot, QStringLiteral("45"));
+        e.h.advanceTo(QTime(9, 45, 5));
+        QVERIFY(e.h.core.Timer23->isEnabled());
+    }
+
+    // A refused save keeps the days as the user left them, and the board's as they were; a
+    // cancel brings the stored days back.
+    void refusedSaveAndCancelKeepTheDays()
+    {
+        Editor e([](MemorySettingsStore& s) { s.set(Section::days(), Key::days(5), QStringLiteral("Mon-Fri")); });
+        QCOMPARE(e.schedule().boardDays(5), Days::mondayToFriday());
+        const Days sunday = Days::none().with(7, true);
+        e.schedule().setDays(5, sunday);
+        e.schedule().setDays(6, sunday);
+        e.h.store.failWrites = true;
+        e.save();
+        QCOMPARE(e.schedule().row(5).days, sunday);
+        QCOMPARE(e.schedule().row(6).days, sunday);
+        QCOMPARE(e.schedule().boardDays(5), Days::mondayToFriday());
+        QCOMPARE(e.schedule().boardDays(6), Days::everyDay());
+        e.h.store.failWrites = false;
+        e.cancel();
+        QCOMPARE(e.schedule().row(5).days, Days::mondayToFriday());
+        QCOMPARE(e.schedule().row(6).days, Days::everyDay());
+        QCOMPARE(e.h.store.get(Section::days(), Key::days(5)), QStringLiteral("Mon-Fri"));
+    }
+
+    // A days value that is no days (a hand edit gone wrong) rings every day and is told at the
+    // start; the save that replaces it keeps a copy of the store as it was, and says where.
+    void daysThatAreNoDays()
+    {
+        Editor e([](MemorySettingsStore& s) {
+            s.set(Section::days(), Key::days(1), QStringLiteral("Mon-Fry"));
+            s.set(Section::days(), Key::days(kShutdownSlot), QStringLiteral("weekdays"));
+        });
+        QCOMPARE(e.schedule().boardDays(1), Days::everyDay());
+        QCOMPARE(e.schedule().row(kShutdownSlot).days, Days::everyDay());
+        // The start told of both (the window shows what the schedule said last).
+        QSignalSpy told(&e.schedule(), &Schedule::noticeShown);
+        e.cancel();
+        QCOMPARE(told.size(), 1);
+        const QString notice = told.first().first().toString();
+        QVERIFY2(notice.contains(Texts::daysNotRead(1, QStringLiteral("days1"), QStringLiteral("Mon-Fry"))), qPrintable(notice));
+        QVERIFY2(notice.contains(Texts::daysNotRead(kShutdownSlot, QStringLiteral("days25"), QStringLiteral("weekdays"))),
+                 qPrintable(notice));
+        e.h.advanceTo(QTime(8, 0, 30));
+        QCOMPARE(e.h.edges().size(), 10); // Monday: period 1 rang
+
+        told.clear();
+        e.save();
+        QCOMPARE(e.h.store.copiesKept, 1);
+        QCOMPARE(e.h.store.copiedValue(Section::days(), Key::days(1)), QStringLiteral("Mon-Fry"));
+        QCOMPARE(e.h.store.get(Section::days(), Key::days(1)), QStringLiteral("Mon,Tue,Wed,Thu,Fri,Sat,Sun"));
+        QCOMPARE(told.size(), 1);
+        const QString saved = told.first().first().toString();
+        QVERIFY2(saved.contains(Texts::damagedCopyKept(e.h.store.path + QStringLiteral(".damaged-1"))), qPrintable(saved));
+        QVERIFY2(!saved.contains(QStringLiteral("Mon-Fry")), qPrintable(saved));
+        e.save();
+        QCOMPARE(e.h.store.copiesKept, 1);
+    }
+
+    // The window's line about the next bell follows a save at once, days counted.
+    void theNextBellFollowsTheSave()
+    {
+        Editor e;
+        QCOMPARE(e.h.shown.nextBell, QStringLiteral("ออดครั้งต่อไป วันนี้ 8:00:00"));
+        for (int p = 1; p <= kPeriods; ++p)
+            e.schedule().setDays(p, Days::none().with(3, true)); // Wednesday
+        e.save();
+        QCOMPARE(e.h.shown.nextBell, QStringLiteral("วันนี้ไม่มีออด ครั้งต่อไป วันพุธ 0:00:00 (อีก 2 วัน)"));
+        for (int p = 1; p <= kPeriods; ++p)
+            e.schedule().setHour(p, noText());
+        e.save();
+        QCOMPARE(e.h.shown.nextBell, QStringLiteral("ไม่มีออดที่จะดัง"));
+        e.cancel();
+        QCOMPARE(e.h.shown.nextBell, QStringLiteral("ไม่มีออดที่จะดัง"));
     }
 };
 

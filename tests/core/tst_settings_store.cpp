@@ -2,8 +2,12 @@
 // damaged and unusable files, edits made by hand, and crashes in the middle of a save.
 #include "platform/ini_settings_store.h"
 
+#include "core/schedule/schedule.h"
+#include "core/texts.h"
+
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -467,6 +471,53 @@ private slots:
         }
         QVERIFY2(lastSeen > 0, "the killed writer never completed a save");
         qInfo("last completed round seen: %d", lastSeen);
+    }
+
+    // The days of the week on the file: a file that never chose days is saved to the very same
+    // bytes; days chosen go under [Days] at its end and nothing else moves; a days value that is
+    // no days (a hand edit) is copied aside with the file before a save replaces it.
+    void daysOnTheFile()
+    {
+        {
+            IniSettingsStore store(path());
+            Schedule first(store);
+            first.Load(); // the first start writes the default schedule
+        }
+        const QByteArray started = readBytes(path());
+        QVERIFY(!started.isEmpty());
+        {
+            IniSettingsStore store(path());
+            Schedule schedule(store);
+            schedule.Load();
+            schedule.SaveSchedule();
+            QCOMPARE(readBytes(path()), started);
+
+            schedule.setDays(3, Days::mondayToFriday());
+            schedule.SaveSchedule();
+        }
+        const QByteArray withDays = readBytes(path());
+        QCOMPARE(withDays, started + "\n[Days]\ndays3=Mon,Tue,Wed,Thu,Fri\n");
+
+        QByteArray byHand = withDays;
+        byHand.replace("days3=Mon,Tue,Wed,Thu,Fri", "days3=Mon-Fry");
+        writeBytes(path(), byHand);
+        IniSettingsStore store(path());
+        Schedule schedule(store);
+        QSignalSpy told(&schedule, &Schedule::noticeShown);
+        schedule.Load();
+        QCOMPARE(schedule.boardDays(3), Days::everyDay());
+        QCOMPARE(told.size(), 1);
+        QVERIFY(told.first().first().toString().contains(Texts::daysNotRead(3, QStringLiteral("days3"), QStringLiteral("Mon-Fry"))));
+        QVERIFY(damagedCopies(dir()).isEmpty()); // read only, so far
+        schedule.setDays(3, Days::none().with(3, true));
+        schedule.SaveSchedule();
+        const QStringList copies = damagedCopies(dir());
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(readBytes(m_tmp->filePath(copies.first())), byHand);
+        QVERIFY(told.last().first().toString().contains(m_tmp->filePath(copies.first())));
+        QCOMPARE(readBytes(path()), started + "\n[Days]\ndays3=Wed\n");
+        schedule.SaveSchedule();
+        QCOMPARE(damagedCopies(dir()).size(), 1);
     }
 };
 

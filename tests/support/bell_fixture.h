@@ -22,10 +22,11 @@ inline void clearBoard(CoreHarness& h)
         h.schedule().putBoardText(p, notInUseText(), false);
 }
 
-// Period p fires at `slot` with the given count and length texts, edited (not saved).
-inline void setPeriod(CoreHarness& h, int p, const QString& slot, const QString& count, const QString& length)
+// Period p fires at `slot` on `days` with the given count and length texts, edited (not saved).
+inline void setPeriod(CoreHarness& h, int p, const QString& slot, const QString& count, const QString& length,
+                      Days days = Days::everyDay())
 {
-    h.schedule().putBoardText(p, slot, true);
+    h.schedule().putBoardText(p, slot, true, days);
     h.schedule().setCount(p, count);
     h.schedule().setLength(p, length);
 }

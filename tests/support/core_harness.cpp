@@ -36,6 +36,10 @@ ShownByCore::ShownByCore(BellController& core)
     connect(&core, &C::windowHideWanted, this, [this] { windowVisible = false; });
     connect(&core, &C::foldAwayStarted, this, [this] { ++foldAwayStarts; });
     connect(&core, &C::programEndWanted, this, [this] { ++programEnds; });
+    connect(&core, &C::nextBellShown, this, [this](const QString& t) {
+        nextBell = t;
+        ++nextBellsSaid;
+    });
 }
 
 bool ShownByCore::indicatorShown() const

@@ -40,6 +40,8 @@ public:
     bool windowVisible = false; // shown since the last hide, as the core asked
     int foldAwayStarts = 0;
     int programEnds = 0;
+    QString nextBell; // the next bell that rings, as the window's line says it
+    int nextBellsSaid = 0;
 
     // The ring indicator: its five faces and the ringing text, all in sight.
     bool indicatorShown() const;

@@ -43,9 +43,19 @@ bool MemorySettingsStore::save(const QList<Entry>& entries)
         return false;
     }
     m_saveStatus = {};
+    if (std::exchange(m_copyWanted, false)) {
+        damagedCopy = path + QStringLiteral(".damaged-%1").arg(++copiesKept);
+        copiedValues = m_values;
+    }
     for (const Entry& e : entries)
         m_values.insert(id(e.section, e.key), e.value);
     return true;
+}
+
+void MemorySettingsStore::keepCopyBeforeNextSave()
+{
+    if (!failReads)
+        m_copyWanted = true;
 }
 
 void MemorySettingsStore::set(const QString& section, const QString& key, const QString& value)

@@ -29,6 +29,9 @@ public:
     StoreStatus readStatus() override { return failReads ? StoreStatus { readProblem, QStringLiteral("test") } : StoreStatus {}; }
     QString location() const override { return path; }
     QString takeDamagedCopy() override { return std::exchange(damagedCopy, QString()); }
+    // The next save that succeeds keeps a copy of the values as they were (copiedValues), and
+    // names it in damagedCopy.
+    void keepCopyBeforeNextSave() override;
 
     // Sets a value without logging (a store prepared by other means).
     void set(const QString& section, const QString& key, const QString& value);
@@ -43,6 +46,9 @@ public:
     QString path = QStringLiteral("/home/teacher/.config/kavro programmingqep/settings.ini");
     // Told once by takeDamagedCopy, as a store that copied a damaged file aside would.
     QString damagedCopy;
+    int copiesKept = 0;
+    QMap<QString, QString> copiedValues;
+    QString copiedValue(const QString& section, const QString& key) const { return copiedValues.value(id(section, key)); }
     QList<Op> log;
     // The number of entries of each save call, in order (one call is one durable step).
     QList<qsizetype> batches;
@@ -51,6 +57,7 @@ private:
     static QString id(const QString& section, const QString& key);
     QMap<QString, QString> m_values;
     StoreStatus m_saveStatus;
+    bool m_copyWanted = false;
 };
 
 } // namespace orvana

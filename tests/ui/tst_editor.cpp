@@ -1,5 +1,5 @@
 // The schedule editor's controls bound to the schedule. Every edit goes to the schedule as it
-// happens, saved or not; whatever the schedule holds after a start, a save or a cancel is what
+// happens, saved or not (the days of each time too, chosen with the mouse or the keyboard); whatever the schedule holds after a start, a save or a cancel is what
 // the controls and the board show, and showing it is never taken for an edit; the shutdown
 // selectors can be picked only while the check box is ticked; the save and cancel pictures
 // answer either mouse button. What a save or a cancel does with the store is the schedule's
@@ -7,9 +7,15 @@
 #include "harness.h"
 
 #include "core/schedule/period_table.h"
+#include "core/texts.h"
+#include "ui/days_control.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -56,17 +62,18 @@ struct Editor {
         QStringList lines;
         for (int p = 1; p <= kPeriods; ++p) {
             Form1::Period& row = f->period(p);
-            lines << QStringLiteral("%1: %2 %3 [%4] [%5] slot [%6] %7")
+            lines << QStringLiteral("%1: %2 %3 [%4] [%5] {%6} slot [%7] %8 <%9>")
                          .arg(p)
                          .arg(row.hourSelector->currentText(), row.minuteSelector->currentText(),
-                              row.countField->text(), row.lengthField->text(), row.boardSlot->caption(),
-                              row.boardSlot->textColour().name());
+                              row.countField->text(), row.lengthField->text(), row.daysButton->text(),
+                              row.boardSlot->caption(), row.boardSlot->textColour().name(), row.boardSlot->toolTip());
         }
-        lines << QStringLiteral("shutdown: %1 %2 %3 %4 %5")
+        lines << QStringLiteral("shutdown: %1 %2 %3 %4 %5 {%6}")
                      .arg(f->shutdownSwitch->isChecked())
                      .arg(f->shutdownHourSelector->currentText(), f->shutdownMinuteSelector->currentText())
                      .arg(f->shutdownHourSelector->isEnabled())
-                     .arg(f->shutdownMinuteSelector->isEnabled());
+                     .arg(f->shutdownMinuteSelector->isEnabled())
+                     .arg(f->shutdownDaysButton->text());
         return lines;
     }
 
@@ -78,17 +85,20 @@ struct Editor {
         QStringList lines;
         for (int p = 1; p <= kPeriods; ++p) {
             const Schedule::Row& row = s.row(p);
-            lines << QStringLiteral("%1: %2 %3 [%4] [%5] slot [%6] %7")
+            const Days board = s.boardDays(p);
+            lines << QStringLiteral("%1: %2 %3 [%4] [%5] {%6} slot [%7] %8 <%9>")
                          .arg(p)
-                         .arg(row.hour, row.minute, row.count, row.length, s.boardText(p),
-                              (s.boardInUse(p) ? kYellow : kRed).name());
+                         .arg(row.hour, row.minute, row.count, row.length, Texts::daysShort(row.days), s.boardText(p),
+                              (s.boardInUse(p) ? kYellow : kRed).name(),
+                              board.isEveryDay() ? QString() : Texts::ringsOnlyOn(board));
         }
         const Schedule::Row& slot = s.row(kShutdownSlot);
-        lines << QStringLiteral("shutdown: %1 %2 %3 %4 %5")
+        lines << QStringLiteral("shutdown: %1 %2 %3 %4 %5 {%6}")
                      .arg(s.shutdownSwitch())
                      .arg(slot.hour, slot.minute)
                      .arg(s.shutdownSwitch())
-                     .arg(s.shutdownSwitch());
+                     .arg(s.shutdownSwitch())
+                     .arg(Texts::daysShort(slot.days));
         return lines;
     }
 
@@ -111,10 +121,14 @@ struct EditSpies {
         , counts(&f, &Form1::countEdited)
         , lengths(&f, &Form1::lengthEdited)
         , switches(&f, &Form1::shutdownSwitchEdited)
+        , days(&f, &Form1::daysEdited)
     {
     }
-    qsizetype total() const { return hours.size() + minutes.size() + counts.size() + lengths.size() + switches.size(); }
-    QSignalSpy hours, minutes, counts, lengths, switches;
+    qsizetype total() const
+    {
+        return hours.size() + minutes.size() + counts.size() + lengths.size() + switches.size() + days.size();
+    }
+    QSignalSpy hours, minutes, counts, lengths, switches, days;
 };
 
 } // namespace
@@ -170,6 +184,25 @@ private slots:
                                                 QTest::mouseClick(e.f->shutdownSwitch, Qt::LeftButton);
                                             })
                                          << Act([](Editor& e) { e.cancel(); });
+        QTest::newRow("start with days")
+            << Prepare([](MemorySettingsStore& s) {
+                   s.set(Section::days(), Key::days(1), QStringLiteral("Mon-Fri"));
+                   s.set(Section::days(), Key::days(14), QStringLiteral("sat,sun"));
+                   s.set(Section::days(), Key::days(20), QStringLiteral("Mon-Fry")); // no days: every day
+                   s.set(Section::days(), Key::days(kShutdownSlot), QStringLiteral("Wed"));
+               })
+            << nothing << nothing;
+        QTest::newRow("save of days") << none << Act([](Editor& e) {
+            e.f->period(3).daysButton->chooseDays(Days::mondayToFriday());
+            e.f->shutdownDaysButton->chooseDays(Days::none().with(6, true));
+        }) << save;
+        QTest::newRow("cancel of days")
+            << Prepare([](MemorySettingsStore& s) { s.set(Section::days(), Key::days(2), QStringLiteral("Tue")); })
+            << Act([](Editor& e) {
+                   e.f->period(2).daysButton->chooseDays(Days::everyDay());
+                   e.f->period(5).daysButton->chooseDays(Days::mondayToFriday());
+               })
+            << Act([](Editor& e) { e.cancel(); });
         QTest::newRow("cancel, switch stored as x")
             << Prepare([](MemorySettingsStore& s) {
                    s.set(QStringLiteral("Time"), QStringLiteral("h25"), QStringLiteral("16"));
@@ -276,6 +309,131 @@ private slots:
         QCOMPARE(e.f->period(2).countField->text(), QStringLiteral("7"));
         QCOMPARE(e.h.store.batches.size(), 2); // a cancel writes nothing
         QCOMPARE(e.controls(), once);
+    }
+
+    // ---------------------------------------------------------------- the days of the week
+
+    // With the mouse: the button opens the list of days, each click on a day goes to the
+    // schedule at once and shows on the button; the last day cannot be taken away; the board
+    // says the days when the save has made them its own.
+    void theDaysByMouse()
+    {
+        Editor e;
+        e.f->openEditor();
+        e.h.advanceMs(3000);
+        DaysButton* days = e.f->period(3).daysButton;
+        DaysChooser* chooser = days->chooser();
+        QCOMPARE(days->text(), QStringLiteral("ทุกวัน"));
+        QVERIFY(!chooser->isVisible());
+        QTest::mouseClick(days, Qt::LeftButton);
+        QVERIFY(chooser->isVisible());
+        for (int d = 1; d <= 7; ++d)
+            QVERIFY(chooser->dayBox(d)->isChecked());
+        const QPoint onBox(8, chooser->dayBox(1)->height() / 2); // where its box is drawn
+
+        QTest::mouseClick(chooser->dayBox(6), Qt::LeftButton, {}, onBox); // Saturday off
+        QCOMPARE(e.h.schedule().row(3).days, Days::everyDay().with(6, false));
+        QCOMPARE(days->text(), QStringLiteral("จ-ศ อา"));
+        QTest::mouseClick(chooser->mondayToFridayButton(), Qt::LeftButton);
+        QCOMPARE(days->text(), QStringLiteral("จ-ศ"));
+        QVERIFY(!chooser->dayBox(7)->isChecked());
+        for (int d = 2; d <= 5; ++d)
+            QTest::mouseClick(chooser->dayBox(d), Qt::LeftButton, {}, onBox);
+        QCOMPARE(days->text(), QStringLiteral("จ"));
+        QVERIFY(chooser->refusal()->isHidden());
+        QTest::mouseClick(chooser->dayBox(1), Qt::LeftButton, {}, onBox); // the last day: refused
+        QVERIFY(chooser->dayBox(1)->isChecked());
+        QVERIFY(chooser->refusal()->isVisible());
+        QCOMPARE(e.h.schedule().row(3).days, Days::none().with(1, true));
+        QTest::keyClick(chooser, Qt::Key_Escape);
+        QVERIFY(!chooser->isVisible());
+
+        QCOMPARE(e.f->period(3).boardSlot->toolTip(), QString()); // the board waits for the save
+        QVERIFY(!e.anySaveLogged());
+        e.save();
+        QCOMPARE(e.f->period(3).boardSlot->toolTip(), QStringLiteral("ดังเฉพาะวันจันทร์"));
+        QCOMPARE(e.h.store.get(Section::days(), Key::days(3)), QStringLiteral("Mon"));
+    }
+
+    // Without a mouse: Tab reaches the days after the row's length; Space, Enter or the down
+    // arrow opens the list on its first ticked day; Space ticks, Tab and the arrows move, Enter
+    // or Escape close it and leave the focus on the button.
+    void theDaysByKeyboard()
+    {
+        Editor e;
+        e.f->openEditor();
+        e.h.advanceMs(3000);
+        QApplication::setActiveWindow(e.f);
+        e.f->period(4).lengthField->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        DaysButton* days = e.f->period(4).daysButton;
+        QCOMPARE(QApplication::focusWidget(), days);
+        DaysChooser* chooser = days->chooser();
+
+        QTest::keyClick(days, Qt::Key_Space);
+        QVERIFY(chooser->isVisible());
+        QCOMPARE(QApplication::focusWidget(), chooser->dayBox(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); // Monday off
+        QCOMPARE(e.h.schedule().row(4).days, Days::everyDay().with(1, false));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), chooser->dayBox(2));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), chooser->dayBox(3));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space); // Wednesday off
+        QCOMPARE(days->text(), QStringLiteral("อ พฤ-อา"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!chooser->isVisible());
+        QCOMPARE(QApplication::focusWidget(), days);
+
+        QTest::keyClick(days, Qt::Key_Down); // opens on its first ticked day, Tuesday
+        QVERIFY(chooser->isVisible());
+        QCOMPARE(QApplication::focusWidget(), chooser->dayBox(2));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!chooser->isVisible());
+        QTest::keyClick(days, Qt::Key_Return);
+        QVERIFY(chooser->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCOMPARE(e.h.schedule().row(4).days, Days::everyDay().with(1, false).with(3, false));
+    }
+
+    // Every days control has a Thai name for screen readers that says whose days they are and
+    // which; the days in the list are named in full.
+    void theDaysHaveThaiNames()
+    {
+        Editor e([](MemorySettingsStore& s) { s.set(Section::days(), Key::days(7), QStringLiteral("Mon-Fri")); });
+        const auto nameOf = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name); };
+        QCOMPARE(nameOf(e.f->period(7).daysButton), QStringLiteral("ช่วงที่ 7 วัน: วันจันทร์ถึงวันศุกร์"));
+        QCOMPARE(nameOf(e.f->period(8).daysButton), QStringLiteral("ช่วงที่ 8 วัน: ทุกวัน"));
+        QCOMPARE(nameOf(e.f->shutdownDaysButton), QStringLiteral("เวลาปิดคอมพิวเตอร์ วัน: ทุกวัน"));
+        QCOMPARE(e.f->period(7).daysButton->toolTip(), QStringLiteral("วันจันทร์ถึงวันศุกร์"));
+        e.f->period(8).daysButton->chooseDays(Days::none().with(2, true).with(4, true));
+        QCOMPARE(nameOf(e.f->period(8).daysButton), QStringLiteral("ช่วงที่ 8 วัน: วันอังคาร วันพฤหัสบดี"));
+        QCOMPARE(nameOf(e.f->mondayToFridayButton), QStringLiteral("ให้ทุกช่วงดังเฉพาะวันจันทร์ถึงวันศุกร์"));
+        const QStringList dayNames { "วันจันทร์", "วันอังคาร", "วันพุธ", "วันพฤหัสบดี", "วันศุกร์", "วันเสาร์", "วันอาทิตย์" };
+        DaysChooser* chooser = e.f->period(8).daysButton->chooser();
+        for (int d = 1; d <= 7; ++d)
+            QCOMPARE(nameOf(chooser->dayBox(d)), dayNames[d - 1]);
+        QCOMPARE(nameOf(chooser), QStringLiteral("ช่วงที่ 8 เลือกวัน"));
+        QCOMPARE(nameOf(chooser->mondayToFridayButton()), QStringLiteral("วันจันทร์ถึงวันศุกร์"));
+    }
+
+    // One action gives every bell time Monday to Friday (not the shutdown time); saved, it is
+    // one durable step with the rest, and every board slot says it.
+    void mondayToFridayForEveryBellTime()
+    {
+        Editor e;
+        QTest::mouseClick(e.f->mondayToFridayButton, Qt::LeftButton);
+        for (int p = 1; p <= kPeriods; ++p) {
+            QCOMPARE(e.h.schedule().row(p).days, Days::mondayToFriday());
+            QCOMPARE(e.f->period(p).daysButton->text(), QStringLiteral("จ-ศ"));
+        }
+        QCOMPARE(e.h.schedule().row(kShutdownSlot).days, Days::everyDay());
+        QVERIFY(!e.anySaveLogged());
+        e.save();
+        QCOMPARE(e.h.store.batches, (QList<qsizetype> { 99 + kPeriods }));
+        for (int p = 1; p <= kPeriods; ++p)
+            QCOMPARE(e.f->period(p).boardSlot->toolTip(), QStringLiteral("ดังเฉพาะวันจันทร์ถึงวันศุกร์"));
+        QCOMPARE(e.controls(), e.schedule());
     }
 };
 

@@ -142,7 +142,9 @@ private slots:
         QCOMPARE(has(f.cancelPicture), editor);
         QCOMPARE(has(f.period(1).hourSelector), editor && !device); // the left column lies under the device panel
         if (editor && !device)
-            QCOMPARE(stops.size(), 2 + 24 * 4 + 1 + 2); // hide, exit; the rows, the switch, save, cancel
+            // hide, exit; the rows with their days, the switch, the shutdown's days, the school
+            // week for every bell time, save, cancel
+            QCOMPARE(stops.size(), 2 + 24 * 5 + 1 + 2 + 2);
         if (!editor && !device)
             QCOMPARE(names(stops), QStringLiteral("Command1 Command8 Command3 Command4 Command6"));
         if (device && !editor)

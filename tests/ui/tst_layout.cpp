@@ -2,6 +2,7 @@
 // the selectors' entries, the timers, and where the panels go in the window's scale units.
 #include "harness.h"
 
+#include "ui/days_control.h"
 #include "ui/twips.h"
 
 #include <QCheckBox>
@@ -326,6 +327,48 @@ private slots:
         QVERIFY(at(m_form->devicePanel) > at(m_form->editorFrame));
     }
 
+    // What the days of the week added covers nothing that was there: the days of each row in
+    // the space its row leaves (inside the editor's border), their headings, the shutdown's days
+    // and the school week's button beside its switch, and the line of the next bell above the
+    // title, with its longest text still on the window.
+    void theDaysAndTheNextBellCoverNothing()
+    {
+        Form1& f = *m_form;
+        QList<QWidget*> added { f.shutdownDaysButton, f.mondayToFridayButton };
+        for (int p = 1; p <= kPeriods; ++p)
+            added << f.period(p).daysButton;
+        for (CaptionLabel* heading : f.daysHeadingLabels)
+            added << heading;
+        const QRect inside = f.editorFrame->rect().adjusted(2, 2, -2, -2);
+        for (QWidget* mine : added) {
+            QCOMPARE(mine->parentWidget(), f.editorFrame);
+            QVERIFY2(inside.contains(mine->geometry()), qPrintable(mine->objectName()));
+            for (QWidget* other : f.editorFrame->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (other == mine || other->isWindow())
+                    continue;
+                QVERIFY2(!mine->geometry().intersects(other->geometry()),
+                         qPrintable(mine->objectName() + QStringLiteral(" covers ") + other->objectName()));
+            }
+        }
+        for (int p = 1; p <= kPeriods; ++p) {
+            DaysButton* days = f.period(p).daysButton;
+            QCOMPARE(days->y(), f.period(p).lengthField->y()); // on its row
+            QVERIFY(days->x() > f.period(p).lengthField->geometry().right());
+            QCOMPARE(days->objectName(), QStringLiteral("Days%1").arg(p));
+        }
+
+        f.showNextBell(QStringLiteral("วันนี้ไม่มีออด ครั้งต่อไป วันพฤหัสบดี 23:59:59 (อีก 6 วัน)"));
+        const QRect line = f.nextBellLine->geometry();
+        QVERIFY(line.left() >= 0 && line.right() < f.width() && line.top() >= 0);
+        QVERIFY(line.bottom() < f.titleLabel->geometry().top());
+        for (QWidget* other : f.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (other == f.nextBellLine || other == f.editorFrame || other == f.devicePanel || other->isWindow())
+                continue;
+            QVERIFY2(!line.intersects(other->geometry()), qPrintable(QStringLiteral("the next bell's line covers ") + other->objectName()));
+        }
+        QVERIFY(f.nextBellLine->fontMetrics().horizontalAdvance(f.nextBellLine->caption()) <= line.width());
+    }
+
     // The tray window: never shown, its caption is the icon's tip, the icon comes first.
     void trayWindow()
     {
@@ -335,7 +378,8 @@ private slots:
         QCOMPARE(h.form2->windowTitle(), QStringLiteral(" Orvana "));
         QVERIFY(!h.form2->isVisible());
         QVERIFY(h.tray.isShown());
-        QCOMPARE(h.tray.tip, QStringLiteral(" Orvana "));
+        // Its first line; the next bell follows it (tst_tray_exit).
+        QCOMPARE(h.tray.tip.section(QLatin1Char('\n'), 0, 0), QStringLiteral(" Orvana "));
         QCOMPARE(h.tray.addCalls, 1);
         QVERIFY(h.form().isVisible());
         QCOMPARE(h.form().height(), 0); // the pop-up grows it

@@ -72,7 +72,9 @@ private slots:
         QCOMPARE(f.lineFaultLine->text(), text);
         QCOMPARE(f.portStatus->text(), Texts::lineFaultShort(LineFault::of(PortFailure::ControlLinesRefused, kPort1)));
         QCOMPARE(f.portStatus->toolTip(), text);
-        QCOMPARE(p.h.tray.tip, Texts::trayTip() + QLatin1Char('\n') + text);
+        const QString nextBell = f.nextBellLine->caption();
+        QVERIFY(!nextBell.isEmpty());
+        QCOMPARE(p.h.tray.tip, Texts::trayTip() + QLatin1Char('\n') + nextBell + QLatin1Char('\n') + text);
 
         p.h.advanceTo(QTime(7, 59, 20)); // the second ring failed too
         QCOMPARE(p.announced.size(), 1);
@@ -85,7 +87,7 @@ private slots:
         QCOMPARE(f.ringTextLabel->caption(), Texts::ringing());
         QVERIFY(f.lineFaultLine->isHidden());
         QCOMPARE(f.portStatus->text(), Texts::lineReady());
-        QCOMPARE(p.h.tray.tip, Texts::trayTip());
+        QCOMPARE(p.h.tray.tip, Texts::trayTip() + QLatin1Char('\n') + f.nextBellLine->caption());
         QCOMPARE(p.announced.size(), 2);
         QCOMPARE(p.announced.last().second, Texts::lineFaultCleared(kPort1));
     }

@@ -50,12 +50,18 @@ QMouseEvent mouse(QEvent::Type type, Qt::MouseButton button)
 class TrayExitTest : public QObject {
     Q_OBJECT
 private slots:
+    // The icon's tip: the caption " Orvana ", then the next bell that rings, as the window's
+    // line says it, kept up as it changes.
     void iconCarriesTheTip()
     {
         Harness h;
-        h.startShown();
+        Form1& f = h.startShown();
         QVERIFY(h.tray.shown);
-        QCOMPARE(h.tray.tip, QStringLiteral(" Orvana "));
+        QCOMPARE(h.tray.tip, QStringLiteral(" Orvana \nออดครั้งต่อไป วันนี้ 8:00:00"));
+        QCOMPARE(f.nextBellLine->caption(), QStringLiteral("ออดครั้งต่อไป วันนี้ 8:00:00"));
+        h.advanceTo(QTime(8, 0, 1));
+        QCOMPARE(h.tray.tip, QStringLiteral(" Orvana \nออดครั้งต่อไป วันนี้ 9:00:00"));
+        QCOMPARE(f.nextBellLine->caption(), QStringLiteral("ออดครั้งต่อไป วันนี้ 9:00:00"));
     }
 
     void onlyDoubleClickAndSecondaryReleaseBringTheWindowBack_data()
@@ -136,10 +142,12 @@ private slots:
         if (iconLost)
             h.tray.shown = false; // the notification area went away and came back
         const int adds = h.tray.addCalls;
+        const QString tip = h.tray.tip;
         QTest::mouseClick(f.hideButton, Qt::LeftButton);
         QCOMPARE(h.tray.addCalls, adds + 1);
         QVERIFY(h.tray.shown);
-        QCOMPARE(h.tray.tip, QStringLiteral(" Orvana "));
+        QCOMPARE(h.tray.tip, tip);
+        QVERIFY(tip.startsWith(QStringLiteral(" Orvana \n")));
         QVERIFY(h.core.Timer9->isEnabled()); // folding away
         h.advanceMs(2000);
         QVERIFY(!f.isVisible());

@@ -6,11 +6,23 @@
 #include "core/ports/settings_store.h"
 #include "core/texts.h"
 
+#include <QTimeZone>
+
 namespace orvana {
 
 namespace {
 
 constexpr qint64 kNsPerS = 1'000'000'000;
+constexpr qint64 kDayS = 24 * 60 * 60;
+
+// The day of the week (1 Monday ... 7 Sunday) of the local date of a second since the epoch,
+// for a local time `offset` seconds ahead of UTC. 1 January 1970 was a Thursday.
+int dayOfWeekAt(qint64 second, int offset)
+{
+    const qint64 local = second + offset;
+    const qint64 days = local >= 0 ? local / kDayS : -((-local + kDayS - 1) / kDayS);
+    return int(((days + 3) % 7 + 7) % 7) + 1;
+}
 
 // A bell time that went by while the program could not run still rings when the program finds
 // it at most this many seconds late; a later one is reported as missed.
@@ -68,6 +80,7 @@ BellController::BellController(TimerDriver& timers, SerialLine& serial, CommandS
 {
     qRegisterMetaType<LineFault>();
     qRegisterMetaType<ClockSync::State>();
+    qRegisterMetaType<Days>();
     using P = Timer::Pacing;
     Timer1 = std::make_unique<Timer>(timers, QStringLiteral("Timer1"), 500, P::WallAligned);
     Timer2 = std::make_unique<Timer>(timers, QStringLiteral("Timer2"), 1000, P::Periodic);
@@ -112,6 +125,7 @@ void BellController::Load()
     applyWindowHeight(0);
     m_schedule.Load();
     m_lastTick = {};
+    showNextBell(m_schedule.bellTimes(), m_timers.clock().now());
     // The serial line: the chosen port and its settings, closed; checked without opening it.
     m_bellLine.setUp(m_store.get(kPortSection, kPortKey).trimmed());
     checkPort();
@@ -124,11 +138,13 @@ void BellController::Load()
 void BellController::SaveSchedule()
 {
     m_schedule.SaveSchedule();
+    showNextBell(m_schedule.bellTimes(), m_timers.clock().now());
 }
 
 void BellController::CancelEdit()
 {
     m_schedule.CancelEdit();
+    showNextBell(m_schedule.bellTimes(), m_timers.clock().now());
 }
 
 // ---------------------------------------------------------------- the clock
@@ -157,8 +173,10 @@ void BellController::ClockTick()
     // Seconds that went by while the program could not run come first, as their ticks would have.
     catchUpUnseenSeconds(times, nowTime, wallNs, bootNs);
 
-    // The bells of this second: one ring cycle, however many periods share it.
-    if (const BellsAt bells = times.bellsAt(now); bells.any())
+    // The bells of this second, on the day of its own date: one ring cycle, however many
+    // periods share it.
+    const int today = nowTime.date().dayOfWeek();
+    if (const BellsAt bells = times.bellsAt(now, today); bells.any())
         startRingCycle(bells);
 
     // The shutdown time.
@@ -167,8 +185,10 @@ void BellController::ClockTick()
         m_shutdownTimeText = shutdownTime;
         emit shutdownTimeShown(shutdownTime);
     }
-    if (times.isShutdownTime(now))
+    if (times.isShutdownTime(now, today))
         startShutdownCountdown();
+
+    showNextBell(times, nowTime);
 
     // Only a clock that goes on ticking has a next tick to compare with this one.
     m_lastTick = LastTick { Timer1->isEnabled(), nowTime.toSecsSinceEpoch(), wallNs, bootNs };
@@ -243,14 +263,21 @@ void BellController::catchUpUnseenSeconds(const BellTimes& times, const QDateTim
         const qint64 ofDay = ((second + offset) % 86400 + 86400) % 86400;
         return timeText(QTime(0, 0).addSecs(int(ofDay)));
     };
+    // And the day of its own date: a bell found late rings only if that was one of its days.
+    const auto dayOf = [&](qint64 second) {
+        if (!oneOffset)
+            return now.addSecs(second - nowSecond).date().dayOfWeek();
+        return dayOfWeekAt(second, offset);
+    };
 
     QStringList missedBells;
     QString missedShutdown;
     QStringList late;
     for (qint64 second = first; second < nowSecond; ++second) {
         const QString text = textOf(second);
+        const int day = dayOf(second);
         const qint64 lateBy = nowSecond - second;
-        if (const BellsAt bells = times.bellsAt(text); bells.any()) {
+        if (const BellsAt bells = times.bellsAt(text, day); bells.any()) {
             if (lateBy <= kLateRingLimitS && !setOn) {
                 startRingCycle(bells);
                 late.append(Texts::bellRangLate(text, int(lateBy)));
@@ -258,7 +285,7 @@ void BellController::catchUpUnseenSeconds(const BellTimes& times, const QDateTim
                 missedBells.append(text);
             }
         }
-        if (times.isShutdownTime(text)) {
+        if (times.isShutdownTime(text, day)) {
             if (lateBy <= kLateRingLimitS && !setOn) {
                 startShutdownCountdown();
                 late.append(Texts::countdownStartedLate(int(lateBy)));
@@ -280,6 +307,30 @@ void BellController::catchUpUnseenSeconds(const BellTimes& times, const QDateTim
         return;
     StartPopUp(); // so that what was missed is seen
     emit noticeShown(lines.join(QLatin1Char('\n')));
+}
+
+// The next bell that rings, worked out again only when what was said no longer holds: the
+// schedule changed, its bell second or midnight has come, or the clock was set back.
+void BellController::showNextBell(const BellTimes& times, const QDateTime& now)
+{
+    const qint64 second = now.toSecsSinceEpoch();
+    NextBellSaid& said = m_nextBellSaid;
+    if (said.valid && second >= said.from && second < said.until && said.times == times)
+        return;
+    const QDate today = now.date();
+    const QTimeZone zone = now.timeZone();
+    const std::optional<NextBell> next = times.nextBell(now);
+    // Whether any bell rings today at all, those gone by included.
+    const std::optional<NextBell> first = times.nextBell(today.startOfDay(zone).addSecs(-1));
+    const bool noBellToday = !first || first->at.date() != today;
+    qint64 until = today.addDays(1).startOfDay(zone).toSecsSinceEpoch();
+    if (next)
+        until = qMin(until, next->at.toSecsSinceEpoch());
+    const QString text = Texts::nextBellLine(today, next ? &*next : nullptr, noBellToday);
+    const bool changed = !said.valid || text != said.text;
+    said = { true, times, second, until, text };
+    if (changed)
+        emit nextBellShown(text);
 }
 
 // ---------------------------------------------------------------- the ring cycle

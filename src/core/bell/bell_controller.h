@@ -141,6 +141,10 @@ signals:
     // Whether the machine's clock is kept right by time synchronisation: said at the start
     // (when known) and at each change.
     void clockSyncChanged(orvana::ClockSync::State state);
+    // The next bell that really rings, days counted, or that none will (Texts::nextBellLine):
+    // said at the start and whenever it changes (a bell has come, the date has changed, the
+    // schedule or the clock was changed).
+    void nextBellShown(const QString& text);
 
 private:
     void popUpGrowthTick();
@@ -154,6 +158,7 @@ private:
     void startShutdownCountdown();
     void startRingCycle(const BellsAt& bells);
     void catchUpUnseenSeconds(const BellTimes& times, const QDateTime& now, qint64 wallNs, qint64 bootNs);
+    void showNextBell(const BellTimes& times, const QDateTime& now);
     void showRingText(const QString& text);
     void applyWindowHeight(int twips);
     // The line on, and the ring indicator showing whether it rang (or, without the indicator,
@@ -189,6 +194,17 @@ private:
         qint64 wallNs = 0;
         qint64 bootNs = 0;
     } m_lastTick;
+
+    // The next bell as last said, and how long that holds: from the second it was worked out
+    // for until the next bell's second or the next midnight, whichever comes first, as long as
+    // the schedule stays the same.
+    struct NextBellSaid {
+        bool valid = false;
+        BellTimes times;
+        qint64 from = 0;
+        qint64 until = 0;
+        QString text;
+    } m_nextBellSaid;
 
     // Counts the countdowns started and cancelled: the end of a shutdown command started for
     // an earlier one is no longer anyone's business.

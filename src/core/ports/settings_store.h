@@ -65,6 +65,11 @@ public:
     // Where a damaged store was copied aside before it was replaced, the first time it is asked
     // after the copy was made; empty otherwise. Each copy is told once.
     virtual QString takeDamagedCopy() { return {}; }
+    // The program found a value in the store that it cannot use (a hand edit gone wrong): the
+    // next save that replaces the store keeps a copy of it as it stands first, as it does for a
+    // store that cannot be parsed (told by takeDamagedCopy). A store with no file to copy
+    // does nothing.
+    virtual void keepCopyBeforeNextSave() {}
 };
 
 } // namespace orvana

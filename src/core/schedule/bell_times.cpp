@@ -12,9 +12,11 @@ namespace orvana {
 namespace {
 
 constexpr qint64 kDayS = 24 * 60 * 60;
-// How far back a hold of the clock by period 1 is looked for, and how far ahead a bell.
+// How far back a hold of the clock by period 1 is looked for, and how far ahead a bell: a
+// week and a day, so that a bell of one day of the week is found even when a change back from
+// summer time makes the week an hour longer.
 constexpr qint64 kLookBackS = kDayS;
-constexpr qint64 kLookAheadS = 7 * kDayS;
+constexpr qint64 kLookAheadS = 8 * kDayS;
 
 qint64 floorMod(qint64 a, qint64 b)
 {
@@ -60,8 +62,8 @@ QList<Candidate> secondsAt(const QTimeZone& zone, const QList<int>& ofDay, qint6
     return found;
 }
 
-// Goes through every second from a day before `after` to a week after it in which a bell or
-// the shutdown time comes and the clock sees it, in time order, and hands each one after the
+// Goes through every second from a day before `after` to eight days after it in which a bell or
+// the shutdown time comes on its day and the clock sees it, in time order, and hands each one after the
 // second of `after` to `visit` until it says stop.
 template<typename Visit>
 void walk(const BellTimes& times, const QDateTime& after, Visit visit)
@@ -92,12 +94,15 @@ void walk(const BellTimes& times, const QDateTime& after, Visit visit)
         const QString& text = texts[c.text];
         // What the clock itself would show then decides; a second the zone's rules read
         // otherwise than the stretch's offset said is not taken.
-        if (timeText(atSecond(after, c.second).time()) != text)
+        const QDateTime local = atSecond(after, c.second);
+        if (timeText(local.time()) != text)
             continue;
         if (c.second <= heldThrough)
             continue; // period 1's cycle holds the clock: nothing comes
-        const BellsAt bells = times.bellsAt(text);
-        if (c.second > afterS && visit(c.second, text, bells, times.isShutdownTime(text)))
+        const int day = local.date().dayOfWeek();
+        const BellsAt bells = times.bellsAt(text, day);
+        const bool shutdown = times.isShutdownTime(text, day);
+        if (c.second > afterS && (bells.any() || shutdown) && visit(c.second, text, bells, shutdown))
             return;
         if (bells.holdsClock)
             heldThrough = c.second + bells.cycleSeconds();
@@ -149,16 +154,16 @@ BellTimes::BellTimes() : m_shutdownTime(slotText(noText(), noText()))
         p.boardText = notInUseText();
 }
 
-BellTimes::BellTimes(const std::array<Period, kPeriods>& periods, const QString& shutdownTime)
-    : m_periods(periods), m_shutdownTime(shutdownTime)
+BellTimes::BellTimes(const std::array<Period, kPeriods>& periods, const QString& shutdownTime, Days shutdownDays)
+    : m_periods(periods), m_shutdownTime(shutdownTime), m_shutdownDays(shutdownDays)
 {
 }
 
-BellsAt BellTimes::bellsAt(const QString& clockText) const
+BellsAt BellTimes::bellsAt(const QString& clockText, int dayOfWeek) const
 {
     BellsAt bells;
     for (int p = 1; p <= kPeriods; ++p) {
-        if (period(p).boardText != clockText)
+        if (period(p).boardText != clockText || !period(p).days.contains(dayOfWeek))
             continue;
         bells.periods.append(p);
         bells.period = p;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/schedule/days.h"
 #include "core/schedule/period_table.h"
 
 #include <QDateTime>
@@ -53,9 +54,11 @@ std::optional<QTime> clockTimeOf(const QString& text);
 // (a window, orvanactl) ask here.
 //
 // The rule: a period's bell comes in the second whose clock text equals its board text,
-// character for character; the shutdown time likewise, with the text built from its hour and
-// minute. The count and length are the texts the clock would read at that moment (the
-// editor's, saved or not, while the program runs).
+// character for character, on the days of the week it was given; the shutdown time likewise,
+// with the text built from its hour and minute. A second belongs to the day of its own date:
+// a bell at 23:59:59 and one at 0:00:00 come on the days each of them was given. The count and
+// length are the texts the clock would read at that moment (the editor's, saved or not, while
+// the program runs).
 //
 // Built from the live schedule (Schedule::bellTimes) or from the store alone
 // (readStoredSchedule). A value: cheap to copy, safe to hand to another thread.
@@ -65,20 +68,32 @@ public:
         QString boardText; // the period's firing key: "8:00:00", or " ไม่ใช้งาน " when not in use
         QString count;
         QString length;
+        Days days;         // the days its bell comes on (the board's, as saved)
+        bool operator==(const Period&) const = default;
     };
 
     BellTimes(); // nothing in use, no shutdown time
-    BellTimes(const std::array<Period, kPeriods>& periods, const QString& shutdownTime);
+    BellTimes(const std::array<Period, kPeriods>& periods, const QString& shutdownTime,
+              Days shutdownDays = Days::everyDay());
 
     const Period& period(int p) const { return m_periods[size_t(p - 1)]; }
     // The shutdown time as compared: hour ":" minute ":00" ("no:no:00" when switched off).
     const QString& shutdownTime() const { return m_shutdownTime; }
+    Days shutdownDays() const { return m_shutdownDays; }
 
-    // ---- one second, by its clock text (timeText of the second's local time)
-    // The ring cycle this second starts (none when no board text equals the clock text).
-    BellsAt bellsAt(const QString& clockText) const;
-    BellsAt bellsAt(const QTime& time) const { return bellsAt(timeText(time)); }
-    bool isShutdownTime(const QString& clockText) const { return clockText == m_shutdownTime; }
+    // ---- one second, by its clock text (timeText of the second's local time) and the day of
+    //      the week of its local date (QDate::dayOfWeek: 1 Monday ... 7 Sunday)
+    // The ring cycle this second starts (none when no board text of a period given that day
+    // equals the clock text).
+    BellsAt bellsAt(const QString& clockText, int dayOfWeek) const;
+    BellsAt bellsAt(const QDateTime& second) const
+    {
+        return bellsAt(timeText(second.time()), second.date().dayOfWeek());
+    }
+    bool isShutdownTime(const QString& clockText, int dayOfWeek) const
+    {
+        return clockText == m_shutdownTime && m_shutdownDays.contains(dayOfWeek);
+    }
 
     // ---- the days ahead
     // The first bell that rings after the whole second of `after` (a later second, never that
@@ -87,15 +102,19 @@ public:
     // which period 1's cycle holds it (from its bell time to the end of its cycle): a bell or
     // shutdown time there never comes. For that the question looks back a day, as if the
     // clock had run through it. None when no bell can ring (none in use, or none of them a
-    // clock text, or none with a count and length that ring), looking a week ahead.
+    // clock text, or none with a count and length that ring), looking eight days ahead (so that
+    // each day of the week comes at least once, even across a change of the zone's offset).
     std::optional<NextBell> nextBell(const QDateTime& after) const;
     // The first shutdown time after the whole second of `after` that the clock sees; none when
     // the shutdown time is no clock text (switched off, or "no" in its hour or minute).
     std::optional<QDateTime> nextShutdown(const QDateTime& after) const;
 
+    bool operator==(const BellTimes&) const = default;
+
 private:
     std::array<Period, kPeriods> m_periods;
     QString m_shutdownTime;
+    Days m_shutdownDays;
 };
 
 } // namespace orvana

@@ -18,14 +18,19 @@ inline QString timeWrite() { return QStringLiteral("Time"); }
 inline QString timeRead() { return QStringLiteral("TIME"); }
 inline QString number() { return QStringLiteral("Number"); }
 inline QString sond() { return QStringLiteral("sond"); }
+// The days of the week each time comes on: written and read under "Days", beside the others.
+inline QString days() { return QStringLiteral("Days"); }
 }
 
-// Store keys of index n (1 .. 25; there is no length key for 25).
+// Store keys of index n (1 .. 25; there is no length key for 25). A days key is written only
+// where its time does not come every day, or where the store already holds it: a store that
+// never chose days keeps exactly the keys and bytes it had.
 namespace Key {
 inline QString hour(int n) { return QStringLiteral("h%1").arg(n); }
 inline QString minute(int n) { return QStringLiteral("m%1").arg(n); }
 inline QString count(int n) { return QStringLiteral("number%1").arg(n); }
 inline QString length(int n) { return QStringLiteral("sond%1").arg(n); }
+inline QString days(int n) { return QStringLiteral("days%1").arg(n); }
 }
 
 // Control names of one row of the schedule (the design's names).

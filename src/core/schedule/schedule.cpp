@@ -72,8 +72,8 @@ BellTimes Schedule::bellTimes() const
 {
     std::array<BellTimes::Period, kPeriods> periods;
     for (int p = 1; p <= kPeriods; ++p)
-        periods[size_t(p - 1)] = { boardText(p), row(p).count, row(p).length };
-    return BellTimes(periods, shutdownTimeText());
+        periods[size_t(p - 1)] = { boardText(p), row(p).count, row(p).length, boardDays(p) };
+    return BellTimes(periods, shutdownTimeText(), row(kShutdownSlot).days);
 }
 
 // ---------------------------------------------------------------- start-up, save, cancel
@@ -99,8 +99,10 @@ void Schedule::Load()
         }
     }
     // A window that comes to a schedule already held is shown all of it.
-    for (int n = 1; n <= kShutdownSlot; ++n)
+    for (int n = 1; n <= kShutdownSlot; ++n) {
         announce(n);
+        emit daysShown(n, row(n).days);
+    }
     emit shutdownSwitchShown(m_shutdownSwitch);
 
     const StoreStatus read = m_store.readStatus();
@@ -109,6 +111,7 @@ void Schedule::Load()
         notice << Texts::scheduleNotRead(read, m_store.location());
     else if (!firstStart.ok())
         notice << Texts::defaultScheduleNotSaved(firstStart, m_store.location());
+    notice << m_daysNotRead;
     const bool fault = !notice.isEmpty();
     if (const QString copy = m_store.takeDamagedCopy(); !copy.isEmpty())
         notice << Texts::damagedCopyKept(copy);
@@ -160,6 +163,13 @@ void Schedule::SaveSchedule()
         const QString& text = rows[size_t(p - 1)].length;
         entries.append({ Section::sond(), Key::length(p), p <= 10 ? text : wholeNumberText(text) });
     }
+    // Days: only where they are not every day, or where the store holds the key already (a
+    // store that never chose days keeps the keys and bytes it had).
+    for (int n = 1; n <= kShutdownSlot; ++n) {
+        const Days days = rows[size_t(n - 1)].days;
+        if (!days.isEveryDay() || m_store.contains(Section::days(), Key::days(n)))
+            entries.append({ Section::days(), Key::days(n), days.storeText() });
+    }
     if (!m_store.save(entries)) {
         tell({ Texts::scheduleNotSaved(m_store.lastSaveStatus(), m_store.location(), anyBellTimeInUse()) }, true);
         return;
@@ -174,6 +184,7 @@ void Schedule::SaveSchedule()
     QStringList notice;
     if (!read.ok())
         notice << Texts::scheduleNotRead(read, m_store.location());
+    notice << m_daysNotRead;
     const bool fault = !notice.isEmpty();
     if (const QString copy = m_store.takeDamagedCopy(); !copy.isEmpty())
         notice << Texts::damagedCopyKept(copy);
@@ -191,6 +202,7 @@ void Schedule::CancelEdit()
     QStringList notice;
     if (!read.ok())
         notice << Texts::scheduleNotRead(read, m_store.location());
+    notice << m_daysNotRead;
     tell(notice, !notice.isEmpty());
     showBellState(read);
 }
@@ -202,6 +214,8 @@ void Schedule::readAll()
     RenderBoard();
     readCounts();
     readLengths();
+    // Last: a store that never chose days is read exactly as before, then found every day.
+    readDays();
 }
 
 void Schedule::tell(const QStringList& notice, bool fault)
@@ -243,11 +257,13 @@ void Schedule::RenderBoard()
         emit boardSlotShown(p, boardText(p), boardInUse(p));
 }
 
-void Schedule::putBoardText(int period, const QString& text, bool inUse)
+void Schedule::putBoardText(int period, const QString& text, bool inUse, Days days)
 {
     m_board[size_t(period - 1)] = text;
     m_inUse[size_t(period - 1)] = inUse;
+    m_boardDays[size_t(period - 1)] = days;
     emit boardSlotShown(period, text, inUse);
+    emit boardDaysShown(period, days);
 }
 
 // ---------------------------------------------------------------- reading the store back
@@ -276,6 +292,29 @@ void Schedule::readCounts()
     for (int p = 1; p <= kPeriods; ++p)
         putCount(p, counts[p - 1]);
     putShutdownSwitch(counts[kShutdownSlot - 1]);
+}
+
+void Schedule::readDays()
+{
+    // A key never written, or empty, is every day; a value that is no days rings every day too,
+    // and is told.
+    m_daysNotRead.clear();
+    for (int n = 1; n <= kShutdownSlot; ++n) {
+        const QString stored = m_store.get(Section::days(), Key::days(n));
+        const std::optional<Days> days = Days::fromStoreText(stored);
+        if (!days)
+            m_daysNotRead << Texts::daysNotRead(n, Key::days(n), stored);
+        m_storedDays[size_t(n - 1)] = days.value_or(Days::everyDay());
+    }
+    for (int n = 1; n <= kShutdownSlot; ++n)
+        putDays(n, m_storedDays[size_t(n - 1)]);
+    // The board's days go with the board's times: both as just read.
+    for (int p = 1; p <= kPeriods; ++p) {
+        m_boardDays[size_t(p - 1)] = m_storedDays[size_t(p - 1)];
+        emit boardDaysShown(p, boardDays(p));
+    }
+    if (!m_daysNotRead.isEmpty())
+        m_store.keepCopyBeforeNextSave();
 }
 
 void Schedule::readLengths()
@@ -344,6 +383,20 @@ void Schedule::setCount(int period, const QString& text)
 void Schedule::setLength(int period, const QString& text)
 {
     m_rows[size_t(period - 1)].length = text;
+}
+
+void Schedule::setDays(int n, Days days)
+{
+    if (!days.isEmpty())
+        m_rows[size_t(n - 1)].days = days;
+}
+
+void Schedule::putDays(int n, Days days)
+{
+    if (row(n).days == days)
+        return;
+    m_rows[size_t(n - 1)].days = days;
+    emit daysShown(n, days);
 }
 
 void Schedule::putHour(int n, const QString& text)

@@ -16,17 +16,21 @@ class SettingsStore;
 
 // The live schedule. While the program runs, what rings is what this holds, not the store:
 //  - the board texts are the periods' firing keys; only RenderBoard writes them (at start-up,
-//    save and cancel), from the hours and minutes last read from the store;
+//    save and cancel), from the hours and minutes last read from the store; the board's days
+//    (the days of the week each period rings on) are those last read, in the same read;
 //  - the editor's rows (hour, minute, count, length of each period, and the shutdown time and
 //    switch) hold what the editor shows, saved or not: the editor hands every edit over as it
 //    happens, and the clock reads counts, lengths and the shutdown time from here when a time
-//    comes.
+//    comes; the shutdown time's days act at once, as its time does, and a period's days when
+//    they are saved, as its time does.
 // Only Load, SaveSchedule and CancelEdit touch the store. Every change made here is announced,
 // with the values, so that a window on another thread can show it.
 //
 // A store that fails is told, never hidden: each of the three says in one notice what went
 // wrong (a save refused and why, a store that cannot be read, a damaged store copied aside,
-// periods switched off), and a line says when no bell time is in use. The board only ever
+// a days value that is no days, periods switched off), and a line says when no bell time is in
+// use. A days value that is no days rings every day; the store is copied aside before a save
+// replaces it, so that what was written by hand is not lost. The board only ever
 // holds what the store really holds: a store that cannot be read rings nothing, and a refused
 // save leaves the board as it was and the editor as the user left it, for a second try.
 class Schedule : public QObject {
@@ -39,6 +43,7 @@ public:
         QString minute;
         QString count;
         QString length;
+        Days days; // never empty
     };
 
     explicit Schedule(SettingsStore& store, QObject* parent = nullptr);
@@ -48,6 +53,8 @@ public:
     bool shutdownSwitch() const { return m_shutdownSwitch; }
     const QString& boardText(int period) const { return m_board[size_t(period - 1)]; }
     bool boardInUse(int period) const { return m_inUse[size_t(period - 1)]; }
+    // The days the board's bell time of `period` rings on (as last read from the store).
+    Days boardDays(int period) const { return m_boardDays[size_t(period - 1)]; }
     // Whether the board has any bell time in use.
     bool anyBellTimeInUse() const;
     // The shutdown time as the clock compares it: hour, ":", minute, ":00".
@@ -74,8 +81,9 @@ public:
     // the hour its editor row shows.
     void RenderBoard();
 
-    // Puts a text straight onto the board, as RenderBoard would (a board made by hand).
-    void putBoardText(int period, const QString& text, bool inUse);
+    // Puts a text straight onto the board, as RenderBoard would (a board made by hand), with the
+    // days its bell time rings on.
+    void putBoardText(int period, const QString& text, bool inUse, Days days = Days::everyDay());
 
 public slots:
     // Edits from the editor, taken silently. An hour or minute that is none of its list's
@@ -86,9 +94,16 @@ public slots:
     void setLength(int period, const QString& text);
     // The shutdown switch; switched off, the shutdown time shows "no" and cannot be picked.
     void setShutdownSwitch(bool on);
+    // The days of period n, or of the shutdown time (kShutdownSlot). No day at all is not
+    // taken: a time that should not come is switched off with its hour.
+    void setDays(int n, orvana::Days days);
 
 signals:
     void rowShown(int n, const QString& hour, const QString& minute, const QString& count, const QString& length);
+    // The days of period n, or of the shutdown time, as the editor should show them.
+    void daysShown(int n, orvana::Days days);
+    // The days a board slot's bell time rings on, with the board (after boardSlotShown).
+    void boardDaysShown(int period, orvana::Days days);
     void shutdownSwitchShown(bool on);
     void boardSlotShown(int period, const QString& text, bool inUse);
     // Something the user must read (several lines); the empty text when an earlier notice of
@@ -102,6 +117,7 @@ private:
     void readMinutes();
     void readCounts();
     void readLengths();
+    void readDays();
     // "1" switches the shutdown on, anything else leaves it off; the time follows the switch.
     void putShutdownSwitch(const QString& stored);
     void applyShutdownCheckRule();
@@ -109,6 +125,7 @@ private:
     void putMinute(int n, const QString& text);
     void putCount(int period, const QString& text);
     void putLength(int period, const QString& text);
+    void putDays(int n, Days days);
     void announce(int n);
     void readAll();
     void tell(const QStringList& notice, bool fault);
@@ -121,6 +138,9 @@ private:
     std::array<bool, kPeriods> m_inUse {};
     std::array<QString, kShutdownSlot> m_storedHour;
     std::array<QString, kShutdownSlot> m_storedMinute;
+    std::array<Days, kShutdownSlot> m_storedDays;
+    std::array<Days, kPeriods> m_boardDays;
+    QStringList m_daysNotRead; // what the last read found in the days keys that is no days
     bool m_faultTold = false; // the last notice told of a fault
 };
 

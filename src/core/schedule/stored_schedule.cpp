@@ -9,7 +9,8 @@ bool startRecorded(SettingsStore& store)
     for (int n = 1; n <= kShutdownSlot; ++n) {
         if (store.contains(Section::timeRead(), Key::hour(n)) || store.contains(Section::timeRead(), Key::minute(n))
             || store.contains(Section::number(), Key::count(n))
-            || (n <= kPeriods && store.contains(Section::sond(), Key::length(n))))
+            || (n <= kPeriods && store.contains(Section::sond(), Key::length(n)))
+            || store.contains(Section::days(), Key::days(n)))
             return true;
     }
     return false;
@@ -26,9 +27,10 @@ StoredSchedule readStoredSchedule(SettingsStore& store)
     if (s.startPending) {
         for (int p = 1; p <= kPeriods; ++p) {
             const DefaultPeriod d = defaultPeriod(p);
-            s.rows[size_t(p - 1)] = { d.hour, d.minute, d.count, d.length };
+            s.rows[size_t(p - 1)] = { d.hour, d.minute, d.count, d.length, {}, Days::everyDay() };
         }
-        s.rows[kShutdownSlot - 1] = { defaultShutdownHour(), defaultShutdownMinute(), defaultShutdownSwitch(), {} };
+        s.rows[kShutdownSlot - 1] = { defaultShutdownHour(), defaultShutdownMinute(), defaultShutdownSwitch(), {}, {},
+                                      Days::everyDay() };
     } else {
         for (int n = 1; n <= kShutdownSlot; ++n)
             s.rows[size_t(n - 1)].hour = store.get(Section::timeRead(), Key::hour(n));
@@ -38,6 +40,13 @@ StoredSchedule readStoredSchedule(SettingsStore& store)
             s.rows[size_t(n - 1)].count = store.get(Section::number(), Key::count(n));
         for (int p = 1; p <= kPeriods; ++p)
             s.rows[size_t(p - 1)].length = store.get(Section::sond(), Key::length(p));
+    }
+    // Days are read whether or not a start is recorded: the first start writes none, and
+    // leaves any it finds.
+    for (int n = 1; n <= kShutdownSlot; ++n) {
+        StoredSchedule::Row& row = s.rows[size_t(n - 1)];
+        row.daysText = store.get(Section::days(), Key::days(n));
+        row.days = Days::fromStoreText(row.daysText).value_or(Days::everyDay());
     }
 
     static const QStringList hours = hourEntries();
@@ -55,7 +64,8 @@ StoredSchedule readStoredSchedule(SettingsStore& store)
         const StoredSchedule::Row& row = s.row(p);
         const bool inUse = hourInUse(pickedEntry(hours, row.hour));
         s.inUse[size_t(p - 1)] = inUse;
-        periods[size_t(p - 1)] = { inUse ? slotText(row.hour, row.minute) : notInUseText(), row.count, row.length };
+        periods[size_t(p - 1)] = { inUse ? slotText(row.hour, row.minute) : notInUseText(), row.count, row.length,
+                                   row.days };
     }
 
     // What the program cannot use, in key order.
@@ -97,8 +107,13 @@ StoredSchedule readStoredSchedule(SettingsStore& store)
                   shutdown.minute);
         shutdownTime = slotText(pickedEntry(hours, shutdown.hour), pickedEntry(shutdownMinutes, shutdown.minute));
     }
+    for (int n = 1; n <= kShutdownSlot; ++n) {
+        const QString& text = s.row(n).daysText;
+        if (!Days::fromStoreText(text))
+            fault(StoredFault::Kind::Days, n, Section::days(), Key::days(n), text);
+    }
 
-    s.times = BellTimes(periods, shutdownTime);
+    s.times = BellTimes(periods, shutdownTime, shutdown.days);
     return s;
 }
 

@@ -31,10 +31,11 @@ struct StoredFault {
         ShutdownSwitch, // number25 neither empty, "0" nor "1": the shutdown is off
         ShutdownHour,   // h25, with the shutdown on, neither "no" nor "0" .. "23": no shutdown time
         ShutdownMinute, // m25, with the shutdown on, neither "no" nor "00" .. "59": no shutdown time
+        Days,           // days1 .. days25 neither empty nor days (Days::fromStoreText): every day
     };
     Kind kind;
     int slot;        // the period (1 .. 24), or kShutdownSlot
-    QString section; // as the program writes it: "Time", "Number", "sond"
+    QString section; // as the program writes it: "Time", "Number", "sond", "Days"
     QString key;
     QString value;   // as stored
     std::optional<CannotRingNumber> number; // for a count or length: why it cannot ring
@@ -47,12 +48,15 @@ struct StoredFault {
 // hour its selector would show; the shutdown time following its switch.
 struct StoredSchedule {
     // Each period's texts as stored (the default schedule's when no start is recorded); index
-    // kShutdownSlot - 1 holds h25, m25 and number25 (its switch) and no length.
+    // kShutdownSlot - 1 holds h25, m25, number25 (its switch) and days25, and no length. `days`
+    // is the days the time comes on: those stored, or every day (none stored, or no days).
     struct Row {
         QString hour;
         QString minute;
         QString count;
         QString length;
+        QString daysText;
+        orvana::Days days;
     };
 
     StoreStatus read;          // not ok: the store cannot be read, and nothing below rings
@@ -61,7 +65,7 @@ struct StoredSchedule {
     std::array<bool, kPeriods> inUse {};
     bool shutdownSwitch = false;
     BellTimes times;           // what the clock would compare and hand on
-    QList<StoredFault> faults; // in key order: hours, minutes, counts, lengths, then the shutdown
+    QList<StoredFault> faults; // in key order: hours, minutes, counts, lengths, the shutdown, days
 
     const Row& row(int n) const { return rows[size_t(n - 1)]; }
     bool isInUse(int period) const { return inUse[size_t(period - 1)]; }
