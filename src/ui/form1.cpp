@@ -3,6 +3,7 @@
 #include "platform/message_box.h"
 #include "ui/accessibility.h"
 #include "ui/fonts.h"
+#include "ui/holidays_window.h"
 #include "ui/twips.h"
 
 #include "core/schedule/period_table.h"
@@ -103,6 +104,7 @@ void Form1::connectHandlers()
     for (CaptionLabel* label : { clockLabel, titleLabel, contactLabel, wishLabel, dedicationLabel })
         connect(label, &CaptionLabel::clicked, this, &Form1::closeEditor);
     connect(editButton, &QPushButton::clicked, this, &Form1::openEditor);
+    connect(holidaysButton, &QPushButton::clicked, this, &Form1::holidaysEditRequested);
     connect(savePicture, &PictureBox::mouseDown, this, &Form1::saveRequested);
     connect(savePicture, &PictureBox::mouseUp, this, &Form1::closeEditor);
     connect(cancelPicture, &PictureBox::mouseDown, this, &Form1::cancelRequested);
@@ -331,6 +333,15 @@ void Form1::showShutdownSwitch(bool on)
     }
     shutdownHourSelector->setEnabled(on);
     shutdownMinuteSelector->setEnabled(on);
+}
+
+void Form1::showHolidays(const Holidays& holidays)
+{
+    if (!m_holidaysWindow) {
+        m_holidaysWindow = new HolidaysWindow(m_platform.timers.clock(), this);
+        connect(m_holidaysWindow, &HolidaysWindow::accepted, this, &Form1::holidaysAccepted);
+    }
+    m_holidaysWindow->open(holidays);
 }
 
 void Form1::showBoardSlot(int p, const QString& text, bool inUse)

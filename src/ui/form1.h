@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/holidays/holidays.h"
 #include "core/ports/clock_sync.h"
 #include "core/ports/timer.h"
 #include "core/texts.h"
@@ -20,6 +21,8 @@ class QLabel;
 
 namespace orvana {
 
+class HolidaysWindow;
+
 // The main window: the bell board, the schedule editor, the device panel, the clock and the
 // buttons. It is a view: what it shows comes from the bell controller's signals (the clock, the
 // rings, the board, the editor's rows, the window's pop-up and fold-away, the countdown), and
@@ -33,6 +36,7 @@ namespace orvana {
 //   ui/reach.cpp               which controls the keyboard reaches, and where the focus goes
 //   ui/accessibility.cpp       what a screen reader is told
 //   ui/wiring.cpp              the connections to the bell controller
+//   ui/holidays_window.cpp     the days off, in a window of their own opened from the editor
 class Form1 : public QWidget {
     Q_OBJECT
 public:
@@ -95,6 +99,8 @@ public:
     void exitProgram();  // Command8 Click: asks first
 
     Platform& platform() { return m_platform; }
+    // The days off's window, once showHolidays has opened it.
+    HolidaysWindow* holidaysWindow() const { return m_holidaysWindow; }
 
     // Where the panels stand, in the window's scale units (16-bit, as in the design).
     qint16 EditorPanelTop = -95;
@@ -145,6 +151,7 @@ public:
     PictureBox* savePicture = nullptr;              // Image9        save
     PictureBox* cancelPicture = nullptr;            // Image10       cancel
     CaptionLabel* dedicationLabel = nullptr;        // Label8        the dedication line
+    PictureButton* holidaysButton = nullptr;        // HolidaysButton opens the days off
     //      the device panel
     CaptionFrame* devicePanel = nullptr;            // Frame5
     PictureBox* wiringPicture = nullptr;            // Image8        the wiring picture
@@ -197,6 +204,8 @@ public slots:
     void showPortNotSaved();
     // Whether the machine's clock is synchronised: a line on the device panel while it is not.
     void showClockSync(orvana::ClockSync::State state);
+    // The days off, to edit in their window (opened here, or brought to the front).
+    void showHolidays(const orvana::Holidays& holidays);
 
 signals:
     // ---- what the user does
@@ -222,6 +231,9 @@ signals:
     // The notification-area icon is wanted (after a hide), or must go (before the end).
     void trayIconWanted();
     void trayIconRemovalWanted();
+    // The days off: wanted for their window (its button in the editor); confirmed there.
+    void holidaysEditRequested();
+    void holidaysAccepted(const orvana::Holidays& holidays);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -252,6 +264,7 @@ private:
     PanelPlace m_editorPlace = PanelPlace::Away;
     PanelPlace m_devicePlace = PanelPlace::Away;
     bool m_reachKnown = false;
+    HolidaysWindow* m_holidaysWindow = nullptr;
 };
 
 // Texts of the window, as shown.

@@ -265,6 +265,15 @@ void Form1::createControls()
         " background-color: #FFFFFF; }"
         "QCheckBox#Check26::indicator:checked { image: url(:/check_mark.svg); }"));
 
+    // The days off have a window of their own; its button stands in the free space between the
+    // shutdown switch and the cancel picture.
+    holidaysButton = new PictureButton(editorFrame, "HolidaysButton");
+    holidaysButton->setGeometry(twipsRect(4920, 5130, 1440, 360));
+    holidaysButton->setText(QStringLiteral("วันหยุด"));
+    holidaysButton->setToolTip(QStringLiteral("แก้ไขวันหยุด ไม่มีออดตามเวลาในวันหยุด"));
+    holidaysButton->setAccessibleName(QStringLiteral("แก้ไขวันหยุด"));
+    holidaysButton->setFont(sansBold);
+
     cancelPicture = makePicture(editorFrame, "Image10", 6600, 5040, 540, 570, QStringLiteral(":/cancel.svg"));
     cancelPicture->setToolTip(QStringLiteral(" ยกเลิก "));
     savePicture = makePicture(editorFrame, "Image9", 7080, 5040, 735, 600, QStringLiteral(":/save.svg"));
