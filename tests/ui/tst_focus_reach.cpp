@@ -140,9 +140,10 @@ private slots:
         QCOMPARE(has(f.portChooser), device);
         QCOMPARE(has(f.savePicture), editor);
         QCOMPARE(has(f.cancelPicture), editor);
+        QCOMPARE(has(f.holidaysButton), editor && !device); // the device panel comes down over it
         QCOMPARE(has(f.period(1).hourSelector), editor && !device); // the left column lies under the device panel
         if (editor && !device)
-            QCOMPARE(stops.size(), 2 + 24 * 4 + 1 + 2); // hide, exit; the rows, the switch, save, cancel
+            QCOMPARE(stops.size(), 2 + 24 * 4 + 1 + 1 + 2); // hide, exit; the rows, the switch, the days off, save, cancel
         if (!editor && !device)
             QCOMPARE(names(stops), QStringLiteral("Command1 Command8 Command3 Command4 Command6"));
         if (device && !editor)
