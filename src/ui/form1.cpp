@@ -338,8 +338,8 @@ void Form1::showShutdownSwitch(bool on)
 void Form1::showHolidays(const Holidays& holidays)
 {
     if (!m_holidaysWindow) {
-        m_holidaysWindow = new HolidaysWindow(m_platform.timers.clock(), this);
-        connect(m_holidaysWindow, &HolidaysWindow::accepted, this, &Form1::holidaysAccepted);
+        m_holidaysWindow = std::make_unique<HolidaysWindow>(m_platform.timers.clock());
+        connect(m_holidaysWindow.get(), &HolidaysWindow::accepted, this, &Form1::holidaysAccepted);
     }
     m_holidaysWindow->open(holidays);
 }

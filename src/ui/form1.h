@@ -100,7 +100,7 @@ public:
 
     Platform& platform() { return m_platform; }
     // The days off's window, once showHolidays has opened it.
-    HolidaysWindow* holidaysWindow() const { return m_holidaysWindow; }
+    HolidaysWindow* holidaysWindow() const { return m_holidaysWindow.get(); }
 
     // Where the panels stand, in the window's scale units (16-bit, as in the design).
     qint16 EditorPanelTop = -95;
@@ -264,7 +264,7 @@ private:
     PanelPlace m_editorPlace = PanelPlace::Away;
     PanelPlace m_devicePlace = PanelPlace::Away;
     bool m_reachKnown = false;
-    HolidaysWindow* m_holidaysWindow = nullptr;
+    std::unique_ptr<HolidaysWindow> m_holidaysWindow; // a window of its own, not a child
 };
 
 // Texts of the window, as shown.

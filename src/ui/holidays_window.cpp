@@ -82,14 +82,30 @@ qint64 daysIn(const QList<DayOff>& entries)
 
 HolidaysWindow::FileChooser HolidaysWindow::fileDialogs()
 {
-    const QString filter = QStringLiteral("ปฏิทิน iCalendar (*.ics);;ทุกไฟล์ (*)");
-    FileChooser chooser;
-    chooser.calendarToOpen = [filter](QWidget* parent, const QString& folder) {
-        return QFileDialog::getOpenFileName(parent, QStringLiteral("นำเข้าวันหยุดจากไฟล์ปฏิทิน"),
-                                            folder.isEmpty() ? QDir::homePath() : folder, filter);
+    // Modal to this window only: the main window, its emergency bell above all, stays in reach
+    // while a file is being chosen.
+    const auto ask = [](QWidget* parent, const QString& title, const QString& where, bool save) {
+        QFileDialog dialog(parent, title);
+        dialog.setWindowModality(Qt::WindowModal);
+        dialog.setNameFilters({ QStringLiteral("ปฏิทิน iCalendar (*.ics)"), QStringLiteral("ทุกไฟล์ (*)") });
+        if (save) {
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            dialog.setDefaultSuffix(QStringLiteral("ics"));
+            dialog.selectFile(where);
+        } else {
+            dialog.setFileMode(QFileDialog::ExistingFile);
+            dialog.setDirectory(where.isEmpty() ? QDir::homePath() : where);
+        }
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return QString();
+        return dialog.selectedFiles().constFirst();
     };
-    chooser.calendarToSave = [filter](QWidget* parent, const QString& suggested) {
-        return QFileDialog::getSaveFileName(parent, QStringLiteral("ส่งออกวันหยุดเป็นไฟล์ปฏิทิน"), suggested, filter);
+    FileChooser chooser;
+    chooser.calendarToOpen = [ask](QWidget* parent, const QString& folder) {
+        return ask(parent, QStringLiteral("นำเข้าวันหยุดจากไฟล์ปฏิทิน"), folder, false);
+    };
+    chooser.calendarToSave = [ask](QWidget* parent, const QString& suggested) {
+        return ask(parent, QStringLiteral("ส่งออกวันหยุดเป็นไฟล์ปฏิทิน"), suggested, true);
     };
     return chooser;
 }

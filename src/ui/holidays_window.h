@@ -39,7 +39,8 @@ public:
     static FileChooser fileDialogs();
 
     // `clock` gives today (a calendar's past days are left out) and the time an exported file
-    // is stamped with.
+    // is stamped with. A window of its own, with no parent: nothing modal to it (the file
+    // dialogs) ever blocks the main window.
     explicit HolidaysWindow(const Clock& clock, QWidget* parent = nullptr);
 
     void setFileChooser(FileChooser chooser) { m_files = std::move(chooser); }

@@ -10,6 +10,7 @@
 #include "ui/twips.h"
 
 #include <QAccessible>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -498,6 +499,42 @@ private slots:
         QCOMPARE(empty.savesAsked, 0);
         QCOMPARE(empty.w.report->toPlainText(), QStringLiteral("ยังไม่มีวันหยุดให้ส่งออก"));
         QVERIFY(!QFile::exists(empty.toSave));
+    }
+
+    // The program's own file dialogs are modal to the days off's window alone, which has no
+    // parent: the main window, with its emergency bell, is never blocked by them. Closed without
+    // a file, they change nothing.
+    void fileDialogsBlockOnlyThisWindow()
+    {
+        Harness h;
+        Form1& f = h.startShown();
+        f.showHolidays(Holidays::fromEntries({ day(2026, 12, 31) }));
+        HolidaysWindow* w = f.holidaysWindow();
+        QVERIFY(w && !w->parentWidget());
+        w->setFileChooser(HolidaysWindow::fileDialogs());
+        for (QPushButton* button : { w->importButton, w->exportButton }) {
+            bool fileDialog = false;
+            QWidget* parent = nullptr;
+            Qt::WindowModality modality = Qt::NonModal;
+            QTimer closer;
+            connect(&closer, &QTimer::timeout, &closer, [&] {
+                for (QWidget* top : QApplication::topLevelWidgets()) {
+                    if (auto* dialog = qobject_cast<QFileDialog*>(top); dialog && dialog->isVisible()) {
+                        fileDialog = dialog == QApplication::activeModalWidget();
+                        parent = dialog->parentWidget();
+                        modality = dialog->windowModality();
+                        dialog->reject();
+                    }
+                }
+            });
+            closer.start(10);
+            button->click();
+            QVERIFY(fileDialog);
+            QCOMPARE(parent, w);
+            QCOMPARE(modality, Qt::WindowModal);
+        }
+        QCOMPARE(w->list->topLevelItemCount(), 1);
+        QVERIFY(w->report->toPlainText().isEmpty());
     }
 
     // Every control of the window has a Thai name a screen reader says.
