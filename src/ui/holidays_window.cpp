@@ -266,7 +266,7 @@ void HolidaysWindow::open(const Holidays& holidays)
     clearFields();
     report->clear();
     m_finished = false;
-    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen && !isVisible())
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     show();
     raise();
