@@ -33,12 +33,6 @@ DesktopTrayIcon::DesktopTrayIcon(const QString& showLabel, const QString& exitLa
 
 DesktopTrayIcon::~DesktopTrayIcon() = default;
 
-bool DesktopTrayIcon::isAvailable() const
-{
-    // Qt is asked only while no host is on the bus (see m_embedded).
-    return m_item.hostPresent() || (onX11() && QSystemTrayIcon::isSystemTrayAvailable());
-}
-
 void DesktopTrayIcon::add(const QIcon& icon, const QString& tip)
 {
     if (!m_wanted) {

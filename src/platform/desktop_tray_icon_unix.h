@@ -22,7 +22,6 @@ public:
     DesktopTrayIcon(const QString& showLabel, const QString& exitLabel);
     ~DesktopTrayIcon() override;
 
-    bool isAvailable() const override;
     void add(const QIcon& icon, const QString& tip) override;
     void remove() override;
     // Asked for and not removed since: it shows as soon as a panel can hold it.

@@ -48,11 +48,6 @@ void QtTrayIcon::report(int message)
     emit mouseMessage(message);
 }
 
-bool QtTrayIcon::isAvailable() const
-{
-    return QSystemTrayIcon::isSystemTrayAvailable();
-}
-
 void QtTrayIcon::add(const QIcon& icon, const QString& tip)
 {
     if (m_icon.isVisible())

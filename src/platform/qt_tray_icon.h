@@ -21,7 +21,6 @@ class QtTrayIcon final : public TrayIcon {
     Q_OBJECT
 public:
     QtTrayIcon();
-    bool isAvailable() const override;
     void add(const QIcon& icon, const QString& tip) override;
     void remove() override;
     bool isShown() const override;

@@ -13,7 +13,6 @@ class TrayIcon : public QObject {
     Q_OBJECT
 public:
     ~TrayIcon() override = default;
-    virtual bool isAvailable() const = 0;
     // Shows the icon; a second add while it is shown changes nothing.
     virtual void add(const QIcon& icon, const QString& tip) = 0;
     virtual void remove() = 0;

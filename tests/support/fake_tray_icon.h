@@ -10,7 +10,6 @@ namespace orvana {
 // Test double.
 class FakeTrayIcon final : public TrayIcon {
 public:
-    bool isAvailable() const override { return available; }
     void add(const QIcon&, const QString& t) override
     {
         ++addCalls;

@@ -33,13 +33,15 @@ private slots:
         QCOMPARE(h.form().period(1).boardSlot->caption(), QString());
     }
 
-    // Where the window stands when the bell's Load returns, before the pop-up starts.
+    // Where the window stands at the start, connected to the bell as the program connects it,
+    // when the pop-up has been asked for and no frame of it has run: no height yet, the panels
+    // out of sight, no slide running; the board already shows the stored schedule.
     void stateWhenLoadReturns()
     {
         Harness h;
-        Form1 f(h.platform);
-        QVERIFY(f.Initialize());
-        h.core.Load();
+        writeDefaultSchedule(h.store);
+        QVERIFY(h.start());
+        Form1& f = h.form();
 
         QCOMPARE(f.height(), 0);
         QCOMPARE(f.EditorPanelTop, qint16(-95));
@@ -48,6 +50,8 @@ private slots:
         QVERIFY(f.devicePanel->geometry().bottom() < 0);
         for (Timer* t : f.timers())
             QVERIFY2(!t->isEnabled(), qPrintable(t->name()));
+        QCOMPARE(f.period(1).boardSlot->caption(), QStringLiteral("8:00:00"));
+        QVERIFY(h.core.Timer8->isEnabled()); // the pop-up's growth is under way
     }
 };
 

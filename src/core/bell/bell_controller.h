@@ -50,7 +50,6 @@ public:
     void setPortInspector(PortInspector* inspector) { m_inspector = inspector; }
     // Where the machine says whether its clock is synchronised. Without one, nothing is said.
     void setClockSync(ClockSync* sync) { m_clockSync = sync; }
-    const LineFault& lineFault() const { return m_fault; }
 
     // ---- state (16-bit, as its overflow and rounding rules are part of the behaviour)
     qint16 WindowTop = 0;    // twips

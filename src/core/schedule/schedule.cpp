@@ -161,10 +161,7 @@ void Schedule::SaveSchedule()
         entries.append({ Section::sond(), Key::length(p), p <= 10 ? text : wholeNumberText(text) });
     }
     if (!m_store.save(entries)) {
-        bool bellStillRings = false;
-        for (int p = 1; p <= kPeriods; ++p)
-            bellStillRings = bellStillRings || boardInUse(p);
-        tell({ Texts::scheduleNotSaved(m_store.lastSaveStatus(), m_store.location(), bellStillRings) }, true);
+        tell({ Texts::scheduleNotSaved(m_store.lastSaveStatus(), m_store.location(), anyBellTimeInUse()) }, true);
         return;
     }
 
@@ -218,13 +215,19 @@ void Schedule::tell(const QStringList& notice, bool fault)
 
 void Schedule::showBellState(const StoreStatus& read)
 {
-    bool anyInUse = false;
-    for (int p = 1; p <= kPeriods; ++p)
-        anyInUse = anyInUse || boardInUse(p);
     if (!read.ok())
         emit bellStateShown(Texts::scheduleCannotBeRead());
     else
-        emit bellStateShown(anyInUse ? QString() : Texts::noBellTimeInUse());
+        emit bellStateShown(anyBellTimeInUse() ? QString() : Texts::noBellTimeInUse());
+}
+
+bool Schedule::anyBellTimeInUse() const
+{
+    for (int p = 1; p <= kPeriods; ++p) {
+        if (boardInUse(p))
+            return true;
+    }
+    return false;
 }
 
 void Schedule::RenderBoard()

@@ -48,6 +48,8 @@ public:
     bool shutdownSwitch() const { return m_shutdownSwitch; }
     const QString& boardText(int period) const { return m_board[size_t(period - 1)]; }
     bool boardInUse(int period) const { return m_inUse[size_t(period - 1)]; }
+    // Whether the board has any bell time in use.
+    bool anyBellTimeInUse() const;
     // The shutdown time as the clock compares it: hour, ":", minute, ":00".
     QString shutdownTimeText() const;
     // What the clock uses now, and the questions it answers (which bells ring at a second,
