@@ -63,6 +63,9 @@ public:
     // the next bell, the next shutdown): the board's texts, the editor's counts and lengths
     // (saved or not) and the shutdown time.
     BellTimes bellTimes() const;
+    // Moves on with every change of what bellTimes() answers (an edit, the board, the switch,
+    // a read of the store): the same revision, the same bell times.
+    quint64 revision() const { return m_revision; }
     // The texts of the hours and minutes last read from the store (the board is made of them).
     const QString& storedHour(int n) const { return m_storedHour[size_t(n - 1)]; }
     const QString& storedMinute(int n) const { return m_storedMinute[size_t(n - 1)]; }
@@ -142,6 +145,7 @@ private:
     std::array<Days, kPeriods> m_boardDays;
     QStringList m_daysNotRead; // what the last read found in the days keys that is no days
     bool m_faultTold = false; // the last notice told of a fault
+    quint64 m_revision = 0;
 };
 
 } // namespace orvana
