@@ -473,9 +473,8 @@ private slots:
         QTest::addColumn<QString>("shutdown");
         QTest::addColumn<QString>("zone");
         QTest::addColumn<QDateTime>("start");
-        QTest::addColumn<Days>("shutdownDays");
         QTest::newRow("default schedule") << defaultBells() << QStringLiteral("no:no:00") << QStringLiteral("UTC")
-                                          << utc(QTime(6, 0)) << Days::everyDay();
+                                          << utc(QTime(6, 0));
         QTest::newRow("a busy morning")
             << QList<Bell> { { 14, QStringLiteral("8:00:00"), "1", "2" },
                              { 1, QStringLiteral("8:00:30"), "4", "9" },
@@ -492,26 +491,12 @@ private slots:
                              { 12, QStringLiteral("8:08:00"), "3", "99999" },
                              { 13, QStringLiteral("12:00:00"), "1", "1" },
                              { 17, QStringLiteral("0:00:00"), "1", "1" } }
-            << QStringLiteral("8:01:00") << QStringLiteral("UTC") << utc(QTime(7, 59)) << Days::everyDay();
+            << QStringLiteral("8:01:00") << QStringLiteral("UTC") << utc(QTime(7, 59));
         QTest::newRow("shutdown and bells") << QList<Bell> { { 2, QStringLiteral("17:30:00"), "1", "2" } } << QStringLiteral("17:30:00")
-                                            << QStringLiteral("UTC") << utc(QTime(17, 0)) << Days::everyDay();
+                                            << QStringLiteral("UTC") << utc(QTime(17, 0));
         QTest::newRow("the change back from summer time")
             << QList<Bell> { { 2, QStringLiteral("2:30:00"), "1", "2" }, { 3, QStringLiteral("9:00:00") } } << QStringLiteral("2:45:00")
-            << QStringLiteral("Europe/Berlin") << QDateTime(QDate(2026, 10, 24), QTime(23, 0), QTimeZone("Europe/Berlin"))
-            << Days::everyDay();
-        // Friday to Sunday morning: a school week's bell and shutdown, bells of single days either
-        // side of midnight, and period 1 holding the clock on Fridays only. (The clock is
-        // watched for cycles that start while none runs: no cycle here runs into the next.)
-        QTest::newRow("the week's end")
-            << QList<Bell> { { 2, QStringLiteral("8:00:00"), "1", "2", kSchoolWeek },
-                             { 1, QStringLiteral("7:59:58"), "2", "3", daysOf({ kFri }) },
-                             { 3, QStringLiteral("8:00:03"), "1", "1" },
-                             { 4, QStringLiteral("9:00:00"), "2", "1", daysOf({ kSat }) },
-                             { 5, QStringLiteral("23:59:59"), "1", "1", daysOf({ kSat }) },
-                             { 6, QStringLiteral("0:00:00"), "1", "2", daysOf({ kFri }) },
-                             { 7, QStringLiteral("0:00:01"), "1", "1", daysOf({ kSat }) },
-                             { 8, QStringLiteral("0:00:05"), "1", "1", daysOf({ kSun }) } }
-            << QStringLiteral("16:00:00") << QStringLiteral("UTC") << utc(QTime(7, 0), 4) << kSchoolWeek;
+            << QStringLiteral("Europe/Berlin") << QDateTime(QDate(2026, 10, 24), QTime(23, 0), QTimeZone("Europe/Berlin"));
     }
     void theClockRingsWhatItNames()
     {
@@ -519,7 +504,6 @@ private slots:
         QFETCH(QString, shutdown);
         QFETCH(QString, zone);
         QFETCH(QDateTime, start);
-        QFETCH(Days, shutdownDays);
         const QTimeZone tz(zone.toUtf8());
         if (!tz.isValid())
             QSKIP("no time zone data");
@@ -529,7 +513,6 @@ private slots:
         for (const Bell& b : bells)
             setPeriod(h, b.period, b.board, b.count, b.length, b.days);
         const QStringList hm = shutdown.split(QLatin1Char(':'));
-        h.schedule().setDays(kShutdownSlot, shutdownDays);
         h.schedule().setShutdownSwitch(true);
         h.schedule().setHour(kShutdownSlot, hm[0]);
         h.schedule().setMinute(kShutdownSlot, hm[1]);
@@ -580,63 +563,74 @@ private slots:
         QCOMPARE(countdowns, namedShutdowns);
     }
 
-    // A school that ticks Monday to Friday hears no bell at the weekend: a simulated week of the
-    // program from a store with days, its bells (and a Saturday class), its shutdown on school
-    // days, and the window's line about the next bell as each bell comes and each day begins.
+    // A school that ticks Monday to Friday hears no bell at the weekend: the program from a store
+    // with days, Thursday to Monday morning on its clock. Its bells on school days (held up on
+    // Fridays by period 1, which rings on Fridays only), those either side of midnight that
+    // belong to a single day, a Saturday class, the shutdown on school days; the window's line
+    // about the next bell as each bell comes and each day begins; and every bell the program
+    // rings is the next bell the schedule named.
     void aSchoolWeek()
     {
-        CoreHarness h(QDateTime(kDay, QTime(0, 0, 30), QTimeZone::utc()));
+        CoreHarness h(QDateTime(kDay.addDays(3), QTime(0, 0, 30), QTimeZone::utc())); // Thursday
         writeDefault(h.store);
         for (int p = 1; p <= kPeriods; ++p)
             h.store.set(Section::timeWrite(), Key::hour(p), noText());
-        const auto bell = [&](int p, const char* hour, const char* days) {
+        const auto bell = [&](int p, const char* hour, const char* minute, const char* days, const char* count = "1") {
             h.store.set(Section::timeWrite(), Key::hour(p), QString::fromLatin1(hour));
-            h.store.set(Section::number(), Key::count(p), QStringLiteral("1"));
-            h.store.set(Section::sond(), Key::length(p), QStringLiteral("1"));
+            h.store.set(Section::timeWrite(), Key::minute(p), QString::fromLatin1(minute));
+            h.store.set(Section::number(), Key::count(p), QString::fromLatin1(count));
+            h.store.set(Section::sond(), Key::length(p), QString::fromLatin1(count == QByteArray("1") ? "1" : "9"));
             h.store.set(Section::days(), Key::days(p), QString::fromLatin1(days));
         };
-        bell(2, "8", "Mon-Fri");
-        bell(3, "9", "Sat");
+        bell(1, "7", "59", "Fri", "10"); // ten rings of nine seconds: the clock stands until 8:00:40
+        bell(2, "8", "00", "Mon-Fri");
+        bell(3, "9", "00", "Sat");
+        bell(4, "23", "59", "Fri");
+        bell(5, "0", "00", "Sat");
+        bell(6, "0", "00", "Fri");
         h.store.set(Section::timeWrite(), Key::hour(kShutdownSlot), QStringLiteral("16"));
         h.store.set(Section::timeWrite(), Key::minute(kShutdownSlot), QStringLiteral("00"));
         h.store.set(Section::number(), Key::count(kShutdownSlot), QStringLiteral("1"));
         h.store.set(QStringLiteral("days"), QStringLiteral("DAYS25"), QStringLiteral("mon, tue, wed, thu, fri"));
 
+        const auto stamp = [&] { return h.now().toString(QStringLiteral("ddd HH:mm:ss")); };
         QStringList said;
-        QObject::connect(&h.core, &BellController::nextBellShown, [&](const QString& t) {
-            said << h.now().toString(QStringLiteral("ddd HH:mm:ss")) + QLatin1Char(' ') + t;
+        QObject::connect(&h.core, &BellController::nextBellShown, [&](const QString& t) { said << stamp() + QLatin1Char(' ') + t; });
+        QStringList cycles;
+        bool wasRinging = false;
+        QObject::connect(h.core.Timer1.get(), &Timer::aboutToTick, [&] { wasRinging = h.core.Timer2->isEnabled(); });
+        QObject::connect(h.core.Timer1.get(), &Timer::timeout, [&] {
+            if (!wasRinging && h.core.Timer2->isEnabled())
+                cycles << stamp();
         });
         QStringList countdowns;
         QObject::connect(h.core.Timer23.get(), &Timer::timeout, [&] {
-            countdowns << h.now().toString(QStringLiteral("ddd HH:mm"));
+            countdowns << stamp().left(9);
             h.core.cancelShutdown();
         });
         h.startCoreShown();
-        h.timers.advanceToLocal(QDateTime(kDay.addDays(7), QTime(0, 0, 30), QTimeZone::utc()));
+        const QDateTime end(kDay.addDays(7), QTime(8, 0, 30), QTimeZone::utc()); // Monday
+        QStringList named;
+        const BellTimes times = h.schedule().bellTimes();
+        for (std::optional<NextBell> next = times.nextBell(h.now()); next && next->at < end; next = times.nextBell(next->at))
+            named << next->at.toString(QStringLiteral("ddd HH:mm:ss"));
+        h.timers.advanceToLocal(end);
 
-        QStringList rings;
-        for (const EdgeAt& e : edgesAfter(h, QDateTime(kDay, QTime(0, 0), QTimeZone::utc())))
-            if (e.on)
-                rings << QDateTime(kDay, QTime(0, 0), QTimeZone::utc()).addMSecs(e.ns / 1'000'000).toString(QStringLiteral("ddd HH:mm:ss"));
-        QCOMPARE(rings, (QStringList { "Mon 08:00:01", "Tue 08:00:01", "Wed 08:00:01", "Thu 08:00:01", "Fri 08:00:01",
-                                       "Sat 09:00:01" }));
-        QCOMPARE(countdowns, (QStringList { "Mon 16:00", "Tue 16:00", "Wed 16:00", "Thu 16:00", "Fri 16:00" }));
-        const QString today = QStringLiteral("ออดครั้งต่อไป วันนี้ ");
-        const QString tomorrow = QStringLiteral("ออดครั้งต่อไป พรุ่งนี้ ");
-        QStringList expected;
-        for (const char* day : { "Mon", "Tue", "Wed", "Thu" }) {
-            const QString d = QString::fromLatin1(day);
-            expected << d + (d == QStringLiteral("Mon") ? QStringLiteral(" 00:00:30 ") : QStringLiteral(" 00:00:00 ")) + today
-                    + QStringLiteral("8:00:00")
-                     << d + QStringLiteral(" 08:00:00 ") + tomorrow + QStringLiteral("8:00:00");
-        }
-        expected << QStringLiteral("Fri 00:00:00 ") + today + QStringLiteral("8:00:00")
-                 << QStringLiteral("Fri 08:00:00 ") + tomorrow + QStringLiteral("9:00:00")
-                 << QStringLiteral("Sat 00:00:00 ") + today + QStringLiteral("9:00:00")
-                 << QStringLiteral("Sat 09:00:00 ออดครั้งต่อไป วันจันทร์ 8:00:00 (อีก 2 วัน)")
-                 << QStringLiteral("Sun 00:00:00 วันนี้ไม่มีออด ครั้งต่อไป พรุ่งนี้ 8:00:00")
-                 << QStringLiteral("Mon 00:00:00 ") + today + QStringLiteral("8:00:00");
-        QCOMPARE(said, expected);
+        QCOMPARE(cycles, (QStringList { "Thu 08:00:00", "Fri 00:00:00", "Fri 07:59:00", "Fri 23:59:00", "Sat 00:00:00",
+                                        "Sat 09:00:00", "Mon 08:00:00" }));
+        QCOMPARE(named, cycles);
+        QCOMPARE(countdowns, (QStringList { "Thu 16:00", "Fri 16:00" }));
+        const QString next = QStringLiteral("ออดครั้งต่อไป ");
+        QCOMPARE(said, (QStringList { "Thu 00:00:30 " + next + "วันนี้ 8:00:00",
+                                      "Thu 08:00:00 " + next + "พรุ่งนี้ 0:00:00",
+                                      "Fri 00:00:00 " + next + "วันนี้ 7:59:00",
+                                      "Fri 07:59:00 " + next + "วันนี้ 23:59:00",
+                                      "Fri 23:59:00 " + next + "พรุ่งนี้ 0:00:00",
+                                      "Sat 00:00:00 " + next + "วันนี้ 9:00:00",
+                                      "Sat 09:00:00 " + next + "วันจันทร์ 8:00:00 (อีก 2 วัน)",
+                                      "Sun 00:00:00 วันนี้ไม่มีออด ครั้งต่อไป พรุ่งนี้ 8:00:00",
+                                      "Mon 00:00:00 " + next + "วันนี้ 8:00:00",
+                                      "Mon 08:00:00 " + next + "พรุ่งนี้ 8:00:00" }));
     }
 
     // ---------------------------------------------------------------- the stored schedule

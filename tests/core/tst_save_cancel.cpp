@@ -649,10 +649,18 @@ private slots:
         QCOMPARE(e.h.store.copiesKept, 1);
     }
 
-    // The window's line about the next bell follows a save at once, days counted.
+    // The window's line about the next bell follows an edit at the next tick and a save at once,
+    // days counted.
     void theNextBellFollowsTheSave()
     {
         Editor e;
+        QCOMPARE(e.h.shown.nextBell, QStringLiteral("ออดครั้งต่อไป วันนี้ 8:00:00"));
+        // A count that cannot ring, edited and not saved, acts at the next tick, as it would at 8:00.
+        e.schedule().setCount(1, QStringLiteral("0"));
+        e.h.advanceMs(500);
+        QCOMPARE(e.h.shown.nextBell, QStringLiteral("ออดครั้งต่อไป วันนี้ 9:00:00"));
+        e.schedule().setCount(1, QStringLiteral("5"));
+        e.h.advanceMs(500);
         QCOMPARE(e.h.shown.nextBell, QStringLiteral("ออดครั้งต่อไป วันนี้ 8:00:00"));
         for (int p = 1; p <= kPeriods; ++p)
             e.schedule().setDays(p, Days::none().with(3, true)); // Wednesday

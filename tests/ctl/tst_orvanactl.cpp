@@ -200,6 +200,12 @@ private slots:
         damaged.stderrHas = { QStringLiteral("number2 = \"x\""), QStringLiteral("บรรทัดที่ %1 อ่านไม่ได้: this line is not INI").arg(badLine) };
         QTest::newRow("damaged file") << Store { Place::File, bad } << damaged;
 
+        Expect noDays = byDefault;
+        noDays.status = 2;
+        noDays.damaged = { QStringLiteral("days:days3") };
+        noDays.stderrHas = { QStringLiteral("days3 = \"Monday\"") };
+        QTest::newRow("days that are no days: every day") << Store { Place::File, storeBytes({}, "\n[Days]\ndays3=Monday\n") } << noDays;
+
         Expect folder;
         folder.status = 1;
         folder.stderrHas = { QStringLiteral("อ่านไฟล์ตารางเวลาไม่ได้: ที่ตั้งของไฟล์เป็นโฟลเดอร์ ไม่ใช่ไฟล์"),
@@ -345,6 +351,43 @@ private slots:
             QCOMPARE(shutdownNext.toObject().value(QStringLiteral("in_seconds")).toInteger(), expect.shutdownIn);
             QVERIFY(next.out.contains(QStringLiteral("ปิดคอมพิวเตอร์ครั้งต่อไป: %1").arg(expect.shutdown)));
         }
+    }
+
+    // The days of the week: every bell time on Saturdays only and the shutdown on Fridays, asked
+    // on a Monday morning: the next bell and shutdown are days away, and the table shows the days.
+    void nextCountsTheDays()
+    {
+        QTemporaryDir config;
+        const QString folder = config.path() + QStringLiteral("/kavro programmingqep");
+        QVERIFY(QDir().mkpath(folder));
+        QByteArray days = "\n[Days]\n";
+        for (int p = 1; p <= kPeriods; ++p)
+            days += QStringLiteral("days%1=Sat\n").arg(p).toUtf8();
+        days += "days25=fri\n";
+        QFile f(folder + QStringLiteral("/settings.ini"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(storeBytes({ { "h25", "16" }, { "m25", "30" }, { "number25", "1" } }, days));
+        f.close();
+
+        const Run next = run(config.path(), { QStringLiteral("--at"), kAt, QStringLiteral("next") });
+        QCOMPARE(next.status, 0);
+        QVERIFY2(next.out.startsWith(QStringLiteral("ออดครั้งต่อไป: 0:00:00 วันเสาร์ที่ 7 มีนาคม 2569")), qPrintable(next.out));
+        QVERIFY2(next.out.contains(QStringLiteral("ปิดคอมพิวเตอร์ครั้งต่อไป: 16:30:00 วันศุกร์ที่ 6 มีนาคม 2569")), qPrintable(next.out));
+        const QJsonObject n = QJsonDocument::fromJson(
+                                  run(config.path(), { QStringLiteral("--json"), QStringLiteral("--at"), kAt, QStringLiteral("next") }).out.toUtf8())
+                                  .object();
+        QCOMPARE(n.value(QStringLiteral("next_bell")).toObject().value(QStringLiteral("in_seconds")).toInteger(), 4 * 86400 + 16 * 3600 + 1);
+        QCOMPARE(n.value(QStringLiteral("next_shutdown")).toObject().value(QStringLiteral("in_seconds")).toInteger(),
+                 4 * 86400 + 8 * 3600 + 30 * 60 + 1);
+
+        const Run schedule = run(config.path(), { QStringLiteral("schedule") });
+        QCOMPARE(tableRow(schedule.out, 1).split(QLatin1Char(' '), Qt::SkipEmptyParts),
+                 (QStringList { "1", "8", "00", "5", "4", "8:00:00", "ส", "ใช้งาน" }));
+        QVERIFY(schedule.out.contains(QStringLiteral("ปิดคอมพิวเตอร์: วันศุกร์ เวลา 16:30:00")));
+        const QJsonObject s = QJsonDocument::fromJson(run(config.path(), { QStringLiteral("--json"), QStringLiteral("schedule") }).out.toUtf8()).object();
+        QCOMPARE(s.value(QStringLiteral("periods")).toArray().first().toObject().value(QStringLiteral("days")).toArray(),
+                 QJsonArray { QStringLiteral("Sat") });
+        QCOMPARE(s.value(QStringLiteral("shutdown")).toObject().value(QStringLiteral("days")).toArray(), QJsonArray { QStringLiteral("Fri") });
     }
 
     // Without --at it answers for now: the default schedule rings every full hour.

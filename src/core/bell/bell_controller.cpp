@@ -133,7 +133,7 @@ void BellController::Load()
     applyWindowHeight(0);
     m_schedule.Load();
     m_lastTick = {};
-    showNextBell(m_schedule.bellTimes(), m_timers.clock().now());
+    showNextBell(m_timers.clock().now());
     // The serial line: the chosen port and its settings, closed; checked without opening it.
     m_bellLine.setUp(m_store.get(kPortSection, kPortKey).trimmed());
     checkPort();
@@ -146,13 +146,13 @@ void BellController::Load()
 void BellController::SaveSchedule()
 {
     m_schedule.SaveSchedule();
-    showNextBell(m_schedule.bellTimes(), m_timers.clock().now());
+    showNextBell(m_timers.clock().now());
 }
 
 void BellController::CancelEdit()
 {
     m_schedule.CancelEdit();
-    showNextBell(m_schedule.bellTimes(), m_timers.clock().now());
+    showNextBell(m_timers.clock().now());
 }
 
 // ---------------------------------------------------------------- the clock
@@ -197,7 +197,7 @@ void BellController::ClockTick()
     if (times.isShutdownTime(now, today))
         startShutdownCountdown();
 
-    showNextBell(times, nowTime);
+    showNextBell(nowTime);
 
     // Only a clock that goes on ticking has a next tick to compare with this one.
     m_lastTick = LastTick { Timer1->isEnabled(), nowTime.toSecsSinceEpoch(), wallNs, bootNs };
@@ -325,12 +325,13 @@ void BellController::catchUpUnseenSeconds(const BellTimes& times, const QDateTim
 
 // The next bell that rings, worked out again only when what was said no longer holds: the
 // schedule changed, its bell second or midnight has come, or the clock was set back.
-void BellController::showNextBell(const BellTimes& times, const QDateTime& now)
+void BellController::showNextBell(const QDateTime& now)
 {
     const qint64 second = now.toSecsSinceEpoch();
     NextBellSaid& said = m_nextBellSaid;
-    if (said.valid && second >= said.from && second < said.until && said.times == times)
+    if (said.valid && second >= said.from && second < said.until && said.revision == m_schedule.revision())
         return;
+    const BellTimes times = m_schedule.bellTimes();
     const QDate today = now.date();
     const QTimeZone zone = now.timeZone();
     const std::optional<NextBell> next = times.nextBell(now);
@@ -344,7 +345,7 @@ void BellController::showNextBell(const BellTimes& times, const QDateTime& now)
     if (const DayOff* off = times.holidays().dayOff(today))
         text = Texts::dayOffToday(off->name) + QStringLiteral("  ") + Texts::nextBellLine(today, next ? &*next : nullptr, false);
     const bool changed = !said.valid || text != said.text;
-    said = { true, times, second, until, text };
+    said = { true, m_schedule.revision(), second, until, text };
     if (changed)
         emit nextBellShown(text);
 }

@@ -158,7 +158,7 @@ private:
     void startShutdownCountdown();
     void startRingCycle(const BellsAt& bells);
     void catchUpUnseenSeconds(const BellTimes& times, const QDateTime& now, qint64 wallNs, qint64 bootNs);
-    void showNextBell(const BellTimes& times, const QDateTime& now);
+    void showNextBell(const QDateTime& now);
     void showRingText(const QString& text);
     void applyWindowHeight(int twips);
     // The line on, and the ring indicator showing whether it rang (or, without the indicator,
@@ -197,10 +197,10 @@ private:
 
     // The next bell as last said, and how long that holds: from the second it was worked out
     // for until the next bell's second or the next midnight, whichever comes first, as long as
-    // the schedule stays the same.
+    // the schedule stays the same (its revision).
     struct NextBellSaid {
         bool valid = false;
-        BellTimes times;
+        quint64 revision = 0;
         qint64 from = 0;
         qint64 until = 0;
         QString text;

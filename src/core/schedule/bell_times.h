@@ -70,7 +70,6 @@ public:
         QString count;
         QString length;
         Days days;         // the days its bell comes on (the board's, as saved)
-        bool operator==(const Period&) const = default;
     };
 
     BellTimes(); // nothing in use, no shutdown time
@@ -116,8 +115,6 @@ public:
     // The first shutdown time after the whole second of `after` that the clock sees; none when
     // the shutdown time is no clock text (switched off, or "no" in its hour or minute).
     std::optional<QDateTime> nextShutdown(const QDateTime& after) const;
-
-    bool operator==(const BellTimes&) const = default;
 
 private:
     std::array<Period, kPeriods> m_periods;

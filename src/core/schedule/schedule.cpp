@@ -237,6 +237,7 @@ void Schedule::readHolidays()
 {
     const StoredHolidays stored = readStoredHolidays(m_store);
     m_holidays = stored.holidays;
+    ++m_revision; // what rings may have changed
     m_editedHolidays = stored.holidays;
     m_holidayFaults.clear();
     for (const StoredHolidays::Fault& f : stored.faults)
@@ -286,6 +287,7 @@ void Schedule::RenderBoard()
         m_inUse[size_t(p - 1)] = inUse;
         m_board[size_t(p - 1)] = inUse ? slotText(storedHour(p), storedMinute(p)) : notInUseText();
     }
+    ++m_revision;
     for (int p = 1; p <= kPeriods; ++p)
         emit boardSlotShown(p, boardText(p), boardInUse(p));
 }
@@ -295,6 +297,7 @@ void Schedule::putBoardText(int period, const QString& text, bool inUse, Days da
     m_board[size_t(period - 1)] = text;
     m_inUse[size_t(period - 1)] = inUse;
     m_boardDays[size_t(period - 1)] = days;
+    ++m_revision;
     emit boardSlotShown(period, text, inUse);
     emit boardDaysShown(period, days);
 }
@@ -342,10 +345,11 @@ void Schedule::readDays()
     for (int n = 1; n <= kShutdownSlot; ++n)
         putDays(n, m_storedDays[size_t(n - 1)]);
     // The board's days go with the board's times: both as just read.
-    for (int p = 1; p <= kPeriods; ++p) {
+    for (int p = 1; p <= kPeriods; ++p)
         m_boardDays[size_t(p - 1)] = m_storedDays[size_t(p - 1)];
+    ++m_revision;
+    for (int p = 1; p <= kPeriods; ++p)
         emit boardDaysShown(p, boardDays(p));
-    }
     if (!m_daysNotRead.isEmpty())
         m_store.keepCopyBeforeNextSave();
 }
@@ -369,6 +373,7 @@ void Schedule::putShutdownSwitch(const QString& stored)
     const bool on = stored == QStringLiteral("1");
     if (m_shutdownSwitch != on) {
         m_shutdownSwitch = on;
+        ++m_revision;
         emit shutdownSwitchShown(on);
     }
     applyShutdownCheckRule();
@@ -387,6 +392,7 @@ void Schedule::setShutdownSwitch(bool on)
     if (m_shutdownSwitch == on)
         return;
     m_shutdownSwitch = on;
+    ++m_revision;
     emit shutdownSwitchShown(on);
     applyShutdownCheckRule();
 }
@@ -399,6 +405,7 @@ void Schedule::setHour(int n, const QString& text)
 {
     static const QStringList entries = hourEntries();
     m_rows[size_t(n - 1)].hour = pickedEntry(entries, text);
+    ++m_revision;
 }
 
 void Schedule::setMinute(int n, const QString& text)
@@ -406,22 +413,27 @@ void Schedule::setMinute(int n, const QString& text)
     static const QStringList entries = minuteEntries();
     static const QStringList shutdownEntries = shutdownMinuteEntries();
     m_rows[size_t(n - 1)].minute = pickedEntry(n == kShutdownSlot ? shutdownEntries : entries, text);
+    ++m_revision;
 }
 
 void Schedule::setCount(int period, const QString& text)
 {
     m_rows[size_t(period - 1)].count = text;
+    ++m_revision;
 }
 
 void Schedule::setLength(int period, const QString& text)
 {
     m_rows[size_t(period - 1)].length = text;
+    ++m_revision;
 }
 
 void Schedule::setDays(int n, Days days)
 {
-    if (!days.isEmpty())
-        m_rows[size_t(n - 1)].days = days;
+    if (days.isEmpty())
+        return;
+    m_rows[size_t(n - 1)].days = days;
+    ++m_revision;
 }
 
 void Schedule::putDays(int n, Days days)
@@ -429,6 +441,7 @@ void Schedule::putDays(int n, Days days)
     if (row(n).days == days)
         return;
     m_rows[size_t(n - 1)].days = days;
+    ++m_revision;
     emit daysShown(n, days);
 }
 
@@ -453,6 +466,7 @@ void Schedule::putCount(int period, const QString& text)
     if (m_rows[size_t(period - 1)].count == text)
         return;
     m_rows[size_t(period - 1)].count = text;
+    ++m_revision;
     announce(period);
 }
 
@@ -461,6 +475,7 @@ void Schedule::putLength(int period, const QString& text)
     if (m_rows[size_t(period - 1)].length == text)
         return;
     m_rows[size_t(period - 1)].length = text;
+    ++m_revision;
     announce(period);
 }
 

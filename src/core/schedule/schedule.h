@@ -64,6 +64,9 @@ public:
     // the next bell, the next shutdown): the board's texts, the editor's counts and lengths
     // (saved or not) and the shutdown time.
     BellTimes bellTimes() const;
+    // Moves on with every change of what bellTimes() answers (an edit, the board, the switch,
+    // a read of the store): the same revision, the same bell times.
+    quint64 revision() const { return m_revision; }
     // The texts of the hours and minutes last read from the store (the board is made of them).
     // The days off last read from the store: on them no bell time rings.
     const Holidays& holidays() const { return m_holidays; }
@@ -155,6 +158,7 @@ private:
     Holidays m_holidays;
     Holidays m_editedHolidays;
     QStringList m_holidayFaults; // entries of the store that are no day off, as told
+    quint64 m_revision = 0;
 };
 
 } // namespace orvana
