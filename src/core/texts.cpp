@@ -246,6 +246,12 @@ QString scheduleNotRead(const StoreStatus& status, const QString& location)
         + QLatin1Char('\n') + QStringLiteral("แก้ไฟล์แล้วกดยกเลิกในหน้าแก้ไขเวลา หรือเปิดโปรแกรมใหม่");
 }
 
+QString holidaysDropped(const QStringList& faults)
+{
+    return QStringLiteral("วันหยุดบางรายการในไฟล์ตั้งค่าอ่านไม่ได้ จึงไม่นับเป็นวันหยุด (บันทึกครั้งต่อไปจะลบออก):\n")
+        + faults.join(QLatin1Char('\n'));
+}
+
 QString damagedCopyKept(const QString& copyPath)
 {
     return QStringLiteral("ไฟล์ตารางเวลามีส่วนที่เสีย จึงเก็บสำเนาไฟล์เดิมไว้ที่:") + QLatin1Char('\n') + copyPath;
@@ -337,6 +343,11 @@ QString daysInFull(Days days)
 QString ringsOnlyOn(Days days)
 {
     return QStringLiteral("ดังเฉพาะ") + daysInFull(days);
+}
+
+QString dayOffToday(const QString& name)
+{
+    return name.isEmpty() ? QStringLiteral("วันนี้วันหยุด") : QStringLiteral("วันนี้วันหยุด: ") + name;
 }
 
 QString nextBellLine(const QDate& today, const NextBell* next, bool noBellToday)

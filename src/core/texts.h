@@ -65,6 +65,8 @@ QString scheduleNotSaved(const StoreStatus& status, const QString& location, boo
 QString defaultScheduleNotSaved(const StoreStatus& status, const QString& location);
 // The store exists but cannot be read: nothing rings, and it is not replaced.
 QString scheduleNotRead(const StoreStatus& status, const QString& location);
+// Days off in the store that could not be read: dropped, each "key: why".
+QString holidaysDropped(const QStringList& faults);
 // A damaged store was copied aside before it was replaced.
 QString damagedCopyKept(const QString& copyPath);
 // Periods the save switched off because their count or length cannot ring: a heading, then
@@ -101,5 +103,7 @@ QString ringsOnlyOn(Days days);
 //   "วันนี้ไม่มีออด ครั้งต่อไป วันจันทร์ 8:00:00 (อีก 2 วัน)"   no bell rings on today's date at all
 //   "ไม่มีออดที่จะดัง"                                            none rings on any day
 QString nextBellLine(const QDate& today, const NextBell* next, bool noBellToday);
+// Today is a day off: "วันนี้วันหยุด: ปิดภาคเรียน" ("วันนี้วันหยุด" without a name).
+QString dayOffToday(const QString& name);
 
 } // namespace orvana::Texts

@@ -60,6 +60,7 @@ public:
 
     QString get(const QString& section, const QString& key) override { return m_inner.get(section, key); }
     bool contains(const QString& section, const QString& key) override { return m_inner.contains(section, key); }
+    QStringList keys(const QString& section) override { return m_inner.keys(section); }
     bool save(const QList<Entry>&) override { return false; }
     using SettingsStore::save;
     StoreStatus lastSaveStatus() const override { return { StoreProblem::ReadOnly, {} }; }

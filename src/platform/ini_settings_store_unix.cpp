@@ -406,6 +406,21 @@ bool IniSettingsStore::contains(const QString& section, const QString& key)
     return findEntry(section, key) >= 0;
 }
 
+QStringList IniSettingsStore::keys(const QString& section)
+{
+    refresh();
+    QStringList out;
+    bool inSection = false;
+    for (const Line& line : std::as_const(m_lines)) {
+        if (line.kind == Line::Section)
+            inSection = sameName(line.name, section);
+        else if (inSection && line.kind == Line::Entry
+                 && std::none_of(out.cbegin(), out.cend(), [&](const QString& k) { return sameName(k, line.name); }))
+            out.append(line.name);
+    }
+    return out;
+}
+
 void IniSettingsStore::put(const QString& section, const QString& key, const QString& value)
 {
     const int i = findEntry(section, key);

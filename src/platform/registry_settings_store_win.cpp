@@ -18,6 +18,13 @@ QString RegistrySettingsStore::get(const QString& section, const QString& key)
     return settings.value(section + QLatin1Char('/') + key).toString();
 }
 
+QStringList RegistrySettingsStore::keys(const QString& section)
+{
+    QSettings settings(registryPath(), QSettings::NativeFormat);
+    settings.beginGroup(section);
+    return settings.childKeys();
+}
+
 bool RegistrySettingsStore::contains(const QString& section, const QString& key)
 {
     QSettings settings(registryPath(), QSettings::NativeFormat);

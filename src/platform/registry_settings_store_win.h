@@ -10,6 +10,7 @@ class RegistrySettingsStore final : public SettingsStore {
 public:
     QString get(const QString& section, const QString& key) override;
     bool contains(const QString& section, const QString& key) override;
+    QStringList keys(const QString& section) override;
     bool save(const QList<Entry>& entries) override;
     StoreStatus lastSaveStatus() const override { return m_saveStatus; }
     StoreStatus readStatus() override;

@@ -4,6 +4,7 @@
 #include "ui/accessibility.h"
 #include "ui/days_control.h"
 #include "ui/fonts.h"
+#include "ui/holidays_window.h"
 #include "ui/twips.h"
 
 #include "core/schedule/period_table.h"
@@ -105,6 +106,13 @@ void Form1::connectHandlers()
     for (CaptionLabel* label : { clockLabel, titleLabel, contactLabel, wishLabel, dedicationLabel })
         connect(label, &CaptionLabel::clicked, this, &Form1::closeEditor);
     connect(editButton, &QPushButton::clicked, this, &Form1::openEditor);
+    connect(holidaysButton, &QPushButton::clicked, this, [this] {
+        emit holidaysEditRequested();
+        showHolidays(m_heldHolidays);
+    });
+    // What the days off's window gives back is the editor's, until a save stores it or a
+    // cancel reads the stored list back.
+    connect(this, &Form1::holidaysAccepted, this, &Form1::keepHolidays);
     connect(savePicture, &PictureBox::mouseDown, this, &Form1::saveRequested);
     connect(savePicture, &PictureBox::mouseUp, this, &Form1::closeEditor);
     connect(cancelPicture, &PictureBox::mouseDown, this, &Form1::cancelRequested);
@@ -338,6 +346,20 @@ void Form1::showShutdownSwitch(bool on)
     }
     shutdownHourSelector->setEnabled(on);
     shutdownMinuteSelector->setEnabled(on);
+}
+
+void Form1::showHolidays(const Holidays& holidays)
+{
+    if (!m_holidaysWindow) {
+        m_holidaysWindow = std::make_unique<HolidaysWindow>(m_platform.timers.clock());
+        connect(m_holidaysWindow.get(), &HolidaysWindow::accepted, this, &Form1::holidaysAccepted);
+    }
+    m_holidaysWindow->open(holidays);
+}
+
+void Form1::keepHolidays(const Holidays& holidays)
+{
+    m_heldHolidays = holidays;
 }
 
 void Form1::showBoardSlot(int p, const QString& text, bool inUse)

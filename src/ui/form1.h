@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/holidays/holidays.h"
 #include "core/ports/clock_sync.h"
 #include "core/ports/timer.h"
 #include "core/schedule/days.h"
@@ -23,6 +24,7 @@ class QPushButton;
 namespace orvana {
 
 class DaysButton;
+class HolidaysWindow;
 
 // The main window: the bell board, the schedule editor, the device panel, the clock and the
 // buttons. It is a view: what it shows comes from the bell controller's signals (the clock, the
@@ -38,6 +40,7 @@ class DaysButton;
 //   ui/accessibility.cpp       what a screen reader is told
 //   ui/days_control.cpp        the days of the week of each time in the editor
 //   ui/wiring.cpp              the connections to the bell controller
+//   ui/holidays_window.cpp     the days off, in a window of their own opened from the editor
 class Form1 : public QWidget {
     Q_OBJECT
 public:
@@ -101,6 +104,8 @@ public:
     void exitProgram();  // Command8 Click: asks first
 
     Platform& platform() { return m_platform; }
+    // The days off's window, once showHolidays has opened it.
+    HolidaysWindow* holidaysWindow() const { return m_holidaysWindow.get(); }
 
     // Where the panels stand, in the window's scale units (16-bit, as in the design).
     qint16 EditorPanelTop = -95;
@@ -155,6 +160,7 @@ public:
     PictureBox* savePicture = nullptr;              // Image9        save
     PictureBox* cancelPicture = nullptr;            // Image10       cancel
     CaptionLabel* dedicationLabel = nullptr;        // Label8        the dedication line
+    PictureButton* holidaysButton = nullptr;        // HolidaysButton opens the days off
     //      the device panel
     CaptionFrame* devicePanel = nullptr;            // Frame5
     PictureBox* wiringPicture = nullptr;            // Image8        the wiring picture
@@ -215,6 +221,11 @@ public slots:
     void showPortNotSaved();
     // Whether the machine's clock is synchronised: a line on the device panel while it is not.
     void showClockSync(orvana::ClockSync::State state);
+    // The days off, to edit in their window (opened here, or brought to the front).
+    void showHolidays(const orvana::Holidays& holidays);
+    // The days off the schedule holds for the editor (read from the store, or as last
+    // accepted): what the days off's button opens.
+    void keepHolidays(const orvana::Holidays& holidays);
 
 signals:
     // ---- what the user does
@@ -241,6 +252,9 @@ signals:
     // The notification-area icon is wanted (after a hide), or must go (before the end).
     void trayIconWanted();
     void trayIconRemovalWanted();
+    // The days off: wanted for their window (its button in the editor); confirmed there.
+    void holidaysEditRequested();
+    void holidaysAccepted(const orvana::Holidays& holidays);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -271,6 +285,8 @@ private:
     PanelPlace m_editorPlace = PanelPlace::Away;
     PanelPlace m_devicePlace = PanelPlace::Away;
     bool m_reachKnown = false;
+    std::unique_ptr<HolidaysWindow> m_holidaysWindow; // a window of its own, not a child
+    Holidays m_heldHolidays;
 };
 
 // Texts of the window, as shown.

@@ -297,6 +297,15 @@ void Form1::createControls()
     mondayToFridayButton->setAutoDefault(false);
     mondayToFridayButton->setToolTip(QStringLiteral("ให้ทุกช่วงดังเฉพาะวันจันทร์ถึงวันศุกร์"));
 
+    // The days off have a window of their own; its button stands in the free strip under the
+    // shutdown row's days, left of the cancel picture.
+    holidaysButton = new PictureButton(editorFrame, "HolidaysButton");
+    holidaysButton->setGeometry(twipsRect(4860, 5505, 1680, 270));
+    holidaysButton->setText(QStringLiteral("วันหยุด"));
+    holidaysButton->setToolTip(QStringLiteral("แก้ไขวันหยุด ไม่มีออดตามเวลาในวันหยุด"));
+    holidaysButton->setAccessibleName(QStringLiteral("แก้ไขวันหยุด"));
+    holidaysButton->setFont(sansBold);
+
     cancelPicture = makePicture(editorFrame, "Image10", 6600, 5040, 540, 570, QStringLiteral(":/cancel.svg"));
     cancelPicture->setToolTip(QStringLiteral(" ยกเลิก "));
     savePicture = makePicture(editorFrame, "Image9", 7080, 5040, 735, 600, QStringLiteral(":/save.svg"));

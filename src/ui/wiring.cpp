@@ -41,6 +41,7 @@ void startBell(Form2& tray, BellController& core)
     QObject::connect(&core, &BellController::portChoiceNotSaved, window, &Form1::showPortNotSaved);
     QObject::connect(&core, &BellController::clockSyncChanged, &tray, &Form2::showClockSync);
     QObject::connect(schedule, &Schedule::noticeShown, window, &Form1::showStoreNotice);
+    QObject::connect(schedule, &Schedule::holidaysShown, window, &Form1::keepHolidays);
     QObject::connect(schedule, &Schedule::bellStateShown, window, &Form1::showBellState);
 
     // What the user does, handed over.
@@ -59,6 +60,7 @@ void startBell(Form2& tray, BellController& core)
     QObject::connect(window, &Form1::countEdited, schedule, &Schedule::setCount);
     QObject::connect(window, &Form1::lengthEdited, schedule, &Schedule::setLength);
     QObject::connect(window, &Form1::shutdownSwitchEdited, schedule, &Schedule::setShutdownSwitch);
+    QObject::connect(window, &Form1::holidaysAccepted, schedule, &Schedule::setHolidays);
     QObject::connect(window, &Form1::daysEdited, schedule, &Schedule::setDays);
     QObject::connect(window, &Form1::portChosen, &core, &BellController::choosePort);
     QObject::connect(window, &Form1::portListWanted, &core, &BellController::listPorts);

@@ -4,6 +4,9 @@
 #include "core/holidays/ical_calendar.h"
 #include "core/holidays/stored_holidays.h"
 #include "memory_settings_store.h"
+#include "platform/ini_settings_store.h"
+
+#include <QTemporaryDir>
 
 #include <QtTest>
 
@@ -235,6 +238,27 @@ private slots:
         QCOMPARE(after.holidays.entries(), shorter.entries());
         QVERIFY(after.faults.isEmpty());
         QCOMPARE(store.get(section, QStringLiteral("holiday1")), QStringLiteral("2027-06-01 วันครู"));
+    }
+
+    // The file as a person edits it: the section in any case, keys out of order and with gaps,
+    // one key twice (the later line wins), keys that are no entries of the list left alone.
+    void aHandEditedFileIsRead()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("settings.ini"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Time]\nh1=8\n[holidays]\nHoliday7=2027-01-01 ปีใหม่\nholiday2=2026-12-31\nnote=keep me\n"
+                "holiday02=2027-02-02\nholiday2=2026-12-30\n[Other]\nholiday3=2027-03-03\n");
+        f.close();
+        IniSettingsStore store(path);
+        QCOMPARE(store.keys(QStringLiteral("Holidays")),
+                 (QStringList { QStringLiteral("Holiday7"), QStringLiteral("holiday2"), QStringLiteral("note"), QStringLiteral("holiday02") }));
+        const StoredHolidays read = readStoredHolidays(store);
+        QCOMPARE(read.holidays.entries(), (QList<DayOff> { { d(2026, 12, 30), d(2026, 12, 30), QString() },
+                                                           { d(2027, 1, 1), d(2027, 1, 1), QStringLiteral("ปีใหม่") } }));
+        QVERIFY(read.faults.isEmpty());
+        QVERIFY(store.keys(QStringLiteral("nothing here")).isEmpty());
     }
 
     // All-day events become days off; the rest is left, each with its reason.

@@ -32,6 +32,7 @@ public:
     explicit FillingStore(MemorySettingsStore& memory) : m_memory(memory) {}
     QString get(const QString& s, const QString& k) override { return m_memory.get(s, k); }
     bool contains(const QString& s, const QString& k) override { return m_memory.contains(s, k); }
+    QStringList keys(const QString& s) override { return m_memory.keys(s); }
     bool save(const QList<Entry>& entries) override
     {
         if (room >= 0 && entries.size() > room) {

@@ -115,6 +115,20 @@ private slots:
         QCOMPARE(snapshot(config), before);
     }
 
+    // The next bell passes over the days off: the store's bell times, the break in the way.
+    void theNextBellPassesOverDaysOff()
+    {
+        const QString config = m_dir.filePath(QStringLiteral("next"));
+        QVERIFY(!writeFile(QStringLiteral("next/kavro programmingqep/settings.ini"),
+                           "[Holidays]\nholiday1=2026-12-17/2027-01-03 ปิดภาคเรียน\n") // the default schedule
+                     .isEmpty());
+        const Run r = run(config, { QStringLiteral("--json"), QStringLiteral("next") });
+        QCOMPARE(r.status, 0);
+        const QJsonObject bell = QJsonDocument::fromJson(r.out.toUtf8()).object().value(QStringLiteral("next_bell")).toObject();
+        QCOMPARE(bell.value(QStringLiteral("date")).toString(), QStringLiteral("2027-01-04"));
+        QCOMPARE(bell.value(QStringLiteral("time")).toString(), QStringLiteral("0:00:00"));
+    }
+
     void aStoreWithoutDaysOffHasNone()
     {
         const QString config = m_dir.filePath(QStringLiteral("none"));

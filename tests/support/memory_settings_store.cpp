@@ -20,6 +20,19 @@ bool MemorySettingsStore::contains(const QString& section, const QString& key)
     return !failReads && m_values.contains(id(section, key));
 }
 
+QStringList MemorySettingsStore::keys(const QString& section)
+{
+    QStringList out;
+    if (failReads)
+        return out;
+    const QString prefix = section.toLower() + QLatin1Char('\x1f');
+    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it) {
+        if (it.key().startsWith(prefix))
+            out.append(it.key().mid(prefix.size()));
+    }
+    return out;
+}
+
 bool MemorySettingsStore::save(const QList<Entry>& entries)
 {
     for (const Entry& e : entries)

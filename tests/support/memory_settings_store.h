@@ -22,6 +22,7 @@ public:
 
     QString get(const QString& section, const QString& key) override;
     bool contains(const QString& section, const QString& key) override;
+    QStringList keys(const QString& section) override;
     bool save(const QList<Entry>& entries) override;
     using SettingsStore::save; // and the one-key form
     StoreStatus lastSaveStatus() const override { return m_saveStatus; }

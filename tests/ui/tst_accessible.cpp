@@ -99,7 +99,7 @@ private slots:
         for (PictureButton* b : f.findChildren<PictureButton*>())
             buttons << b;
         buttons << f.savePicture << f.cancelPicture;
-        QCOMPARE(buttons.size(), 10);
+        QCOMPARE(buttons.size(), 11); // the window's seven, the test, the days off, save and cancel
         for (QWidget* b : buttons) {
             QAccessibleInterface* i = a11y(b);
             QCOMPARE(i->role(), QAccessible::Button);

@@ -140,11 +140,12 @@ private slots:
         QCOMPARE(has(f.portChooser), device);
         QCOMPARE(has(f.savePicture), editor);
         QCOMPARE(has(f.cancelPicture), editor);
+        QCOMPARE(has(f.holidaysButton), editor); // below the device panel, as save and cancel are
         QCOMPARE(has(f.period(1).hourSelector), editor && !device); // the left column lies under the device panel
         if (editor && !device)
             // hide, exit; the rows with their days, the switch, the shutdown's days, the school
-            // week for every bell time, save, cancel
-            QCOMPARE(stops.size(), 2 + 24 * 5 + 1 + 2 + 2);
+            // week for every bell time, the days off, save, cancel
+            QCOMPARE(stops.size(), 2 + 24 * 5 + 1 + 2 + 1 + 2);
         if (!editor && !device)
             QCOMPARE(names(stops), QStringLiteral("Command1 Command8 Command3 Command4 Command6"));
         if (device && !editor)

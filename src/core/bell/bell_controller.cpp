@@ -24,6 +24,14 @@ int dayOfWeekAt(qint64 second, int offset)
     return int(((days + 3) % 7 + 7) % 7) + 1;
 }
 
+// The local date of a second, at a zone offset of `offset` seconds.
+QDate dateAt(qint64 second, int offset)
+{
+    const qint64 local = second + offset;
+    const qint64 days = local >= 0 ? local / kDayS : -((-local + kDayS - 1) / kDayS);
+    return QDate(1970, 1, 1).addDays(days);
+}
+
 // A bell time that went by while the program could not run still rings when the program finds
 // it at most this many seconds late; a later one is reported as missed.
 constexpr qint64 kLateRingLimitS = 60;
@@ -175,8 +183,9 @@ void BellController::ClockTick()
 
     // The bells of this second, on the day of its own date: one ring cycle, however many
     // periods share it.
+    // A day off rings no bell time.
     const int today = nowTime.date().dayOfWeek();
-    if (const BellsAt bells = times.bellsAt(now, today); bells.any())
+    if (const BellsAt bells = times.bellsOn(now, nowTime.date()); bells.any())
         startRingCycle(bells);
 
     // The shutdown time.
@@ -269,6 +278,11 @@ void BellController::catchUpUnseenSeconds(const BellTimes& times, const QDateTim
             return now.addSecs(second - nowSecond).date().dayOfWeek();
         return dayOfWeekAt(second, offset);
     };
+    const auto isDayOff = [&](qint64 second) {
+        if (times.holidays().isEmpty())
+            return false;
+        return times.isDayOff(oneOffset ? dateAt(second, offset) : now.addSecs(second - nowSecond).date());
+    };
 
     QStringList missedBells;
     QString missedShutdown;
@@ -277,7 +291,7 @@ void BellController::catchUpUnseenSeconds(const BellTimes& times, const QDateTim
         const QString text = textOf(second);
         const int day = dayOf(second);
         const qint64 lateBy = nowSecond - second;
-        if (const BellsAt bells = times.bellsAt(text, day); bells.any()) {
+        if (const BellsAt bells = isDayOff(second) ? BellsAt {} : times.bellsAt(text, day); bells.any()) {
             if (lateBy <= kLateRingLimitS && !setOn) {
                 startRingCycle(bells);
                 late.append(Texts::bellRangLate(text, int(lateBy)));
@@ -327,7 +341,9 @@ void BellController::showNextBell(const QDateTime& now)
     qint64 until = today.addDays(1).startOfDay(zone).toSecsSinceEpoch();
     if (next)
         until = qMin(until, next->at.toSecsSinceEpoch());
-    const QString text = Texts::nextBellLine(today, next ? &*next : nullptr, noBellToday);
+    QString text = Texts::nextBellLine(today, next ? &*next : nullptr, noBellToday);
+    if (const DayOff* off = times.holidays().dayOff(today))
+        text = Texts::dayOffToday(off->name) + QStringLiteral("  ") + Texts::nextBellLine(today, next ? &*next : nullptr, false);
     const bool changed = !said.valid || text != said.text;
     said = { true, m_schedule.revision(), second, until, text };
     if (changed)

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 #include <optional>
@@ -73,8 +74,12 @@ public:
     };
     static Parsed parseStoreText(const QString& text);
 
+    bool operator==(const Holidays&) const = default;
+
 private:
     QList<DayOff> m_entries;
 };
 
 } // namespace orvana
+
+Q_DECLARE_METATYPE(orvana::Holidays)

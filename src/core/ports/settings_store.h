@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace orvana {
 
@@ -41,6 +42,9 @@ public:
     virtual QString get(const QString& section, const QString& key) = 0;
     // Whether the key exists at all (an empty value counts as existing).
     virtual bool contains(const QString& section, const QString& key) = 0;
+    // The keys a section holds, as spelled in the store, each once (for lists kept one key an
+    // entry, whose keys a person editing the store may leave gaps between).
+    virtual QStringList keys(const QString& section) = 0;
     // Writes the entries, in order, as one durable step: when it returns true, all of them
     // survive a crash of the program; a crash or power cut during the call leaves either all
     // or none of them. False when they could not be stored (nothing then changes);

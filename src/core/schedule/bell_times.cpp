@@ -100,7 +100,7 @@ void walk(const BellTimes& times, const QDateTime& after, Visit visit)
         if (c.second <= heldThrough)
             continue; // period 1's cycle holds the clock: nothing comes
         const int day = local.date().dayOfWeek();
-        const BellsAt bells = times.bellsAt(text, day);
+        const BellsAt bells = times.bellsOn(text, local.date());
         const bool shutdown = times.isShutdownTime(text, day);
         if (c.second > afterS && (bells.any() || shutdown) && visit(c.second, text, bells, shutdown))
             return;
@@ -179,12 +179,29 @@ BellsAt BellTimes::bellsAt(const QString& clockText, int dayOfWeek) const
 std::optional<NextBell> BellTimes::nextBell(const QDateTime& after) const
 {
     std::optional<NextBell> next;
-    walk(*this, after, [&](qint64 second, const QString& text, const BellsAt& bells, bool) {
-        if (!bells.rings())
-            return false;
-        next = NextBell { atSecond(after, second), text, bells };
-        return true;
-    });
+    const auto ringing = [&](const QDateTime& from) {
+        walk(*this, from, [&](qint64 second, const QString& text, const BellsAt& bells, bool) {
+            if (!bells.rings())
+                return false;
+            next = NextBell { atSecond(after, second), text, bells };
+            return true;
+        });
+    };
+    ringing(after);
+    if (next || m_holidays.isEmpty())
+        return next;
+    // Nothing in the days ahead: either nothing rings at all, or days off stand in the way. Then
+    // on, from where the look stopped, over the days off.
+    BellTimes withoutDaysOff = *this;
+    withoutDaysOff.m_holidays = {};
+    if (!withoutDaysOff.nextBell(after))
+        return std::nullopt;
+    constexpr int kLooks = 2 * 366 / 8;
+    QDateTime from = after;
+    for (int look = 0; look < kLooks && !next; ++look) {
+        from = from.addSecs(kLookAheadS);
+        ringing(from);
+    }
     return next;
 }
 

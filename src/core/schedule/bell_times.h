@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/holidays/holidays.h"
 #include "core/schedule/days.h"
 #include "core/schedule/period_table.h"
 
@@ -79,16 +80,22 @@ public:
     // The shutdown time as compared: hour ":" minute ":00" ("no:no:00" when switched off).
     const QString& shutdownTime() const { return m_shutdownTime; }
     Days shutdownDays() const { return m_shutdownDays; }
+    // The days off: on them no bell time rings (late or not); the shutdown keeps its own days.
+    const Holidays& holidays() const { return m_holidays; }
+    void setHolidays(const Holidays& holidays) { m_holidays = holidays; }
+    bool isDayOff(const QDate& date) const { return m_holidays.isDayOff(date); }
 
     // ---- one second, by its clock text (timeText of the second's local time) and the day of
     //      the week of its local date (QDate::dayOfWeek: 1 Monday ... 7 Sunday)
     // The ring cycle this second starts (none when no board text of a period given that day
     // equals the clock text).
     BellsAt bellsAt(const QString& clockText, int dayOfWeek) const;
-    BellsAt bellsAt(const QDateTime& second) const
+    // The same on a date: none on a day off.
+    BellsAt bellsOn(const QString& clockText, const QDate& date) const
     {
-        return bellsAt(timeText(second.time()), second.date().dayOfWeek());
+        return isDayOff(date) ? BellsAt {} : bellsAt(clockText, date.dayOfWeek());
     }
+    BellsAt bellsAt(const QDateTime& second) const { return bellsOn(timeText(second.time()), second.date()); }
     bool isShutdownTime(const QString& clockText, int dayOfWeek) const
     {
         return clockText == m_shutdownTime && m_shutdownDays.contains(dayOfWeek);
@@ -100,9 +107,10 @@ public:
     // rings (BellsAt::rings), and which the clock sees. The clock does not see the seconds in
     // which period 1's cycle holds it (from its bell time to the end of its cycle): a bell or
     // shutdown time there never comes. For that the question looks back a day, as if the
-    // clock had run through it. None when no bell can ring (none in use, or none of them a
-    // clock text, or none with a count and length that ring), looking eight days ahead (so that
-    // each day of the week comes at least once, even across a change of the zone's offset).
+    // clock had run through it. Days off are passed over. None when no bell can ring (none in
+    // use, or none of them a clock text, or none with a count and length that ring), looking
+    // eight days ahead (so that each day of the week comes at least once, even across a change
+    // of the zone's offset), and on over days off for up to two years.
     std::optional<NextBell> nextBell(const QDateTime& after) const;
     // The first shutdown time after the whole second of `after` that the clock sees; none when
     // the shutdown time is no clock text (switched off, or "no" in its hour or minute).
@@ -112,6 +120,7 @@ private:
     std::array<Period, kPeriods> m_periods;
     QString m_shutdownTime;
     Days m_shutdownDays;
+    Holidays m_holidays;
 };
 
 } // namespace orvana

@@ -1,5 +1,6 @@
 #include "core/schedule/schedule.h"
 
+#include "core/holidays/stored_holidays.h"
 #include "core/ports/settings_store.h"
 #include "core/schedule/field_number.h"
 #include "core/schedule/normalise_field.h"
@@ -61,7 +62,10 @@ std::optional<Texts::CannotRing> cannotRing(const QString& typed)
 
 } // namespace
 
-Schedule::Schedule(SettingsStore& store, QObject* parent) : QObject(parent), m_store(store) {}
+Schedule::Schedule(SettingsStore& store, QObject* parent) : QObject(parent), m_store(store)
+{
+    qRegisterMetaType<Holidays>();
+}
 
 QString Schedule::shutdownTimeText() const
 {
@@ -73,7 +77,9 @@ BellTimes Schedule::bellTimes() const
     std::array<BellTimes::Period, kPeriods> periods;
     for (int p = 1; p <= kPeriods; ++p)
         periods[size_t(p - 1)] = { boardText(p), row(p).count, row(p).length, boardDays(p) };
-    return BellTimes(periods, shutdownTimeText(), row(kShutdownSlot).days);
+    BellTimes times(periods, shutdownTimeText(), row(kShutdownSlot).days);
+    times.setHolidays(m_holidays);
+    return times;
 }
 
 // ---------------------------------------------------------------- start-up, save, cancel
@@ -112,6 +118,8 @@ void Schedule::Load()
     else if (!firstStart.ok())
         notice << Texts::defaultScheduleNotSaved(firstStart, m_store.location());
     notice << m_daysNotRead;
+    if (!m_holidayFaults.isEmpty())
+        notice << Texts::holidaysDropped(m_holidayFaults);
     const bool fault = !notice.isEmpty();
     if (const QString copy = m_store.takeDamagedCopy(); !copy.isEmpty())
         notice << Texts::damagedCopyKept(copy);
@@ -170,6 +178,8 @@ void Schedule::SaveSchedule()
         if (!days.isEveryDay() || m_store.contains(Section::days(), Key::days(n)))
             entries.append({ Section::days(), Key::days(n), days.storeText() });
     }
+    // The days off, in the same step.
+    entries += holidayEntries(m_editedHolidays, m_store);
     if (!m_store.save(entries)) {
         tell({ Texts::scheduleNotSaved(m_store.lastSaveStatus(), m_store.location(), anyBellTimeInUse()) }, true);
         return;
@@ -185,6 +195,8 @@ void Schedule::SaveSchedule()
     if (!read.ok())
         notice << Texts::scheduleNotRead(read, m_store.location());
     notice << m_daysNotRead;
+    if (!m_holidayFaults.isEmpty())
+        notice << Texts::holidaysDropped(m_holidayFaults);
     const bool fault = !notice.isEmpty();
     if (const QString copy = m_store.takeDamagedCopy(); !copy.isEmpty())
         notice << Texts::damagedCopyKept(copy);
@@ -203,6 +215,8 @@ void Schedule::CancelEdit()
     if (!read.ok())
         notice << Texts::scheduleNotRead(read, m_store.location());
     notice << m_daysNotRead;
+    if (!m_holidayFaults.isEmpty())
+        notice << Texts::holidaysDropped(m_holidayFaults);
     tell(notice, !notice.isEmpty());
     showBellState(read);
 }
@@ -216,6 +230,25 @@ void Schedule::readAll()
     readLengths();
     // Last: a store that never chose days is read exactly as before, then found every day.
     readDays();
+    readHolidays();
+}
+
+void Schedule::readHolidays()
+{
+    const StoredHolidays stored = readStoredHolidays(m_store);
+    m_holidays = stored.holidays;
+    m_editedHolidays = stored.holidays;
+    m_holidayFaults.clear();
+    for (const StoredHolidays::Fault& f : stored.faults)
+        m_holidayFaults.append(f.key + QStringLiteral(": ") + f.reason);
+    if (!m_holidayFaults.isEmpty())
+        m_store.keepCopyBeforeNextSave();
+    emit holidaysShown(m_editedHolidays);
+}
+
+void Schedule::setHolidays(const Holidays& holidays)
+{
+    m_editedHolidays = holidays;
 }
 
 void Schedule::tell(const QStringList& notice, bool fault)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/holidays/holidays.h"
 #include "core/ports/settings_store.h"
 #include "core/schedule/bell_times.h"
 #include "core/schedule/period_table.h"
@@ -67,6 +68,10 @@ public:
     // a read of the store): the same revision, the same bell times.
     quint64 revision() const { return m_revision; }
     // The texts of the hours and minutes last read from the store (the board is made of them).
+    // The days off last read from the store: on them no bell time rings.
+    const Holidays& holidays() const { return m_holidays; }
+    // The days off as the editor holds them, saved or not.
+    const Holidays& editedHolidays() const { return m_editedHolidays; }
     const QString& storedHour(int n) const { return m_storedHour[size_t(n - 1)]; }
     const QString& storedMinute(int n) const { return m_storedMinute[size_t(n - 1)]; }
 
@@ -97,6 +102,8 @@ public slots:
     void setLength(int period, const QString& text);
     // The shutdown switch; switched off, the shutdown time shows "no" and cannot be picked.
     void setShutdownSwitch(bool on);
+    // The days off as edited: stored by the next save, thrown away by a cancel.
+    void setHolidays(const orvana::Holidays& holidays);
     // The days of period n, or of the shutdown time (kShutdownSlot). No day at all is not
     // taken: a time that should not come is switched off with its hour.
     void setDays(int n, orvana::Days days);
@@ -114,12 +121,15 @@ signals:
     void noticeShown(const QString& text);
     // The line that says why no bell will ring; empty while some bell time is in use.
     void bellStateShown(const QString& text);
+    // The days off the editor holds, at the start and whenever they are read again.
+    void holidaysShown(const orvana::Holidays& holidays);
 
 private:
     void readHours();
     void readMinutes();
     void readCounts();
     void readLengths();
+    void readHolidays();
     void readDays();
     // "1" switches the shutdown on, anything else leaves it off; the time follows the switch.
     void putShutdownSwitch(const QString& stored);
@@ -145,6 +155,9 @@ private:
     std::array<Days, kPeriods> m_boardDays;
     QStringList m_daysNotRead; // what the last read found in the days keys that is no days
     bool m_faultTold = false; // the last notice told of a fault
+    Holidays m_holidays;
+    Holidays m_editedHolidays;
+    QStringList m_holidayFaults; // entries of the store that are no day off, as told
     quint64 m_revision = 0;
 };
 

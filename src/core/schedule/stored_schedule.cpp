@@ -1,5 +1,7 @@
 #include "core/schedule/stored_schedule.h"
 
+#include "core/holidays/stored_holidays.h"
+
 namespace orvana {
 
 bool startRecorded(SettingsStore& store)
@@ -114,6 +116,7 @@ StoredSchedule readStoredSchedule(SettingsStore& store)
     }
 
     s.times = BellTimes(periods, shutdownTime, shutdown.days);
+    s.times.setHolidays(readStoredHolidays(store).holidays);
     return s;
 }
 
