@@ -87,7 +87,10 @@ stage "threads with ThreadSanitizer"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" -DORVANA_TSAN=ON -DORVANA_TESTS=ON \
     -DORVANA_BENCH=OFF >/dev/null
 cmake --build build-tsan -j"$jobs" --target threaded_tests
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp"
+# Qt's own libraries are not instrumented: what they do themselves (Qt Test's watchdog thread
+# handing over to the main thread at the end of a run) is not judged; every access of the
+# project's code is, whichever library called it.
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=$PWD/tests/tsan.supp"
 # Without address-space randomisation: this compiler's ThreadSanitizer refuses to start on kernels
 # that randomise more bits of it than it knows of.
 (cd build-tsan && setarch "$(uname -m)" -R ctest --output-on-failure -j2 --timeout 600 -L '^threads$')
