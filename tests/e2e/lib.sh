@@ -323,6 +323,20 @@ e2e_start_session_bus() {
     E2E_BUS=$(head -n1 "$E2E_TMP/bus.address")
 }
 
+# A recording desktop notification service (notify_recorder.py) on the private session bus of
+# e2e_start_session_bus: each notification one line of E2E_NOTES, "<app>\t<summary>\t<body>".
+e2e_start_notification_recorder() {
+    /usr/bin/python3 -c 'import dbus, dbus.mainloop.glib; from gi.repository import GLib' 2>/dev/null ||
+        e2e_die "python3-dbus or python3-gi is missing (scripts/setup.sh --tests installs them)"
+    E2E_NOTES=$E2E_TMP/notifications.log
+    : >"$E2E_NOTES"
+    DBUS_SESSION_BUS_ADDRESS=$E2E_BUS /usr/bin/python3 "$ORVANA_SOURCE_DIR/tests/e2e/notify_recorder.py" "$E2E_NOTES" \
+        "$E2E_TMP/notes.ready" >"$E2E_TMP/recorder.log" 2>&1 &
+    E2E_PIDS+=("$!")
+    e2e_wait_until 10 test -e "$E2E_TMP/notes.ready" ||
+        e2e_die "the notification recorder did not start: $(cat "$E2E_TMP/recorder.log")"
+}
+
 # An X11 notification area (trayer) on the test's display: its process in E2E_TRAY, its panel's
 # window in E2E_TRAY_PANEL.
 e2e_start_trayer() {

@@ -4,18 +4,10 @@
 # switch synchronisation on. A copy beside it on a synchronised clock says nothing.
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib.sh"
 
-python=/usr/bin/python3
-"$python" -c 'import dbus, dbus.mainloop.glib; from gi.repository import GLib' 2>/dev/null ||
-    e2e_die "python3-dbus or python3-gi is missing (scripts/setup.sh --tests installs them)"
-
 e2e_start_session_bus
 bus=$E2E_BUS
-notes=$E2E_TMP/notifications.log
-: >"$notes"
-DBUS_SESSION_BUS_ADDRESS=$bus "$python" "$ORVANA_SOURCE_DIR/tests/e2e/notify_recorder.py" "$notes" "$E2E_TMP/notes.ready" \
-    >"$E2E_TMP/recorder.log" 2>&1 &
-E2E_PIDS+=("$!")
-e2e_wait_until 10 test -e "$E2E_TMP/notes.ready" || e2e_die "the notification recorder did not start: $(cat "$E2E_TMP/recorder.log")"
+e2e_start_notification_recorder
+notes=$E2E_NOTES
 clock_notes() { grep -c 'timedatectl set-ntp true' "$notes" || true; }
 
 # Two copies side by side: one on a clock that is not synchronised, one on a clock that is.

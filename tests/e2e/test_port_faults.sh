@@ -8,21 +8,14 @@
 #    opening it; once it is there the fault clears, once, and the bell rings through it.
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib.sh"
 
-python=/usr/bin/python3
-"$python" -c 'import dbus, dbus.mainloop.glib; from gi.repository import GLib' 2>/dev/null ||
-    e2e_die "python3-dbus or python3-gi is missing (scripts/setup.sh --tests installs them)"
 [[ -n "${ORVANA_PIXELS:-}" && -x "$ORVANA_PIXELS" ]] || e2e_die "ORVANA_PIXELS does not name the pixel reader"
 
 # ---------------------------------------------------------------- the private session bus
 
 e2e_start_session_bus
 bus=$E2E_BUS
-notes=$E2E_TMP/notifications.log
-: >"$notes"
-DBUS_SESSION_BUS_ADDRESS=$bus "$python" "$ORVANA_SOURCE_DIR/tests/e2e/notify_recorder.py" "$notes" "$E2E_TMP/notes.ready" \
-    >"$E2E_TMP/recorder.log" 2>&1 &
-E2E_PIDS+=("$!")
-e2e_wait_until 10 test -e "$E2E_TMP/notes.ready" || e2e_die "the notification recorder did not start: $(cat "$E2E_TMP/recorder.log")"
+e2e_start_notification_recorder
+notes=$E2E_NOTES
 
 # Notifications (their bodies) that name $1.
 notes_about() { awk -F '\t' -v port="$1" 'index($3, port) { print $3 }' "$notes"; }
