@@ -26,7 +26,6 @@ public:
     int CommPort = 0;
     QString Settings;
 
-    SerialLine& port() { return m_port; }
     // The device the line uses.
     const QString& portPath() const { return m_portPath; }
 
