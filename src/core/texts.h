@@ -2,8 +2,6 @@
 
 #include "core/bell/line_fault.h"
 #include "core/ports/port_inspector.h"
-
-#include "core/ports/settings_store.h"
 #include "core/schedule/days.h"
 
 #include <QDate>
@@ -54,36 +52,6 @@ QString notificationTitle();
 QString clockNotSynchronisedShort(); // on the device panel
 QString clockNotSynchronised();      // in full: what it means, and how to switch synchronisation on
 QString clockNotificationTitle();
-
-// ---- what the user is told about the store and the save (one message may join several)
-
-// Why the store could not be read or written, in a few words.
-QString storeReason(const StoreStatus& status);
-// A save the store refused. `bellStillRings`: the board still holds bell times.
-QString scheduleNotSaved(const StoreStatus& status, const QString& location, bool bellStillRings);
-// The first start could not write the default schedule.
-QString defaultScheduleNotSaved(const StoreStatus& status, const QString& location);
-// The store exists but cannot be read: nothing rings, and it is not replaced.
-QString scheduleNotRead(const StoreStatus& status, const QString& location);
-// Days off in the store that could not be read: dropped, each "key: why".
-QString holidaysDropped(const QStringList& faults);
-// A damaged store was copied aside before it was replaced.
-QString damagedCopyKept(const QString& copyPath);
-// Periods the save switched off because their count or length cannot ring: a heading, then
-// one line for each period.
-QString periodsSwitchedOff();
-enum class CannotRing { NoNumber, BelowOne, TooLarge };
-QString countCannotRing(const QString& typed, CannotRing why);
-QString lengthCannotRing(const QString& typed, CannotRing why);
-QString periodSwitchedOff(int period, const QString& reasons);
-
-// A days value in the store that is no days: the time comes every day until it is saved.
-// `n` is the period, or kShutdownSlot for the shutdown time.
-QString daysNotRead(int n, const QString& key, const QString& value);
-
-// ---- the line in the window that says no bell will ring
-QString noBellTimeInUse();
-QString scheduleCannotBeRead();
 
 // ---- the days of the week (1 Monday ... 7 Sunday)
 QString dayShort(int day); // "จ", "อ", "พ", "พฤ", "ศ", "ส", "อา"

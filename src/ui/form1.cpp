@@ -5,6 +5,7 @@
 #include "ui/days_control.h"
 #include "ui/fonts.h"
 #include "ui/holidays_window.h"
+#include "ui/texts.h"
 #include "ui/twips.h"
 
 #include "core/schedule/period_table.h"
@@ -400,8 +401,9 @@ constexpr int kShownTopTwips = 1200;
 constexpr int kFullHeightTwips = 6165;
 } // namespace
 
-void Form1::showStoreNotice(const QString& text)
+void Form1::showStoreReport(const ScheduleReport& report)
 {
+    const QString text = Texts::storeNotice(report);
     // Where the window stands popped up: the notice must leave its buttons within reach.
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const int screenTop = screen ? screen->geometry().top() : 0;
@@ -409,8 +411,9 @@ void Form1::showStoreNotice(const QString& text)
     m_platform.messages.showNotice(Texts::programTitle(), text, shown);
 }
 
-void Form1::showBellState(const QString& text)
+void Form1::showBellState(BellState state)
 {
+    const QString text = Texts::bellStateLine(state);
     bellStateLine->setText(text);
     bellStateLine->setVisible(!text.isEmpty());
     wishLabel->setVisible(text.isEmpty());

@@ -4,6 +4,7 @@
 #include "core/ports/clock_sync.h"
 #include "core/ports/timer.h"
 #include "core/schedule/days.h"
+#include "core/schedule/schedule_report.h"
 #include "core/texts.h"
 #include "platform/platform.h"
 #include "ui/widgets.h"
@@ -40,6 +41,7 @@ class HolidaysWindow;
 //   ui/accessibility.cpp       what a screen reader is told
 //   ui/days_control.cpp        the days of the week of each time in the editor
 //   ui/wiring.cpp              the connections to the bell controller
+//   ui/texts.cpp               the Thai texts made of what the schedule reports
 //   ui/holidays_window.cpp     the days off, in a window of their own opened from the editor
 class Form1 : public QWidget {
     Q_OBJECT
@@ -196,8 +198,10 @@ public slots:
     void hideCountdown();
     void showShutdownFailure(const QString& message, const QString& detail);
     void showNotice(const QString& text);      // a bell or the shutdown found late or missed
-    void showStoreNotice(const QString& text); // what the store refused or found, in a box
-    void showBellState(const QString& text);   // why no bell will ring, where the wish line stands
+    // What the schedule reports of the store (what it refused or found), in a box.
+    void showStoreReport(const orvana::ScheduleReport& report);
+    // Why no bell will ring, where the wish line stands; the wish line while the bell rings.
+    void showBellState(orvana::BellState state);
     void setShutdownButtonsVisible(bool visible);
     void applyWindowHeight(int twips);
     void applyWindowTop(int twips);

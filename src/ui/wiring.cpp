@@ -40,9 +40,9 @@ void startBell(Form2& tray, BellController& core)
     QObject::connect(&core, &BellController::portsListed, window, &Form1::showPorts);
     QObject::connect(&core, &BellController::portChoiceNotSaved, window, &Form1::showPortNotSaved);
     QObject::connect(&core, &BellController::clockSyncChanged, &tray, &Form2::showClockSync);
-    QObject::connect(schedule, &Schedule::noticeShown, window, &Form1::showStoreNotice);
+    QObject::connect(schedule, &Schedule::storeReported, window, &Form1::showStoreReport);
     QObject::connect(schedule, &Schedule::holidaysShown, window, &Form1::keepHolidays);
-    QObject::connect(schedule, &Schedule::bellStateShown, window, &Form1::showBellState);
+    QObject::connect(schedule, &Schedule::bellStateReported, window, &Form1::showBellState);
 
     // What the user does, handed over.
     QObject::connect(window, &Form1::saveRequested, &core, &BellController::SaveSchedule);

@@ -1,6 +1,7 @@
 // Days off as the bell keeps them: no bell time rings on one, late or not, while the shutdown
 // keeps its own days; the next bell is found after a term break; the line of the next bell says
-// that today is a day off. Virtual time, the store's days off as a person would type them.
+// that today is a day off; an entry that is no day off is reported, and copied aside before a
+// save leaves it out. Virtual time, the store's days off as a person would type them.
 #include "bell_fixture.h"
 #include "core_harness.h"
 
@@ -21,9 +22,11 @@ const QDate kMonday(2026, 3, 2);
 struct DaysOff {
     CoreHarness h;
     QStringList lines; // what the next bell's line said
+    QList<ScheduleReport> reports; // what the schedule reported of the store
     explicit DaysOff(const QStringList& holidays, const QTime& start = QTime(7, 59, 50))
         : h(QDateTime(kMonday, start))
     {
+        QObject::connect(&h.schedule(), &Schedule::storeReported, [this](const ScheduleReport& r) { reports.append(r); });
         writeDefaultSchedule(h.store);
         h.store.set(QStringLiteral("Time"), Key::hour(kShutdownSlot), QStringLiteral("17"));
         h.store.set(QStringLiteral("Time"), Key::minute(kShutdownSlot), QStringLiteral("30"));
@@ -106,6 +109,38 @@ private slots:
         QVERIFY(!c.lines.isEmpty());
         QVERIFY2(c.lines.last().startsWith(QStringLiteral("วันนี้วันหยุด: ปิดภาคเรียน")), qPrintable(c.lines.last()));
         QVERIFY2(c.lines.last().contains(QStringLiteral("(อีก 70 วัน)")), qPrintable(c.lines.last()));
+    }
+
+    // An entry of the store that is no day off (a date typed by hand the Thai way) is dropped,
+    // and reported with its key, its text and why, at the start and at every read of the store
+    // until a save leaves it out; the save first keeps a copy of the store as it was. The other
+    // entries hold.
+    void anEntryThatIsNoDayOffIsReportedAndDropped()
+    {
+        DaysOff c({ QStringLiteral("2026-03-02 วันหยุดชดเชย"), QStringLiteral("3/3/2569") });
+        QCOMPARE(c.reports.size(), 1);
+        const ScheduleReport started = c.reports.first();
+        QCOMPARE(started.holidaysDropped.size(), 1);
+        QCOMPARE(started.holidaysDropped.first().key, QStringLiteral("holiday2"));
+        QCOMPARE(started.holidaysDropped.first().value, QStringLiteral("3/3/2569"));
+        QVERIFY(!started.holidaysDropped.first().reason.isEmpty());
+        QVERIFY(started.isFault());
+        QVERIFY(c.h.schedule().holidays().isDayOff(kMonday));
+        QVERIFY(!c.h.schedule().holidays().isDayOff(kMonday.addDays(1)));
+
+        c.h.core.CancelEdit();
+        QCOMPARE(c.reports.size(), 2);
+        QCOMPARE(c.reports.last().holidaysDropped, started.holidaysDropped);
+
+        c.h.core.SaveSchedule();
+        QCOMPARE(c.h.store.copiesKept, 1);
+        QCOMPARE(c.h.store.copiedValue(Holidays::storeSection(), QStringLiteral("holiday2")), QStringLiteral("3/3/2569"));
+        QCOMPARE(c.h.store.get(Holidays::storeSection(), QStringLiteral("holiday2")), QString());
+        QCOMPARE(c.reports.size(), 3);
+        QCOMPARE(c.reports.last().holidaysDropped, QList<StoredHolidays::Fault>());
+        QCOMPARE(c.reports.last().damagedCopy, c.h.store.path + QStringLiteral(".damaged-1"));
+        QVERIFY(!c.reports.last().isFault()); // the copy is told once; nothing is wrong any more
+        QVERIFY(c.h.schedule().holidays().isDayOff(kMonday));
     }
 
     // Days off that cover everything for more than two years: no next bell is named.

@@ -6,7 +6,6 @@
 #include "core_harness.h"
 
 #include "core/schedule/period_table.h"
-#include "core/texts.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -625,14 +624,14 @@ private slots:
         });
         QCOMPARE(e.schedule().boardDays(1), Days::everyDay());
         QCOMPARE(e.schedule().row(kShutdownSlot).days, Days::everyDay());
-        // The start told of both (the window shows what the schedule said last).
-        QSignalSpy told(&e.schedule(), &Schedule::noticeShown);
+        // The start reported both (a cancel reads the store again, and reports them again).
+        QSignalSpy told(&e.schedule(), &Schedule::storeReported);
         e.cancel();
         QCOMPARE(told.size(), 1);
-        const QString notice = told.first().first().toString();
-        QVERIFY2(notice.contains(Texts::daysNotRead(1, QStringLiteral("days1"), QStringLiteral("Mon-Fry"))), qPrintable(notice));
-        QVERIFY2(notice.contains(Texts::daysNotRead(kShutdownSlot, QStringLiteral("days25"), QStringLiteral("weekdays"))),
-                 qPrintable(notice));
+        const ScheduleReport notice = told.first().first().value<ScheduleReport>();
+        QCOMPARE(notice.daysNotRead,
+                 (QList<ScheduleReport::DaysNotRead> { { 1, QStringLiteral("days1"), QStringLiteral("Mon-Fry") },
+                                                       { kShutdownSlot, QStringLiteral("days25"), QStringLiteral("weekdays") } }));
         e.h.advanceTo(QTime(8, 0, 30));
         QCOMPARE(e.h.edges().size(), 10); // Monday: period 1 rang
 
@@ -642,9 +641,9 @@ private slots:
         QCOMPARE(e.h.store.copiedValue(Section::days(), Key::days(1)), QStringLiteral("Mon-Fry"));
         QCOMPARE(e.h.store.get(Section::days(), Key::days(1)), QStringLiteral("Mon,Tue,Wed,Thu,Fri,Sat,Sun"));
         QCOMPARE(told.size(), 1);
-        const QString saved = told.first().first().toString();
-        QVERIFY2(saved.contains(Texts::damagedCopyKept(e.h.store.path + QStringLiteral(".damaged-1"))), qPrintable(saved));
-        QVERIFY2(!saved.contains(QStringLiteral("Mon-Fry")), qPrintable(saved));
+        const ScheduleReport saved = told.first().first().value<ScheduleReport>();
+        QCOMPARE(saved.damagedCopy, e.h.store.path + QStringLiteral(".damaged-1"));
+        QCOMPARE(saved.daysNotRead, QList<ScheduleReport::DaysNotRead>()); // saved over: no longer there
         e.save();
         QCOMPARE(e.h.store.copiesKept, 1);
     }

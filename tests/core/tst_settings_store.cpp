@@ -3,7 +3,6 @@
 #include "platform/ini_settings_store.h"
 
 #include "core/schedule/schedule.h"
-#include "core/texts.h"
 
 #include <QDir>
 #include <QFile>
@@ -503,18 +502,20 @@ private slots:
         writeBytes(path(), byHand);
         IniSettingsStore store(path());
         Schedule schedule(store);
-        QSignalSpy told(&schedule, &Schedule::noticeShown);
+        QSignalSpy told(&schedule, &Schedule::storeReported);
+        const auto report = [&](qsizetype i) { return told.at(i).first().value<ScheduleReport>(); };
         schedule.Load();
         QCOMPARE(schedule.boardDays(3), Days::everyDay());
         QCOMPARE(told.size(), 1);
-        QVERIFY(told.first().first().toString().contains(Texts::daysNotRead(3, QStringLiteral("days3"), QStringLiteral("Mon-Fry"))));
+        QCOMPARE(report(0).daysNotRead,
+                 (QList<ScheduleReport::DaysNotRead> { { 3, QStringLiteral("days3"), QStringLiteral("Mon-Fry") } }));
         QVERIFY(damagedCopies(dir()).isEmpty()); // read only, so far
         schedule.setDays(3, Days::none().with(3, true));
         schedule.SaveSchedule();
         const QStringList copies = damagedCopies(dir());
         QCOMPARE(copies.size(), 1);
         QCOMPARE(readBytes(m_tmp->filePath(copies.first())), byHand);
-        QVERIFY(told.last().first().toString().contains(m_tmp->filePath(copies.first())));
+        QCOMPARE(report(told.size() - 1).damagedCopy, m_tmp->filePath(copies.first()));
         QCOMPARE(readBytes(path()), started + "\n[Days]\ndays3=Wed\n");
         schedule.SaveSchedule();
         QCOMPARE(damagedCopies(dir()).size(), 1);

@@ -1,8 +1,9 @@
 // The schedule on a store that fails, driven through the store's port in virtual time: saves it
 // refuses, a disk that fills part-way through a save, a store that cannot be read at the start,
 // a first start it will not write, and counts and lengths that cannot ring. Read are what the
-// user is told (the notice and the line under the board), what the board and the editor hold,
-// what the store holds, and what the bell line did.
+// schedule reports (of the store, and whether the bell rings), what the board and the editor
+// hold, what the store holds, and what the bell line did. The texts a window makes of the
+// reports are the window's (tests/ui/tst_store_notices.cpp).
 #include "core/bell/bell_controller.h"
 #include "memory_settings_store.h"
 #include "recording_command_starter.h"
@@ -57,6 +58,14 @@ private:
     MemorySettingsStore& m_memory;
     StoreStatus m_status;
 };
+
+// A report on the store at `location` that tells nothing yet: each test adds what it expects.
+ScheduleReport reportOn(const QString& location)
+{
+    ScheduleReport r;
+    r.location = location;
+    return r;
+}
 
 struct Period {
     int n;
@@ -127,14 +136,20 @@ struct Core {
                 on << QDateTime::fromMSecsSinceEpoch(e.atNs / 1'000'000, QTimeZone::utc()).toString(QStringLiteral("HH:mm:ss"));
         return on;
     }
-    QStringList notices() const
+    QList<ScheduleReport> reports() const
     {
-        QStringList texts;
-        for (const QList<QVariant>& args : noticeSpy)
-            texts << args.first().toString();
-        return texts;
+        QList<ScheduleReport> all;
+        for (const QList<QVariant>& args : reportSpy)
+            all << args.first().value<ScheduleReport>();
+        return all;
     }
-    QString line() const { return lineSpy.isEmpty() ? QStringLiteral("(never said)") : lineSpy.last().first().toString(); }
+    // Whether the bell rings, as last reported; nothing when never reported.
+    std::optional<BellState> bellState() const
+    {
+        if (bellStateSpy.isEmpty())
+            return std::nullopt;
+        return bellStateSpy.last().first().value<BellState>();
+    }
 
     VirtualClock clock;
     VirtualTimerDriver timers;
@@ -143,8 +158,8 @@ struct Core {
     RecordingSerialLine serial;
     RecordingCommandStarter commands;
     BellController core { timers, serial, commands, store };
-    QSignalSpy noticeSpy { &core.schedule(), &Schedule::noticeShown };
-    QSignalSpy lineSpy { &core.schedule(), &Schedule::bellStateShown };
+    QSignalSpy reportSpy { &core.schedule(), &Schedule::storeReported };
+    QSignalSpy bellStateSpy { &core.schedule(), &Schedule::bellStateReported };
     QSignalSpy popUps { &core, &BellController::windowShowWanted };
 };
 
@@ -153,30 +168,29 @@ struct Core {
 class StoreFaultsTest : public QObject {
     Q_OBJECT
 private slots:
-    // A save the store refuses says that the schedule was not saved, why and where; the editor
-    // keeps what the user typed, the board and the bell keep what is stored, and a second save,
-    // once the store takes it again, stores the edits and withdraws the notice.
+    // A save the store refuses reports that the schedule was not saved, why and where, and that
+    // the bell still rings; the editor keeps what the user typed, the board and the bell keep
+    // what is stored, and a second save, once the store takes it again, stores the edits and
+    // withdraws the report.
     void refusedSaveKeepsTheEditorAndTheBoard_data()
     {
         QTest::addColumn<int>("problem");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("read-only") << int(StoreProblem::ReadOnly) << QStringLiteral("ไฟล์หรือโฟลเดอร์ที่เก็บไฟล์เป็นแบบอ่านอย่างเดียว");
-        QTest::newRow("disk full") << int(StoreProblem::DiskFull) << QStringLiteral("ดิสก์เต็ม");
-        QTest::newRow("file there but unreadable") << int(StoreProblem::Unreadable) << QStringLiteral("อ่านไฟล์เดิมไม่ได้ โปรแกรมจึงไม่เขียนทับ");
-        QTest::newRow("folder in the file's place") << int(StoreProblem::NotAFile) << QStringLiteral("ที่ตั้งของไฟล์เป็นโฟลเดอร์ ไม่ใช่ไฟล์");
-        QTest::newRow("other, in the system's words") << int(StoreProblem::Failed) << QStringLiteral("ระบบแจ้งว่า test");
+        QTest::newRow("read-only") << int(StoreProblem::ReadOnly);
+        QTest::newRow("disk full") << int(StoreProblem::DiskFull);
+        QTest::newRow("file there but unreadable") << int(StoreProblem::Unreadable);
+        QTest::newRow("folder in the file's place") << int(StoreProblem::NotAFile);
+        QTest::newRow("other, in the system's words") << int(StoreProblem::Failed);
     }
     void refusedSaveKeepsTheEditorAndTheBoard()
     {
         QFETCH(int, problem);
-        QFETCH(QString, reason);
         Core c(QTime(7, 59, 0));
         c.storePeriods({ { 2, "8", "00", "1", "1" } });
         c.core.Load();
         const QMap<QString, QString> before = c.stored();
         const QStringList board = c.board();
-        QCOMPARE(c.notices(), QStringList());
-        QCOMPARE(c.line(), QString());
+        QCOMPARE(c.reports(), QList<ScheduleReport>());
+        QCOMPARE(c.bellState(), BellState::Rings);
 
         c.memory.failWrites = true;
         c.memory.writeProblem = StoreProblem(problem);
@@ -188,10 +202,11 @@ private slots:
         c.schedule().setMinute(kShutdownSlot, QStringLiteral("30"));
         c.core.SaveSchedule();
 
-        QCOMPARE(c.notices(),
-                 QStringList { QStringLiteral("ไม่ได้บันทึกตารางเวลา: ") + reason + QStringLiteral("\nไฟล์: ") + kPath
-                               + QStringLiteral("\nสิ่งที่แก้ไขยังอยู่ในหน้าแก้ไขเวลา แก้ปัญหาแล้วกดบันทึกอีกครั้ง"
-                                                "\nออดยังดังตามตารางเวลาที่บันทึกไว้เดิม") });
+        ScheduleReport refused = reportOn(kPath);
+        refused.notSaved = { StoreProblem(problem), QStringLiteral("test") };
+        refused.bellStillRings = true;
+        QCOMPARE(c.reports(), QList<ScheduleReport> { refused });
+        QCOMPARE(c.bellState(), BellState::Rings); // a refused save changes nothing that rings
         QCOMPARE(c.stored(), before);
         QCOMPARE(c.board(), board);
         // As typed, not cleaned up and not read back.
@@ -206,8 +221,8 @@ private slots:
 
         c.memory.failWrites = false;
         c.core.SaveSchedule();
-        QCOMPARE(c.notices().size(), 2);
-        QCOMPARE(c.notices().last(), QString()); // the notice of the refusal goes
+        QCOMPARE(c.reports().size(), 2);
+        QVERIFY(c.reports().last().isEmpty()); // the report of the refusal is withdrawn
         const QMap<QString, QString> after = c.stored();
         QCOMPARE(after[Key::hour(2)], QStringLiteral("9"));
         QCOMPARE(after[Key::count(2)], QStringLiteral("2"));
@@ -234,13 +249,14 @@ private slots:
 
         QCOMPARE(c.stored(), before);
         QCOMPARE(c.schedule().boardText(2), QStringLiteral("8:00:00"));
-        QVERIFY(c.notices().value(0).startsWith(QStringLiteral("ไม่ได้บันทึกตารางเวลา: ดิสก์เต็ม\n")));
+        QCOMPARE(c.reports().size(), 1);
+        QCOMPARE(c.reports().first().notSaved.problem, StoreProblem::DiskFull);
         c.advanceTo(QTime(9, 31, 0));
         QCOMPARE(c.ringsOn(), QStringList { "08:00:01" });
     }
 
-    // A store that exists but cannot be read: not written, not taken for a first start; the user
-    // is told with the file's name, the line says no bell is in use, and nothing rings. Mended,
+    // A store that exists but cannot be read: not written, not taken for a first start; it is
+    // reported with the file's name and why, the bell cannot ring, and nothing rings. Mended,
     // it is read again only by a cancel (not by the clock), and then rings.
     void anUnreadableStoreAtTheStartRingsNothingUntilReadAgain()
     {
@@ -251,11 +267,10 @@ private slots:
         c.core.Load();
 
         QVERIFY(c.memory.batches.isEmpty());
-        QCOMPARE(c.notices(),
-                 QStringList { QStringLiteral("อ่านไฟล์ตารางเวลาไม่ได้: ไม่มีสิทธิ์อ่านไฟล์\nไฟล์: ") + kPath
-                               + QStringLiteral("\nออดจะไม่ดังจนกว่าจะอ่านไฟล์ได้ และโปรแกรมจะไม่เขียนทับไฟล์นี้"
-                                                "\nแก้ไฟล์แล้วกดยกเลิกในหน้าแก้ไขเวลา หรือเปิดโปรแกรมใหม่") });
-        QCOMPARE(c.line(), QStringLiteral("อ่านไฟล์ตารางเวลาไม่ได้ จึงไม่มีเวลาออดที่ใช้งาน"));
+        ScheduleReport notRead = reportOn(kPath);
+        notRead.notRead = { StoreProblem::NoPermission, QStringLiteral("test") };
+        QCOMPARE(c.reports(), QList<ScheduleReport> { notRead });
+        QCOMPARE(c.bellState(), BellState::CannotBeRead);
         QCOMPARE(c.board(), QStringList(kPeriods, kNotInUse));
         c.advanceTo(QTime(8, 0, 30));
         QCOMPARE(c.ringsOn(), QStringList());
@@ -265,8 +280,9 @@ private slots:
         c.advanceTo(QTime(9, 0, 30));
         QCOMPARE(c.ringsOn(), QStringList());
         c.core.CancelEdit();
-        QCOMPARE(c.line(), QString());
-        QCOMPARE(c.notices().last(), QString());
+        QCOMPARE(c.bellState(), BellState::Rings);
+        QCOMPARE(c.reports().size(), 2);
+        QVERIFY(c.reports().last().isEmpty());
         QCOMPARE(c.schedule().boardText(4), QStringLiteral("10:00:00"));
         c.advanceTo(QTime(10, 0, 30));
         QCOMPARE(c.ringsOn(), QStringList { "10:00:01" });
@@ -274,7 +290,7 @@ private slots:
         QVERIFY(c.memory.batches.isEmpty());
     }
 
-    // The first start on a store that will not take the default schedule: said so, with why and
+    // The first start on a store that will not take the default schedule: reported, with why and
     // where; the default schedule waits in the editor, and the board holds what is stored
     // (nothing). A save, once the store takes it, stores it and rings it.
     void aRefusedFirstStartKeepsTheDefaultScheduleInTheEditor()
@@ -285,12 +301,10 @@ private slots:
 
         QCOMPARE(c.memory.batches.size(), 1);
         QCOMPARE(c.memory.size(), 0);
-        QCOMPARE(c.notices(),
-                 QStringList { QStringLiteral("ไม่ได้บันทึกตารางเวลาเริ่มต้น: ไฟล์หรือโฟลเดอร์ที่เก็บไฟล์เป็นแบบอ่านอย่างเดียว\nไฟล์: ")
-                               + kPath
-                               + QStringLiteral("\nตารางเวลาเริ่มต้นอยู่ในหน้าแก้ไขเวลา แก้ปัญหาแล้วกดบันทึก"
-                                                "\nขณะนี้ไม่มีเวลาออดที่ใช้งาน") });
-        QCOMPARE(c.line(), QStringLiteral("ขณะนี้ไม่มีเวลาออดที่ใช้งาน"));
+        ScheduleReport notSaved = reportOn(kPath);
+        notSaved.defaultNotSaved = { StoreProblem::ReadOnly, QStringLiteral("test") };
+        QCOMPARE(c.reports(), QList<ScheduleReport> { notSaved });
+        QCOMPARE(c.bellState(), BellState::NothingInUse);
         QCOMPARE(c.board(), QStringList(kPeriods, kNotInUse));
         QCOMPARE(c.schedule().row(1).hour, QStringLiteral("8"));
         QCOMPARE(c.schedule().row(2).count, QStringLiteral("3"));
@@ -302,40 +316,47 @@ private slots:
         c.core.SaveSchedule();
         QCOMPARE(c.stored()[Key::hour(2)], QStringLiteral("9"));
         QCOMPARE(c.stored()[Key::count(25)], QStringLiteral("0"));
-        QCOMPARE(c.line(), QString());
-        QCOMPARE(c.notices().last(), QString());
+        QCOMPARE(c.bellState(), BellState::Rings);
+        QCOMPARE(c.reports().size(), 2);
+        QVERIFY(c.reports().last().isEmpty());
         c.advanceTo(QTime(9, 0, 30));
         QCOMPARE(c.ringsOn(), (QStringList { "09:00:01", "09:00:06", "09:00:11" }));
     }
 
     // A count or length that cannot ring switches its period off at the save, and the save
-    // says which period and why; the window never pops up for it. One that rounds to 1 or more
-    // rings. A period already off is not told of again.
+    // reports which period, which field, as typed, and why; the window never pops up for it.
+    // One that rounds to 1 or more rings. A period already off is not reported again.
     void countsAndLengthsThatCannotRing_data()
     {
+        constexpr int kRings = -1;
+        constexpr int kNoNumber = int(CannotRingNumber::NoNumber);
+        constexpr int kBelowOne = int(CannotRingNumber::BelowOne);
+        constexpr int kTooLarge = int(CannotRingNumber::TooLarge);
         QTest::addColumn<QString>("count");
         QTest::addColumn<QString>("length");
-        QTest::addColumn<QString>("told"); // the line of period 3, empty when it rings
-        QTest::newRow("count -3") << "-3" << "1" << "ช่วงที่ 3: ครั้ง \"-3\" น้อยกว่า 1";
-        QTest::newRow("count .4") << ".4" << "1" << "ช่วงที่ 3: ครั้ง \".4\" น้อยกว่า 1";
-        QTest::newRow("count .5, half to even") << ".5" << "1" << "ช่วงที่ 3: ครั้ง \".5\" น้อยกว่า 1";
-        QTest::newRow("count 0") << "0" << "1" << "ช่วงที่ 3: ครั้ง \"0\" น้อยกว่า 1";
-        QTest::newRow("count abc") << "abc" << "1" << "ช่วงที่ 3: ครั้ง \"abc\" ไม่มีตัวเลข";
-        QTest::newRow("count empty") << "" << "1" << "ช่วงที่ 3: ครั้ง \"\" ไม่มีตัวเลข";
-        QTest::newRow("count a lone full stop") << "." << "1" << "ช่วงที่ 3: ครั้ง \".\" ไม่มีตัวเลข";
-        QTest::newRow("count too large for 16 bits") << "99999" << "1" << "ช่วงที่ 3: ครั้ง \"99999\" มากเกินไป";
-        QTest::newRow("length .5") << "1" << ".5" << "ช่วงที่ 3: ความยาว \".5\" น้อยกว่า 1";
-        QTest::newRow("length -1") << "1" << "-1" << "ช่วงที่ 3: ความยาว \"-1\" น้อยกว่า 1";
-        QTest::newRow("both") << "x" << "0" << "ช่วงที่ 3: ครั้ง \"x\" ไม่มีตัวเลข, ความยาว \"0\" น้อยกว่า 1";
-        QTest::newRow("count .6 rings once") << ".6" << "1" << "";
-        QTest::newRow("length 0.6 rings a second") << "1" << "0.6" << "";
-        QTest::newRow("count 1x rings") << "1x" << " 1" << "";
+        QTest::addColumn<int>("countWhy"); // why the count of period 3 cannot ring; kRings when it can
+        QTest::addColumn<int>("lengthWhy");
+        QTest::newRow("count -3") << "-3" << "1" << kBelowOne << kRings;
+        QTest::newRow("count .4") << ".4" << "1" << kBelowOne << kRings;
+        QTest::newRow("count .5, half to even") << ".5" << "1" << kBelowOne << kRings;
+        QTest::newRow("count 0") << "0" << "1" << kBelowOne << kRings;
+        QTest::newRow("count abc") << "abc" << "1" << kNoNumber << kRings;
+        QTest::newRow("count empty") << "" << "1" << kNoNumber << kRings;
+        QTest::newRow("count a lone full stop") << "." << "1" << kNoNumber << kRings;
+        QTest::newRow("count too large for 16 bits") << "99999" << "1" << kTooLarge << kRings;
+        QTest::newRow("length .5") << "1" << ".5" << kRings << kBelowOne;
+        QTest::newRow("length -1") << "1" << "-1" << kRings << kBelowOne;
+        QTest::newRow("both") << "x" << "0" << kNoNumber << kBelowOne;
+        QTest::newRow("count .6 rings once") << ".6" << "1" << kRings << kRings;
+        QTest::newRow("length 0.6 rings a second") << "1" << "0.6" << kRings << kRings;
+        QTest::newRow("count 1x rings") << "1x" << " 1" << kRings << kRings;
     }
     void countsAndLengthsThatCannotRing()
     {
         QFETCH(QString, count);
         QFETCH(QString, length);
-        QFETCH(QString, told);
+        QFETCH(int, countWhy);
+        QFETCH(int, lengthWhy);
         Core c(QTime(7, 59, 0));
         c.storePeriods({ { 3, "8", "00", "1", "1" }, { 4, "no", "00", "-3", "x" } });
         c.core.Load();
@@ -344,23 +365,30 @@ private slots:
         c.core.SaveSchedule();
 
         c.advanceTo(QTime(8, 0, 30));
-        if (told.isEmpty()) {
-            QCOMPARE(c.notices(), QStringList());
+        if (countWhy < 0 && lengthWhy < 0) {
+            QCOMPARE(c.reports(), QList<ScheduleReport>());
             QCOMPARE(c.stored()[Key::hour(3)], QStringLiteral("8"));
             QCOMPARE(c.ringsOn(), QStringList { "08:00:01" });
             return;
         }
-        QCOMPARE(c.notices(), QStringList { QStringLiteral("ปิดช่วงเหล่านี้แล้ว เพราะออดจะไม่ดัง:\n") + told });
+        ScheduleReport::SwitchedOff off { 3, std::nullopt, std::nullopt };
+        if (countWhy >= 0)
+            off.count = ScheduleReport::CannotRing { count, CannotRingNumber(countWhy) };
+        if (lengthWhy >= 0)
+            off.length = ScheduleReport::CannotRing { length, CannotRingNumber(lengthWhy) };
+        ScheduleReport switchedOff = reportOn(kPath);
+        switchedOff.switchedOff = { off };
+        QCOMPARE(c.reports(), QList<ScheduleReport> { switchedOff });
         QCOMPARE(c.stored()[Key::hour(3)], QStringLiteral("no"));
         QCOMPARE(c.stored()[Key::minute(3)], QStringLiteral("00"));
         QCOMPARE(c.schedule().boardText(3), kNotInUse);
-        QCOMPARE(c.line(), QStringLiteral("ขณะนี้ไม่มีเวลาออดที่ใช้งาน"));
+        QCOMPARE(c.bellState(), BellState::NothingInUse);
         QCOMPARE(c.popUps.size(), 0);
         QCOMPARE(c.ringsOn(), QStringList());
     }
 
-    // Several periods switched off by one save are all told, in order, in one notice.
-    void oneNoticeTellsEveryPeriodSwitchedOff()
+    // Several periods switched off by one save are all reported, in order, in one report.
+    void oneReportTellsEveryPeriodSwitchedOff()
     {
         Core c(QTime(7, 59, 0));
         c.storePeriods({ { 3, "8", "00", "1", "1" }, { 7, "9", "10", "1", "1" }, { 15, "10", "00", "2", "2" } });
@@ -368,12 +396,15 @@ private slots:
         c.schedule().setCount(15, QStringLiteral("-1"));
         c.schedule().setLength(7, QStringLiteral("x"));
         c.core.SaveSchedule();
-        QCOMPARE(c.notices(), QStringList { QStringLiteral("ปิดช่วงเหล่านี้แล้ว เพราะออดจะไม่ดัง:\n"
-                                                           "ช่วงที่ 7: ความยาว \"x\" ไม่มีตัวเลข\n"
-                                                           "ช่วงที่ 15: ครั้ง \"-1\" น้อยกว่า 1") });
-        QCOMPARE(c.line(), QString()); // period 3 still rings
+        ScheduleReport switchedOff = reportOn(kPath);
+        switchedOff.switchedOff = {
+            { 7, std::nullopt, ScheduleReport::CannotRing { QStringLiteral("x"), CannotRingNumber::NoNumber } },
+            { 15, ScheduleReport::CannotRing { QStringLiteral("-1"), CannotRingNumber::BelowOne }, std::nullopt },
+        };
+        QCOMPARE(c.reports(), QList<ScheduleReport> { switchedOff });
+        QCOMPARE(c.bellState(), BellState::Rings); // period 3 still rings
         c.core.SaveSchedule();
-        QCOMPARE(c.notices().size(), 1); // told once: they are off now
+        QCOMPARE(c.reports().size(), 1); // reported once: they are off now
     }
 };
 

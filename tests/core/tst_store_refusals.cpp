@@ -264,16 +264,16 @@ private slots:
                 return false;
             IniSettingsStore store(path);
             Schedule schedule(store);
-            QSignalSpy notices(&schedule, &Schedule::noticeShown);
+            QSignalSpy reports(&schedule, &Schedule::storeReported);
+            const auto report = [&](qsizetype i) { return reports.value(i).value(0).value<ScheduleReport>(); };
             schedule.Load();
             schedule.setHour(2, QStringLiteral("9"));
             schedule.setMinute(2, QStringLiteral("30"));
             schedule.setCount(2, QStringLiteral("3"));
             bool ok = expect(makeReadOnly(dir, true), "the folder made read-only");
             schedule.SaveSchedule();
-            ok = expect(notices.size() == 1, "one notice") && ok;
-            ok = expect(notices.value(0).value(0).toString().startsWith(
-                            QStringLiteral("ไม่ได้บันทึกตารางเวลา: ไฟล์หรือโฟลเดอร์ที่เก็บไฟล์เป็นแบบอ่านอย่างเดียว\nไฟล์: ") + path + '\n'),
+            ok = expect(reports.size() == 1, "one report") && ok;
+            ok = expect(report(0).notSaved.problem == StoreProblem::ReadOnly && report(0).location == path,
                         "it says not saved, why, and where")
                 && ok;
             ok = expect(readBytes(path) == wholeSchedule(), "the file byte for byte as it was") && ok;
@@ -281,7 +281,7 @@ private slots:
 
             ok = expect(makeReadOnly(dir, false), "the folder writable again") && ok;
             schedule.SaveSchedule();
-            ok = expect(notices.size() == 2 && notices.last().value(0).toString().isEmpty(), "the notice withdrawn") && ok;
+            ok = expect(reports.size() == 2 && report(1).isEmpty(), "the report withdrawn") && ok;
             IniSettingsStore reread(path);
             ok = expect(reread.get(QStringLiteral("Time"), QStringLiteral("h2")) == "9", "the hour saved") && ok;
             ok = expect(reread.get(QStringLiteral("Time"), QStringLiteral("m2")) == "30", "the minute saved") && ok;
@@ -304,17 +304,18 @@ private slots:
         QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
         IniSettingsStore store(path);
         Schedule schedule(store);
-        QSignalSpy notices(&schedule, &Schedule::noticeShown);
+        QSignalSpy reports(&schedule, &Schedule::storeReported);
+        const auto report = [&](qsizetype i) { return reports.at(i).first().value<ScheduleReport>(); };
         schedule.Load();
-        QCOMPARE(notices.size(), 0); // nothing replaced yet, nothing copied
+        QCOMPARE(reports.size(), 0); // nothing replaced yet, nothing copied
         const auto copies = [&] {
             return QDir(m_tmp->path()).entryList({ QStringLiteral("settings.ini.damaged-*") }, QDir::Files);
         };
 
         schedule.SaveSchedule();
-        QCOMPARE(notices.size(), 1);
-        QVERIFY(notices.last().first().toString().startsWith(QStringLiteral("ไม่ได้บันทึกตารางเวลา: ")));
-        QVERIFY(!notices.last().first().toString().contains(QStringLiteral("สำเนา")));
+        QCOMPARE(reports.size(), 1);
+        QVERIFY(!report(0).notSaved.ok());
+        QCOMPARE(report(0).damagedCopy, QString());
         QCOMPARE(readBytes(path), damaged);
         QCOMPARE(copies().size(), 1);
 
@@ -322,14 +323,16 @@ private slots:
         schedule.SaveSchedule();
         QCOMPARE(copies().size(), 1);
         const QString copy = m_tmp->filePath(copies().first());
-        QCOMPARE(notices.size(), 2);
-        QCOMPARE(notices.last().first().toString(),
-                 QStringLiteral("ไฟล์ตารางเวลามีส่วนที่เสีย จึงเก็บสำเนาไฟล์เดิมไว้ที่:\n") + copy);
+        QCOMPARE(reports.size(), 2);
+        ScheduleReport copied;
+        copied.location = path;
+        copied.damagedCopy = copy;
+        QCOMPARE(report(1), copied); // the copy, and nothing else
         QCOMPARE(readBytes(copy), damaged);
         QVERIFY(!readBytes(path).contains("this line is no INI"));
 
         schedule.SaveSchedule();
-        QCOMPARE(notices.size(), 2);
+        QCOMPARE(reports.size(), 2);
         QCOMPARE(copies().size(), 1);
     }
 };

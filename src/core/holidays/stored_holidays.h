@@ -17,6 +17,7 @@ struct StoredHolidays {
         QString key;
         QString value;
         QString reason;
+        bool operator==(const Fault&) const = default;
     };
     QList<Fault> faults;
 };

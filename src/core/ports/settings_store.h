@@ -21,6 +21,7 @@ struct StoreStatus {
     StoreProblem problem = StoreProblem::None;
     QString systemText; // the operating system's description of the error, when it gave one
     bool ok() const { return problem == StoreProblem::None; }
+    bool operator==(const StoreStatus&) const = default;
 };
 
 // The per-user store the schedule lives in between runs. Every value is a text, addressed by a

@@ -5,7 +5,6 @@
 #include "core/schedule/field_number.h"
 #include "core/schedule/normalise_field.h"
 #include "core/schedule/stored_schedule.h"
-#include "core/texts.h"
 
 #include <QDateTime>
 
@@ -44,20 +43,11 @@ QString wholeNumberText(const QString& field)
 
 // Whether a count or length can ring: its whole number must be 1 or more. The ring cycle would
 // pop the window up for anything else and ring nothing.
-std::optional<Texts::CannotRing> cannotRing(const QString& typed)
+std::optional<ScheduleReport::CannotRing> cannotRing(const QString& typed)
 {
-    const std::optional<CannotRingNumber> why = cannotRingNumber(typed);
-    if (!why)
-        return std::nullopt;
-    switch (*why) {
-    case CannotRingNumber::NoNumber:
-        return Texts::CannotRing::NoNumber;
-    case CannotRingNumber::BelowOne:
-        return Texts::CannotRing::BelowOne;
-    case CannotRingNumber::TooLarge:
-        break;
-    }
-    return Texts::CannotRing::TooLarge;
+    if (const std::optional<CannotRingNumber> why = cannotRingNumber(typed))
+        return ScheduleReport::CannotRing { typed, *why };
+    return std::nullopt;
 }
 
 } // namespace
@@ -65,6 +55,8 @@ std::optional<Texts::CannotRing> cannotRing(const QString& typed)
 Schedule::Schedule(SettingsStore& store, QObject* parent) : QObject(parent), m_store(store)
 {
     qRegisterMetaType<Holidays>();
+    qRegisterMetaType<ScheduleReport>();
+    qRegisterMetaType<BellState>();
 }
 
 QString Schedule::shutdownTimeText() const
@@ -112,19 +104,12 @@ void Schedule::Load()
     emit shutdownSwitchShown(m_shutdownSwitch);
 
     const StoreStatus read = m_store.readStatus();
-    QStringList notice;
-    if (!read.ok())
-        notice << Texts::scheduleNotRead(read, m_store.location());
-    else if (!firstStart.ok())
-        notice << Texts::defaultScheduleNotSaved(firstStart, m_store.location());
-    notice << m_daysNotRead;
-    if (!m_holidayFaults.isEmpty())
-        notice << Texts::holidaysDropped(m_holidayFaults);
-    const bool fault = !notice.isEmpty();
-    if (const QString copy = m_store.takeDamagedCopy(); !copy.isEmpty())
-        notice << Texts::damagedCopyKept(copy);
-    tell(notice, fault);
-    showBellState(read);
+    ScheduleReport told = readReport(read);
+    if (read.ok())
+        told.defaultNotSaved = firstStart;
+    told.damagedCopy = m_store.takeDamagedCopy();
+    report(told);
+    reportBellState(read);
 }
 
 void Schedule::SaveSchedule()
@@ -132,21 +117,15 @@ void Schedule::SaveSchedule()
     // What is stored is worked out on a copy of the editor's rows: should the store refuse it,
     // the editor keeps what the user typed, for a second try.
     std::array<Row, kShutdownSlot> rows = m_rows;
-    QStringList switchedOff;
+    QList<ScheduleReport::SwitchedOff> switchedOff;
     for (int p = 1; p <= kPeriods; ++p) {
         Row& row = rows[size_t(p - 1)];
-        const std::optional<Texts::CannotRing> count = cannotRing(row.count);
-        const std::optional<Texts::CannotRing> length = cannotRing(row.length);
+        const std::optional<ScheduleReport::CannotRing> count = cannotRing(row.count);
+        const std::optional<ScheduleReport::CannotRing> length = cannotRing(row.length);
         if (count || length) {
             // Only a period that was in use is told of; one already off stays off quietly.
-            if (hourInUse(row.hour)) {
-                QStringList reasons;
-                if (count)
-                    reasons << Texts::countCannotRing(row.count, *count);
-                if (length)
-                    reasons << Texts::lengthCannotRing(row.length, *length);
-                switchedOff << Texts::periodSwitchedOff(p, reasons.join(QStringLiteral(", ")));
-            }
+            if (hourInUse(row.hour))
+                switchedOff.append({ p, count, length });
             row.hour = noText();
         }
         // Every count and length becomes the plain text of its leading number.
@@ -181,7 +160,13 @@ void Schedule::SaveSchedule()
     // The days off, in the same step.
     entries += holidayEntries(m_editedHolidays, m_store);
     if (!m_store.save(entries)) {
-        tell({ Texts::scheduleNotSaved(m_store.lastSaveStatus(), m_store.location(), anyBellTimeInUse()) }, true);
+        ScheduleReport refused;
+        refused.location = m_store.location();
+        refused.notSaved = m_store.lastSaveStatus();
+        if (refused.notSaved.ok())
+            refused.notSaved.problem = StoreProblem::Failed; // a store that refused without saying why
+        refused.bellStillRings = anyBellTimeInUse();
+        report(refused);
         return;
     }
 
@@ -191,19 +176,11 @@ void Schedule::SaveSchedule()
     readAll();
 
     const StoreStatus read = m_store.readStatus();
-    QStringList notice;
-    if (!read.ok())
-        notice << Texts::scheduleNotRead(read, m_store.location());
-    notice << m_daysNotRead;
-    if (!m_holidayFaults.isEmpty())
-        notice << Texts::holidaysDropped(m_holidayFaults);
-    const bool fault = !notice.isEmpty();
-    if (const QString copy = m_store.takeDamagedCopy(); !copy.isEmpty())
-        notice << Texts::damagedCopyKept(copy);
-    if (!switchedOff.isEmpty())
-        notice << Texts::periodsSwitchedOff() + QLatin1Char('\n') + switchedOff.join(QLatin1Char('\n'));
-    tell(notice, fault);
-    showBellState(read);
+    ScheduleReport told = readReport(read);
+    told.damagedCopy = m_store.takeDamagedCopy();
+    told.switchedOff = switchedOff;
+    report(told);
+    reportBellState(read);
 }
 
 void Schedule::CancelEdit()
@@ -211,14 +188,8 @@ void Schedule::CancelEdit()
     // Stored texts go into the editor as they are; only the save cleans them up.
     readAll();
     const StoreStatus read = m_store.readStatus();
-    QStringList notice;
-    if (!read.ok())
-        notice << Texts::scheduleNotRead(read, m_store.location());
-    notice << m_daysNotRead;
-    if (!m_holidayFaults.isEmpty())
-        notice << Texts::holidaysDropped(m_holidayFaults);
-    tell(notice, !notice.isEmpty());
-    showBellState(read);
+    report(readReport(read));
+    reportBellState(read);
 }
 
 void Schedule::readAll()
@@ -239,9 +210,7 @@ void Schedule::readHolidays()
     m_holidays = stored.holidays;
     ++m_revision; // what rings may have changed
     m_editedHolidays = stored.holidays;
-    m_holidayFaults.clear();
-    for (const StoredHolidays::Fault& f : stored.faults)
-        m_holidayFaults.append(f.key + QStringLiteral(": ") + f.reason);
+    m_holidayFaults = stored.faults;
     if (!m_holidayFaults.isEmpty())
         m_store.keepCopyBeforeNextSave();
     emit holidaysShown(m_editedHolidays);
@@ -252,21 +221,29 @@ void Schedule::setHolidays(const Holidays& holidays)
     m_editedHolidays = holidays;
 }
 
-void Schedule::tell(const QStringList& notice, bool fault)
+ScheduleReport Schedule::readReport(const StoreStatus& read) const
 {
-    if (!notice.isEmpty())
-        emit noticeShown(notice.join(QStringLiteral("\n\n")));
-    else if (m_faultTold)
-        emit noticeShown(QString()); // the fault told before is over
-    m_faultTold = fault;
+    ScheduleReport told;
+    told.location = m_store.location();
+    told.notRead = read;
+    told.daysNotRead = m_daysNotRead;
+    told.holidaysDropped = m_holidayFaults;
+    return told;
 }
 
-void Schedule::showBellState(const StoreStatus& read)
+void Schedule::report(const ScheduleReport& told)
 {
-    if (!read.ok())
-        emit bellStateShown(Texts::scheduleCannotBeRead());
-    else
-        emit bellStateShown(anyBellTimeInUse() ? QString() : Texts::noBellTimeInUse());
+    if (!told.isEmpty())
+        emit storeReported(told);
+    else if (m_faultReported)
+        emit storeReported(told); // the fault reported before is over
+    m_faultReported = told.isFault();
+}
+
+void Schedule::reportBellState(const StoreStatus& read)
+{
+    m_bellState = !read.ok() ? BellState::CannotBeRead : anyBellTimeInUse() ? BellState::Rings : BellState::NothingInUse;
+    emit bellStateReported(m_bellState);
 }
 
 bool Schedule::anyBellTimeInUse() const
@@ -339,7 +316,7 @@ void Schedule::readDays()
         const QString stored = m_store.get(Section::days(), Key::days(n));
         const std::optional<Days> days = Days::fromStoreText(stored);
         if (!days)
-            m_daysNotRead << Texts::daysNotRead(n, Key::days(n), stored);
+            m_daysNotRead.append({ n, Key::days(n), stored });
         m_storedDays[size_t(n - 1)] = days.value_or(Days::everyDay());
     }
     for (int n = 1; n <= kShutdownSlot; ++n)

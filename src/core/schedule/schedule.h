@@ -4,6 +4,7 @@
 #include "core/ports/settings_store.h"
 #include "core/schedule/bell_times.h"
 #include "core/schedule/period_table.h"
+#include "core/schedule/schedule_report.h"
 
 #include <QObject>
 #include <QString>
@@ -27,10 +28,10 @@ class SettingsStore;
 // Only Load, SaveSchedule and CancelEdit touch the store. Every change made here is announced,
 // with the values, so that a window on another thread can show it.
 //
-// A store that fails is told, never hidden: each of the three says in one notice what went
-// wrong (a save refused and why, a store that cannot be read, a damaged store copied aside,
-// a days value that is no days, periods switched off), and a line says when no bell time is in
-// use. A days value that is no days rings every day; the store is copied aside before a save
+// A store that fails is told, never hidden: each of the three reports what went wrong (a save
+// refused and why, a store that cannot be read, a damaged store copied aside, a days value that
+// is no days, periods switched off: see ScheduleReport), and says whether the bell rings. A
+// days value that is no days rings every day; the store is copied aside before a save
 // replaces it, so that what was written by hand is not lost. The board only ever
 // holds what the store really holds: a store that cannot be read rings nothing, and a refused
 // save leaves the board as it was and the editor as the user left it, for a second try.
@@ -58,6 +59,8 @@ public:
     Days boardDays(int period) const { return m_boardDays[size_t(period - 1)]; }
     // Whether the board has any bell time in use.
     bool anyBellTimeInUse() const;
+    // Whether the bell rings by the schedule, as the last start, save or cancel left it.
+    BellState bellState() const { return m_bellState; }
     // The shutdown time as the clock compares it: hour, ":", minute, ":00".
     QString shutdownTimeText() const;
     // What the clock uses now, and the questions it answers (which bells ring at a second,
@@ -116,11 +119,11 @@ signals:
     void boardDaysShown(int period, orvana::Days days);
     void shutdownSwitchShown(bool on);
     void boardSlotShown(int period, const QString& text, bool inUse);
-    // Something the user must read (several lines); the empty text when an earlier notice of
-    // a fault no longer holds and can go.
-    void noticeShown(const QString& text);
-    // The line that says why no bell will ring; empty while some bell time is in use.
-    void bellStateShown(const QString& text);
+    // What a start, a save or a cancel found wrong with the store or did about it; an empty
+    // report when a fault reported before no longer holds. Nothing when there is nothing new.
+    void storeReported(const orvana::ScheduleReport& report);
+    // Whether the bell rings by the schedule, after every start, save and cancel.
+    void bellStateReported(orvana::BellState state);
     // The days off the editor holds, at the start and whenever they are read again.
     void holidaysShown(const orvana::Holidays& holidays);
 
@@ -141,8 +144,11 @@ private:
     void putDays(int n, Days days);
     void announce(int n);
     void readAll();
-    void tell(const QStringList& notice, bool fault);
-    void showBellState(const StoreStatus& read);
+    // The parts of a report that every read of the store has: why it could not be read, the
+    // days values and the days off it could not read.
+    ScheduleReport readReport(const StoreStatus& read) const;
+    void report(const ScheduleReport& report);
+    void reportBellState(const StoreStatus& read);
 
     SettingsStore& m_store;
     std::array<Row, kShutdownSlot> m_rows;
@@ -153,11 +159,12 @@ private:
     std::array<QString, kShutdownSlot> m_storedMinute;
     std::array<Days, kShutdownSlot> m_storedDays;
     std::array<Days, kPeriods> m_boardDays;
-    QStringList m_daysNotRead; // what the last read found in the days keys that is no days
-    bool m_faultTold = false; // the last notice told of a fault
+    QList<ScheduleReport::DaysNotRead> m_daysNotRead; // what the last read found in the days keys that is no days
+    bool m_faultReported = false; // the last report told of a fault
+    BellState m_bellState = BellState::NothingInUse;
     Holidays m_holidays;
     Holidays m_editedHolidays;
-    QStringList m_holidayFaults; // entries of the store that are no day off, as told
+    QList<StoredHolidays::Fault> m_holidayFaults; // entries of the store that are no day off
     quint64 m_revision = 0;
 };
 

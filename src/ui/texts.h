@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/schedule/schedule_report.h"
+
+#include <QString>
+
+namespace orvana::Texts {
+
+// ---- what the user is told about the store and the save
+
+// A report of the schedule, as the notice the window shows in a box: each part of it a
+// paragraph, in the report's order (a blank line between them); the empty text for an empty
+// report (the notice of an earlier fault goes).
+QString storeNotice(const ScheduleReport& report);
+
+// The line in the window that says why no bell will ring; empty while the bell rings.
+QString bellStateLine(BellState state);
+
+} // namespace orvana::Texts
