@@ -20,13 +20,11 @@ bool onX11()
 DesktopTrayIcon::DesktopTrayIcon(const QString& showLabel, const QString& exitLabel)
     : m_item(QDBusConnection::sessionBus(), showLabel, exitLabel)
 {
-    // The host's activate request is a left or double click on the item: it does what the
-    // double click on the embedded icon does. Hosts without menus of their own ask for the
-    // context menu on a right click: that does what the right button's release does.
-    connect(&m_item, &StatusNotifierItem::activated, this, [this] { emit mouseMessage(TrayMouse::LeftDoubleClick); });
-    connect(&m_item, &StatusNotifierItem::showWindowChosen, this,
-            [this] { emit mouseMessage(TrayMouse::LeftDoubleClick); });
-    connect(&m_item, &StatusNotifierItem::contextMenuRequested, this, [this] { emit mouseMessage(TrayMouse::RightUp); });
+    // The host's activate request comes on a left or double click on the item, as the host
+    // decides. Hosts without menus of their own ask for the context menu on a right click.
+    connect(&m_item, &StatusNotifierItem::activated, this, [this] { emit acted(Action::Activated); });
+    connect(&m_item, &StatusNotifierItem::showWindowChosen, this, [this] { emit acted(Action::ShowWindowChosen); });
+    connect(&m_item, &StatusNotifierItem::contextMenuRequested, this, [this] { emit acted(Action::ContextMenuRequested); });
     connect(&m_item, &StatusNotifierItem::exitChosen, this, &TrayIcon::exitWanted);
     connect(&m_item, &StatusNotifierItem::hostPresenceChanged, this, &DesktopTrayIcon::place);
 }
@@ -70,7 +68,7 @@ void DesktopTrayIcon::place()
     if (embedded) {
         if (!m_embedded) {
             m_embedded = std::make_unique<QtTrayIcon>();
-            connect(m_embedded.get(), &TrayIcon::mouseMessage, this, &TrayIcon::mouseMessage);
+            connect(m_embedded.get(), &TrayIcon::acted, this, &TrayIcon::acted);
         }
         m_embedded->setTip(m_tip);
         m_embedded->add(m_icon, m_tip);

@@ -11,17 +11,17 @@ QtTrayIcon::QtTrayIcon()
     connect(&m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         switch (reason) {
         case QSystemTrayIcon::DoubleClick:
-            report(TrayMouse::LeftDoubleClick);
+            report(Action::DoubleClicked);
             break;
         case QSystemTrayIcon::Context: // the secondary button
             if (!m_iconWindow)
-                report(TrayMouse::RightUp);
+                report(Action::ContextMenuRequested);
             break;
         case QSystemTrayIcon::Trigger:
-            report(TrayMouse::LeftUp);
+            report(Action::Clicked);
             break;
         case QSystemTrayIcon::MiddleClick:
-            report(TrayMouse::MiddleUp);
+            report(Action::MiddleClicked);
             break;
         default:
             break;
@@ -43,9 +43,9 @@ void QtTrayIcon::onTrayChanged()
         findIconWindow();
 }
 
-void QtTrayIcon::report(int message)
+void QtTrayIcon::report(Action action)
 {
-    emit mouseMessage(message);
+    emit acted(action);
 }
 
 void QtTrayIcon::add(const QIcon& icon, const QString& tip)
@@ -99,7 +99,7 @@ bool QtTrayIcon::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonRelease:
         if (static_cast<QMouseEvent*>(event)->button() != Qt::RightButton)
             return false;
-        report(TrayMouse::RightUp);
+        report(Action::ContextMenuRequested);
         return true;
     default:
         return false;

@@ -39,7 +39,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void report(int message);
+    void report(Action action);
     // Finds the icon's own window (Qt makes a new one each time a tray appears).
     void findIconWindow();
     QSystemTrayIcon m_icon;

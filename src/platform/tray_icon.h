@@ -7,11 +7,22 @@
 
 namespace orvana {
 
-// The notification-area icon. Mouse actions on it arrive as the window message numbers the
-// program reacts to (see TrayMouse).
+// The notification-area icon. What the user does with it arrives as an Action.
 class TrayIcon : public QObject {
     Q_OBJECT
 public:
+    // What the user did with the icon. An icon embedded in the X11 tray reports its mouse
+    // buttons; one hosted over D-Bus reports its host's requests and its menu's entries.
+    enum class Action {
+        Clicked,              // a click of the primary button
+        DoubleClicked,        // a double click of the primary button
+        MiddleClicked,        // a click of the middle button
+        ContextMenuRequested, // the secondary button released; a host asking for the icon's menu
+        Activated,            // a host's request to activate the icon (a click on it, by the host's rules)
+        ShowWindowChosen,     // the icon's menu: show the window
+    };
+    Q_ENUM(Action)
+
     ~TrayIcon() override = default;
     // Shows the icon; a second add while it is shown changes nothing.
     virtual void add(const QIcon& icon, const QString& tip) = 0;
@@ -21,22 +32,10 @@ public:
     virtual void setTip(const QString& tip) = 0;
 
 signals:
-    // A mouse action on the icon, as a TrayMouse value.
-    void mouseMessage(int message);
+    // The user did something with the icon.
+    void acted(orvana::TrayIcon::Action action);
     // The icon's menu asks to leave the program (the exit, with its question).
     void exitWanted();
 };
-
-// Mouse messages of the icon's callback.
-namespace TrayMouse {
-constexpr int Move = 512;
-constexpr int LeftDown = 513;
-constexpr int LeftUp = 514;
-constexpr int LeftDoubleClick = 515;
-constexpr int RightDown = 516;
-constexpr int RightUp = 517;
-constexpr int MiddleDown = 519;
-constexpr int MiddleUp = 520;
-}
 
 } // namespace orvana

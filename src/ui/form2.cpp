@@ -2,7 +2,6 @@
 
 #include "ui/accessibility.h"
 
-#include "platform/tray_icon.h"
 #include "ui/form1.h"
 
 namespace orvana {
@@ -26,7 +25,7 @@ Form2::~Form2()
 bool Form2::Load()
 {
     // The icon, with the window's caption as its tip.
-    connect(&m_platform.tray, &TrayIcon::mouseMessage, this, &Form2::trayCallback, Qt::UniqueConnection);
+    connect(&m_platform.tray, &TrayIcon::acted, this, &Form2::trayCallback, Qt::UniqueConnection);
     m_platform.tray.add(m_icon, m_tip);
 
     // The main window comes into being: one copy only.
@@ -42,14 +41,23 @@ bool Form2::Load()
     return true;
 }
 
-void Form2::trayCallback(int mouseMessage)
+void Form2::trayCallback(TrayIcon::Action action)
 {
-    TrayMessage = mouseMessage;
+    TrayMessage = action;
     if (TrayBusy == -1)
         return;
     TrayBusy = -1;
-    if (TrayMessage == TrayMouse::LeftDoubleClick || TrayMessage == TrayMouse::RightUp)
+    switch (action) {
+    case TrayIcon::Action::DoubleClicked:
+    case TrayIcon::Action::ContextMenuRequested:
+    case TrayIcon::Action::Activated:
+    case TrayIcon::Action::ShowWindowChosen:
         bringBack();
+        break;
+    case TrayIcon::Action::Clicked:
+    case TrayIcon::Action::MiddleClicked:
+        break;
+    }
     TrayBusy = 0;
 }
 

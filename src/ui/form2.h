@@ -3,11 +3,13 @@
 #include "core/bell/line_fault.h"
 #include "core/ports/clock_sync.h"
 #include "platform/platform.h"
+#include "platform/tray_icon.h"
 
 #include <QIcon>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace orvana {
 
@@ -25,8 +27,10 @@ public:
     // running: this copy must end (it leaves no icon behind). The bell is started next (see
     // startBell), which loads the schedule and pops the window up.
     bool Load();
-    // The icon's callback, with the mouse message of the action on the icon.
-    void trayCallback(int mouseMessage);
+    // The icon's callback, with what the user did with the icon: a double click, the secondary
+    // button (or a host's request for the menu), a host's activate request and the menu's
+    // "show the window" bring the window back.
+    void trayCallback(orvana::TrayIcon::Action action);
     // Brings the main window into sight, popping up as at a bell time: what a double click on
     // the icon does, and a second start of the program.
     void bringBack();
@@ -38,7 +42,7 @@ public:
     // lasts, a line each.
     const QString& trayTip() const { return m_tip; }
 
-    qint32 TrayMessage = 0;
+    std::optional<TrayIcon::Action> TrayMessage; // the last action on the icon
     qint16 TrayBusy = 0;
 
 public slots:

@@ -29,7 +29,7 @@ public:
         tip = t;
         ++setTipCalls;
     }
-    void mouse(int message) { emit mouseMessage(message); }
+    void act(Action action) { emit acted(action); }
 
     bool available = true;
     bool shown = false;

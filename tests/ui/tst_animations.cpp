@@ -241,7 +241,7 @@ private slots:
         Harness h(utc(QTime(7, 10, 0)));
         Form1& f = quietShownWindow(h);
         TickLog log(h);
-        h.tray.mouse(TrayMouse::LeftDoubleClick);
+        h.tray.act(TrayIcon::Action::DoubleClicked);
         runUntilStopped(h, { h.core.Timer8.get(), h.core.Timer19.get() });
         QCOMPARE(log[QStringLiteral("Timer8")], 1);
         QCOMPARE(log[QStringLiteral("Timer19")], 1);
@@ -290,7 +290,7 @@ private slots:
         QVERIFY(h.core.Timer9->isEnabled());
         QVERIFY(!h.core.Timer1->isEnabled());
         QCOMPARE(f.clockLabel->caption(), QStringLiteral("8:00:00"));
-        h.tray.mouse(TrayMouse::LeftDoubleClick);
+        h.tray.act(TrayIcon::Action::DoubleClicked);
         QVERIFY(!h.core.Timer9->isEnabled());
         QVERIFY(h.core.Timer1->isEnabled());
         h.advanceTo(QTime(8, 0, 5, 100));
@@ -309,7 +309,7 @@ private slots:
         const QRect before = f.clockLabel->geometry();
         f.hideToTray();
         h.advanceTo(QTime(19, 59, 58)); // hours away; "19:59:58" is wider than "7:10:02"
-        h.tray.mouse(TrayMouse::LeftDoubleClick);
+        h.tray.act(TrayIcon::Action::DoubleClicked);
         h.advanceMs(200);
         QVERIFY(f.isVisible());
         const QString text = f.clockLabel->caption();
@@ -328,8 +328,8 @@ private slots:
         Form1& f = h.form();
         TickLog log(h);
         h.advanceMs(16 * 20 + 1);
-        h.tray.mouse(TrayMouse::LeftDoubleClick);
-        h.tray.mouse(TrayMouse::RightUp);
+        h.tray.act(TrayIcon::Action::DoubleClicked);
+        h.tray.act(TrayIcon::Action::ContextMenuRequested);
         runUntilStopped(h, { h.core.Timer8.get(), h.core.Timer19.get() });
         QCOMPARE(log[QStringLiteral("Timer8")], 62);
         QCOMPARE(log[QStringLiteral("Timer19")], 63);

@@ -64,30 +64,31 @@ private slots:
         QCOMPARE(f.nextBellLine->caption(), QStringLiteral("ออดครั้งต่อไป วันนี้ 9:00:00"));
     }
 
-    void onlyDoubleClickAndSecondaryReleaseBringTheWindowBack_data()
+    // A double click, the secondary button's release, and a D-Bus host's activate request or
+    // the menu's "show the window" bring the window back; a plain click or the middle button do
+    // nothing.
+    void whatBringsTheWindowBack_data()
     {
-        QTest::addColumn<int>("message");
+        using A = TrayIcon::Action;
+        QTest::addColumn<TrayIcon::Action>("action");
         QTest::addColumn<bool>("popsUp");
-        QTest::newRow("move") << TrayMouse::Move << false;
-        QTest::newRow("primary down") << TrayMouse::LeftDown << false;
-        QTest::newRow("primary up") << TrayMouse::LeftUp << false;
-        QTest::newRow("primary double click") << TrayMouse::LeftDoubleClick << true;
-        QTest::newRow("secondary down") << TrayMouse::RightDown << false;
-        QTest::newRow("secondary up") << TrayMouse::RightUp << true;
-        QTest::newRow("middle down") << TrayMouse::MiddleDown << false;
-        QTest::newRow("middle up") << TrayMouse::MiddleUp << false;
-        QTest::newRow("nothing") << 0 << false;
+        QTest::newRow("primary click") << A::Clicked << false;
+        QTest::newRow("primary double click") << A::DoubleClicked << true;
+        QTest::newRow("secondary release, or a host asking for the menu") << A::ContextMenuRequested << true;
+        QTest::newRow("middle click") << A::MiddleClicked << false;
+        QTest::newRow("a host's activate request") << A::Activated << true;
+        QTest::newRow("menu: show the window") << A::ShowWindowChosen << true;
     }
-    void onlyDoubleClickAndSecondaryReleaseBringTheWindowBack()
+    void whatBringsTheWindowBack()
     {
-        QFETCH(int, message);
+        QFETCH(TrayIcon::Action, action);
         QFETCH(bool, popsUp);
         Harness h;
         Form1& f = h.startShown();
         hideAndWait(h);
 
-        h.tray.mouse(message);
-        QCOMPARE(h.form2->TrayMessage, message);
+        h.tray.act(action);
+        QCOMPARE(h.form2->TrayMessage, action);
         QCOMPARE(h.form2->TrayBusy, qint16(0));
         QCOMPARE(h.core.Timer8->isEnabled(), popsUp);
         QCOMPARE(f.isVisible(), popsUp);
@@ -107,22 +108,22 @@ private slots:
         int nested = 0;
         OnShow reenter([&] {
             ++nested;
-            h.tray.mouse(TrayMouse::RightUp);
+            h.tray.act(TrayIcon::Action::ContextMenuRequested);
             busyAfterNested = h.form2->TrayBusy;
         });
         f.installEventFilter(&reenter);
-        h.tray.mouse(TrayMouse::LeftDoubleClick);
+        h.tray.act(TrayIcon::Action::DoubleClicked);
         f.removeEventFilter(&reenter);
         QCOMPARE(nested, 1);
         QCOMPARE(busyAfterNested, qint16(-1)); // the nested call did not run (it would end with 0)
-        QCOMPARE(h.form2->TrayMessage, TrayMouse::RightUp);
+        QCOMPARE(h.form2->TrayMessage, TrayIcon::Action::ContextMenuRequested);
         QCOMPARE(h.form2->TrayBusy, qint16(0));
         QVERIFY(f.isVisible());
 
         // Still busy: the callback has no effect at all.
         hideAndWait(h);
         h.form2->TrayBusy = -1;
-        h.tray.mouse(TrayMouse::LeftDoubleClick);
+        h.tray.act(TrayIcon::Action::DoubleClicked);
         QVERIFY(!h.core.Timer8->isEnabled());
         QVERIFY(!f.isVisible());
         QCOMPARE(h.form2->TrayBusy, qint16(-1));
@@ -152,7 +153,7 @@ private slots:
         h.advanceMs(2000);
         QVERIFY(!f.isVisible());
         // Back by the icon.
-        h.tray.mouse(TrayMouse::LeftDoubleClick);
+        h.tray.act(TrayIcon::Action::DoubleClicked);
         h.advanceMs(2000);
         QVERIFY(f.isVisible());
         QCOMPARE(f.height(), px(6165));
@@ -235,44 +236,46 @@ private slots:
         QCOMPARE(h.edges().size(), 10);
     }
 
-    // The Qt icon: which of Qt's activations reach the program as which mouse message.
+    // The Qt icon: which of Qt's activations reach the program as which action.
     void qtIconActivations_data()
     {
+        using A = TrayIcon::Action;
         QTest::addColumn<int>("reason");
-        QTest::addColumn<int>("message");
-        QTest::newRow("double click") << int(QSystemTrayIcon::DoubleClick) << TrayMouse::LeftDoubleClick;
-        QTest::newRow("context") << int(QSystemTrayIcon::Context) << TrayMouse::RightUp;
-        QTest::newRow("trigger") << int(QSystemTrayIcon::Trigger) << TrayMouse::LeftUp;
-        QTest::newRow("middle") << int(QSystemTrayIcon::MiddleClick) << TrayMouse::MiddleUp;
-        QTest::newRow("unknown") << int(QSystemTrayIcon::Unknown) << 0;
+        QTest::addColumn<QList<TrayIcon::Action>>("actions");
+        QTest::newRow("double click") << int(QSystemTrayIcon::DoubleClick) << QList<A> { A::DoubleClicked };
+        QTest::newRow("context") << int(QSystemTrayIcon::Context) << QList<A> { A::ContextMenuRequested };
+        QTest::newRow("trigger") << int(QSystemTrayIcon::Trigger) << QList<A> { A::Clicked };
+        QTest::newRow("middle") << int(QSystemTrayIcon::MiddleClick) << QList<A> { A::MiddleClicked };
+        QTest::newRow("unknown") << int(QSystemTrayIcon::Unknown) << QList<A> {};
     }
     void qtIconActivations()
     {
         QFETCH(int, reason);
-        QFETCH(int, message);
+        QFETCH(QList<TrayIcon::Action>, actions);
         QtTrayIcon tray;
-        QList<int> received;
-        QObject::connect(&tray, &TrayIcon::mouseMessage, [&](int m) { received.append(m); });
+        QList<TrayIcon::Action> received;
+        QObject::connect(&tray, &TrayIcon::acted, [&](TrayIcon::Action a) { received.append(a); });
         emit tray.systemTrayIcon().activated(QSystemTrayIcon::ActivationReason(reason));
-        QCOMPARE(received, message ? QList<int> { message } : QList<int> {});
+        QCOMPARE(received, actions);
     }
 
     // Where the icon has a window of its own (X11), the secondary button counts on its release.
     void qtIconSecondaryButtonCountsOnRelease()
     {
+        using A = TrayIcon::Action;
         QtTrayIcon tray;
-        QList<int> received;
-        QObject::connect(&tray, &TrayIcon::mouseMessage, [&](int m) { received.append(m); });
+        QList<A> received;
+        QObject::connect(&tray, &TrayIcon::acted, [&](A a) { received.append(a); });
         auto* iconWindow = new QWidget;
         tray.watchSecondaryRelease(iconWindow);
 
         QMouseEvent press = mouse(QEvent::MouseButtonPress, Qt::RightButton);
         QApplication::sendEvent(iconWindow, &press);
         emit tray.systemTrayIcon().activated(QSystemTrayIcon::Context); // what Qt makes of the press
-        QCOMPARE(received, QList<int> {});
+        QCOMPARE(received, QList<A> {});
         QMouseEvent release = mouse(QEvent::MouseButtonRelease, Qt::RightButton);
         QApplication::sendEvent(iconWindow, &release);
-        QCOMPARE(received, QList<int> { TrayMouse::RightUp });
+        QCOMPARE(received, QList<A> { A::ContextMenuRequested });
 
         QMouseEvent leftRelease = mouse(QEvent::MouseButtonRelease, Qt::LeftButton);
         QApplication::sendEvent(iconWindow, &leftRelease);
@@ -281,31 +284,32 @@ private slots:
         // Once that window is gone, Qt's own report counts again.
         delete iconWindow;
         emit tray.systemTrayIcon().activated(QSystemTrayIcon::Context);
-        QCOMPARE(received, (QList<int> { TrayMouse::RightUp, TrayMouse::RightUp }));
+        QCOMPARE(received, (QList<A> { A::ContextMenuRequested, A::ContextMenuRequested }));
     }
 
     // The icon on a desktop that hosts it over D-Bus: the host's requests and the menu's entries
-    // reach the program as the messages that bring the window back, and the exit entry as the
-    // exit.
+    // reach the program as what they are (each of them brings the window back:
+    // whatBringsTheWindowBack), and the exit entry as the exit.
     void desktopIconRequests_data()
     {
+        using A = TrayIcon::Action;
         QTest::addColumn<QString>("request");
-        QTest::addColumn<QList<int>>("messages");
+        QTest::addColumn<QList<TrayIcon::Action>>("actions");
         QTest::addColumn<int>("exits");
-        QTest::newRow("activate") << "activate" << QList<int> { TrayMouse::LeftDoubleClick } << 0;
-        QTest::newRow("context menu") << "context" << QList<int> { TrayMouse::RightUp } << 0;
-        QTest::newRow("menu: show the window") << "show" << QList<int> { TrayMouse::LeftDoubleClick } << 0;
-        QTest::newRow("menu: exit") << "exit" << QList<int> {} << 1;
+        QTest::newRow("activate") << "activate" << QList<A> { A::Activated } << 0;
+        QTest::newRow("context menu") << "context" << QList<A> { A::ContextMenuRequested } << 0;
+        QTest::newRow("menu: show the window") << "show" << QList<A> { A::ShowWindowChosen } << 0;
+        QTest::newRow("menu: exit") << "exit" << QList<A> {} << 1;
     }
     void desktopIconRequests()
     {
         QFETCH(QString, request);
-        QFETCH(QList<int>, messages);
+        QFETCH(QList<TrayIcon::Action>, actions);
         QFETCH(int, exits);
         DesktopTrayIcon tray(QStringLiteral("show"), QStringLiteral("exit"));
-        QList<int> received;
+        QList<TrayIcon::Action> received;
         int exitRequests = 0;
-        QObject::connect(&tray, &TrayIcon::mouseMessage, [&](int m) { received.append(m); });
+        QObject::connect(&tray, &TrayIcon::acted, [&](TrayIcon::Action a) { received.append(a); });
         QObject::connect(&tray, &TrayIcon::exitWanted, [&] { ++exitRequests; });
         StatusNotifierItem& item = tray.item();
         if (request == QLatin1String("activate"))
@@ -316,7 +320,7 @@ private slots:
             emit item.showWindowChosen();
         else
             emit item.exitChosen();
-        QCOMPARE(received, messages);
+        QCOMPARE(received, actions);
         QCOMPARE(exitRequests, exits);
     }
 

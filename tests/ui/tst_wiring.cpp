@@ -94,7 +94,7 @@ private slots:
         QCOMPARE(runAndCompare(h, QTime(17, 0, 30)), QString());
         QVERIFY(!h.shown.windowVisible);
         QCOMPARE(h.serial.edges().size(), 10);
-        h.tray.mouse(TrayMouse::LeftDoubleClick);
+        h.tray.act(TrayIcon::Action::DoubleClicked);
         QVERIFY(f.isVisible()); // the window shows itself at once, at the height it has
         h.advanceMs(20);        // and the pop-up's first step says so too
         QCOMPARE(runAndCompare(h, QTime(17, 0, 33), 10), QString());
