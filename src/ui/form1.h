@@ -218,10 +218,10 @@ public slots:
     void showNextBell(const QString& text);
     // Every bell time rings Monday to Friday (the editor's one action for a school week).
     void chooseMondayToFridayForAll();
-    // The bell port: the ports to choose from and the one in use; how the line stands (empty
-    // texts: no fault); a choice the store refused.
+    // The bell port: the ports to choose from and the one in use; how the line stands (on the
+    // device panel, and on the window while a fault lasts); a choice the store refused.
     void showPorts(const QStringList& paths, const QStringList& descriptions, const QString& chosen);
-    void showLineFault(const QString& shortText, const QString& fullText);
+    void showLineFault(const orvana::LineFault& fault);
     void showPortNotSaved();
     // Whether the machine's clock is synchronised: a line on the device panel while it is not.
     void showClockSync(orvana::ClockSync::State state);

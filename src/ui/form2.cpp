@@ -70,7 +70,6 @@ void Form2::bringBack()
 void Form2::showLineFault(const LineFault& fault)
 {
     const QString text = Texts::lineFault(fault);
-    m_form1->showLineFault(Texts::lineFaultShort(fault), text);
     m_faultText = fault.isFault() ? text : QString();
     updateTip();
     m_platform.session.announce(Texts::notificationTitle(), fault.isFault() ? text : Texts::lineFaultCleared(fault.port));
@@ -96,7 +95,6 @@ void Form2::updateTip()
 
 void Form2::showClockSync(ClockSync::State state)
 {
-    m_form1->showClockSync(state);
     if (m_clockSyncKnown || state == ClockSync::State::Unknown)
         return;
     m_clockSyncKnown = true;

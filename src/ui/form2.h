@@ -46,11 +46,11 @@ public:
     qint16 TrayBusy = 0;
 
 public slots:
-    // The bell line's fault began or cleared: shown on the window and in the icon's tip while
-    // it lasts, and announced once (a desktop notification and standard error).
+    // The bell line's fault began or cleared: in the icon's tip while it lasts, and announced
+    // once (a desktop notification and standard error). The main window shows it on its own.
     void showLineFault(const orvana::LineFault& fault);
-    // Whether the machine's clock is synchronised: shown on the device panel, and a clock found
-    // unsynchronised at the start is announced once.
+    // Whether the machine's clock is synchronised: a clock found unsynchronised at the start is
+    // announced once. The main window shows it on its own.
     void showClockSync(orvana::ClockSync::State state);
     // The next bell that rings: on the window's line and in the icon's tip.
     void showNextBell(const QString& text);

@@ -95,11 +95,12 @@ void Form1::showPorts(const QStringList& paths, const QStringList& descriptions,
     portChooser->setToolTip(Texts::portHeading() + QStringLiteral(": ") + chosen);
 }
 
-void Form1::showLineFault(const QString& shortText, const QString& fullText)
+void Form1::showLineFault(const LineFault& lineFault)
 {
+    const QString fullText = Texts::lineFault(lineFault);
     const bool fault = !fullText.isEmpty();
     portStatus->setStyleSheet(colourSheet("PortStatus", fault ? kFaultRed : kReadyGreen));
-    portStatus->setText(fault ? shortText : Texts::lineReady());
+    portStatus->setText(fault ? Texts::lineFaultShort(lineFault) : Texts::lineReady());
     portStatus->setToolTip(fullText);
     lineFaultLine->setText(fullText);
     lineFaultLine->setToolTip(fullText);

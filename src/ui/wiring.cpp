@@ -36,9 +36,11 @@ void startBell(Form2& tray, BellController& core)
     QObject::connect(schedule, &Schedule::daysShown, window, &Form1::showDays);
     QObject::connect(schedule, &Schedule::boardDaysShown, window, &Form1::showBoardDays);
     QObject::connect(&core, &BellController::nextBellShown, &tray, &Form2::showNextBell);
+    QObject::connect(&core, &BellController::lineFaultChanged, window, &Form1::showLineFault);
     QObject::connect(&core, &BellController::lineFaultChanged, &tray, &Form2::showLineFault);
     QObject::connect(&core, &BellController::portsListed, window, &Form1::showPorts);
     QObject::connect(&core, &BellController::portChoiceNotSaved, window, &Form1::showPortNotSaved);
+    QObject::connect(&core, &BellController::clockSyncChanged, window, &Form1::showClockSync);
     QObject::connect(&core, &BellController::clockSyncChanged, &tray, &Form2::showClockSync);
     QObject::connect(schedule, &Schedule::storeReported, window, &Form1::showStoreReport);
     QObject::connect(schedule, &Schedule::holidaysShown, window, &Form1::keepHolidays);

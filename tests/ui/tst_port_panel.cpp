@@ -134,7 +134,7 @@ private slots:
         LineFault worst = LineFault::of(PortFailure::NotAllowed, kAdapter);
         worst.group = QStringLiteral("dialout");
         worst.user = QStringLiteral("administrator");
-        f.showLineFault(Texts::lineFaultShort(worst), Texts::lineFault(worst));
+        f.showLineFault(worst);
 
         // On the panel: apart from each other, from the line test and from the supply note.
         const QList<QWidget*> added = { f.portHeading, f.portChooser, f.portStatus };
@@ -182,7 +182,7 @@ private slots:
                                         .arg(w->objectName()).arg(drawn).arg(first.x()).arg(first.y())));
         }
 
-        f.showLineFault(Texts::lineFaultShort(worst), Texts::lineFault(worst));
+        f.showLineFault(worst);
         // On the window: the fault line apart from every other control on it (shown now or
         // later: the countdown and its buttons too), the panels aside; its text fits.
         for (QWidget* other : f.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
@@ -207,7 +207,7 @@ private slots:
         notYet.memberNotYet = true;
         for (const LineFault& fault : { LineFault::of(PortFailure::Missing, kAdapter), LineFault::of(PortFailure::Busy, kAdapter),
                                         worst, notYet, LineFault::of(PortFailure::ControlLinesRefused, kAdapter) }) {
-            f.showLineFault(Texts::lineFaultShort(fault), Texts::lineFault(fault));
+            f.showLineFault(fault);
             const QRect needed = f.lineFaultLine->fontMetrics().boundingRect(
                 f.lineFaultLine->contentsRect(), Qt::TextWordWrap, f.lineFaultLine->text());
             QVERIFY2(needed.height() <= f.lineFaultLine->contentsRect().height(),
