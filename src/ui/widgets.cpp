@@ -294,11 +294,43 @@ void KeyHold::drop()
     m_confirm.stop();
 }
 
+// ---------------------------------------------------------------- PictureKeys
+
+PictureKeys::PictureKeys(QWidget& control, const char* name, std::function<bool()> begin, std::function<void()> end)
+    : m_control(control), m_hold((QByteArray(name) + " key").constData(), std::move(begin), std::move(end))
+{
+}
+
+bool PictureKeys::controlInReach() const
+{
+    return m_control.isVisible() && m_control.isEnabled() && m_control.focusPolicy() != Qt::NoFocus;
+}
+
+bool PictureKeys::keyPress(QKeyEvent* event)
+{
+    if (!isPressKey(event))
+        return false;
+    // Out of reach no key works the control (the window moves the focus off it at once); a key
+    // that holds it already is still followed.
+    if (controlInReach() || m_hold.isHeld())
+        m_hold.keyPress(event);
+    event->accept();
+    return true;
+}
+
+bool PictureKeys::keyRelease(QKeyEvent* event)
+{
+    if (!m_hold.keyRelease(event))
+        return false;
+    event->accept();
+    return true;
+}
+
 // ---------------------------------------------------------------- PictureButton
 
 PictureButton::PictureButton(QWidget* parent, const char* name)
     : QPushButton(parent)
-    , m_key((QByteArray(name) + " key").constData(), [this] { return beginKeyHold(); }, [this] { endKeyHold(); })
+    , m_keys(*this, name, [this] { return beginKeyHold(); }, [this] { endKeyHold(); })
     , m_accessiblePress(QString::fromLatin1(name) + QStringLiteral(" Press"), kAccessiblePressMs, [this] { endPress(); })
 {
     setObjectName(QString::fromLatin1(name));
@@ -309,7 +341,7 @@ PictureButton::PictureButton(QWidget* parent, const char* name)
 
 void PictureButton::setTimers(TimerDriver& driver)
 {
-    m_key.setTimers(driver);
+    m_keys.setTimers(driver);
     m_accessiblePress.setTimers(driver);
 }
 
@@ -370,25 +402,13 @@ void PictureButton::mouseReleaseEvent(QMouseEvent* event)
 // ring for as long), a click at its real release.
 void PictureButton::keyPressEvent(QKeyEvent* event)
 {
-    if (!isReachable() && !m_key.isHeld()) {
-        // Out of sight or covered: no key works it (the focus is moved off it at once).
-        if (isPressKey(event))
-            event->accept();
-        else
-            QPushButton::keyPressEvent(event);
-        return;
-    }
-    if (m_key.keyPress(event))
-        event->accept();
-    else
+    if (!m_keys.keyPress(event))
         QPushButton::keyPressEvent(event);
 }
 
 void PictureButton::keyReleaseEvent(QKeyEvent* event)
 {
-    if (m_key.keyRelease(event))
-        event->accept();
-    else
+    if (!m_keys.keyRelease(event))
         QPushButton::keyReleaseEvent(event);
 }
 
@@ -414,8 +434,8 @@ void PictureButton::focusOutEvent(QFocusEvent* event)
 {
     QPushButton::focusOutEvent(event);
     // A key's press ends where the focus leaves: its release will go elsewhere.
-    if (m_key.isHeld()) {
-        m_key.drop();
+    if (m_keys.isHeld()) {
+        m_keys.drop();
         endPress();
     }
 }
@@ -451,7 +471,7 @@ void PictureButton::release()
     if (!m_held)
         return; // a release with no press (the press already ended another way)
     m_held = false;
-    m_key.drop();
+    m_keys.drop();
     m_accessiblePress.stop();
     if (QCoreApplication::instance())
         QCoreApplication::instance()->removeEventFilter(this);
@@ -510,8 +530,8 @@ void PictureButton::resizeEvent(QResizeEvent* event)
 
 PictureBox::PictureBox(QWidget* parent, const char* name)
     : QLabel(parent)
-    , m_key(
-          (QByteArray(name) + " key").constData(),
+    , m_keys(
+          *this, name,
           [this] {
               emit mouseDown();
               return true;
@@ -552,19 +572,16 @@ void PictureBox::setActsAsButton(bool on)
     setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus);
 }
 
+// Space or Enter works a picture that acts as a button as the mouse does (see setActsAsButton).
 void PictureBox::keyPressEvent(QKeyEvent* event)
 {
-    if ((isReachable() || m_key.isHeld()) && m_key.keyPress(event))
-        event->accept();
-    else
+    if (!m_keys.keyPress(event))
         QLabel::keyPressEvent(event);
 }
 
 void PictureBox::keyReleaseEvent(QKeyEvent* event)
 {
-    if (m_actsAsButton && m_key.keyRelease(event))
-        event->accept();
-    else
+    if (!m_keys.keyRelease(event))
         QLabel::keyReleaseEvent(event);
 }
 
@@ -582,13 +599,13 @@ void PictureBox::focusOutEvent(QFocusEvent* event)
     QLabel::focusOutEvent(event);
     // The key's release will go elsewhere: the press is forgotten, without its mouse up (which
     // would close the editor the user has just left).
-    m_key.drop();
+    m_keys.drop();
 }
 
 void PictureBox::hideEvent(QHideEvent* event)
 {
     QLabel::hideEvent(event);
-    m_key.drop();
+    m_keys.drop();
     // A large picture (the wiring diagram) sits on a panel that is seldom open: it is drawn
     // again when shown rather than kept. The small ones blink with the bell and stay drawn.
     constexpr int kKeepPixels = 96 * 96;

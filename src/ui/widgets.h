@@ -71,6 +71,32 @@ private:
     Delay m_confirm;
 };
 
+// Space and Enter on a picture control (PictureButton, PictureBox): a KeyHold, begun only while
+// the control is within the keyboard's reach, and followed to its release once it holds the
+// control. Out of reach (out of sight, disabled, or covered by a panel: the window then gives
+// the control the focus policy Qt::NoFocus) Space and Enter work nothing and go no further.
+class PictureKeys {
+public:
+    // `begin` and `end` as KeyHold's.
+    PictureKeys(QWidget& control, const char* name, std::function<bool()> begin, std::function<void()> end);
+    void setTimers(TimerDriver& driver) { m_hold.setTimers(driver); }
+
+    // On screen and within the keyboard's reach.
+    bool controlInReach() const;
+    // The control's key events: true when taken here (and accepted), false for the control's
+    // own handling.
+    bool keyPress(QKeyEvent* event);
+    bool keyRelease(QKeyEvent* event);
+    // The key's release will go elsewhere (the focus left, the control went out of sight): the
+    // hold is forgotten, without its end.
+    void drop() { m_hold.drop(); }
+    bool isHeld() const { return m_hold.isHeld(); }
+
+private:
+    QWidget& m_control;
+    KeyHold m_hold;
+};
+
 // A label as the design has them: transparent unless given a background, optionally sized to
 // its text, clickable. A label sized to its text keeps its left edge, its centre or its right
 // edge (by its alignment) when its text changes.
@@ -147,7 +173,7 @@ public:
 
     bool isHeld() const { return m_held; }
     // On screen and within the keyboard's reach.
-    bool isReachable() const { return isVisible() && isEnabled() && focusPolicy() != Qt::NoFocus; }
+    bool isReachable() const { return m_keys.controlInReach(); }
     // Ends a press in progress as its release would; does nothing when there is none.
     void endPress();
     // The screen reader's Press action. False when the button is out of reach.
@@ -176,7 +202,7 @@ private:
     QString m_picture;
     bool m_held = false;
     bool m_worksWhileHeld = false;
-    KeyHold m_key;           // a press by Space or Enter
+    PictureKeys m_keys;      // a press by Space or Enter
     Delay m_accessiblePress; // a press by the screen reader, while it runs
 };
 
@@ -192,9 +218,9 @@ public:
     // the screen reader (its mouse down and up), its focus drawn.
     void setActsAsButton(bool on);
     bool actsAsButton() const { return m_actsAsButton; }
-    void setTimers(TimerDriver& driver) { m_key.setTimers(driver); }
+    void setTimers(TimerDriver& driver) { m_keys.setTimers(driver); }
     // On screen and within the keyboard's reach (see PictureButton).
-    bool isReachable() const { return m_actsAsButton && isVisible() && isEnabled() && focusPolicy() != Qt::NoFocus; }
+    bool isReachable() const { return m_actsAsButton && m_keys.controlInReach(); }
     // The screen reader's Press: the mouse down and up. False when out of reach.
     bool pressForAccessibility();
 
@@ -214,7 +240,7 @@ protected:
 private:
     QString m_picture;
     bool m_actsAsButton = false;
-    KeyHold m_key;
+    PictureKeys m_keys;
     QPixmap m_rendered; // the picture at the box's size, drawn when first shown
 };
 
