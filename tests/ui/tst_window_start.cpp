@@ -33,10 +33,11 @@ private slots:
         QCOMPARE(h.form().period(1).boardSlot->caption(), QString());
     }
 
-    // Where the window stands at the start, connected to the bell as the program connects it,
-    // when the pop-up has been asked for and no frame of it has run: no height yet, the panels
-    // out of sight, no slide running; the board already shows the stored schedule.
-    void stateWhenLoadReturns()
+    // Where the window stands when the program's start returns, connected to the bell as the
+    // program connects it: the bell's Load has run and the pop-up has been asked for, and no
+    // frame of it has run: no height yet, the panels out of sight, no slide running; the board
+    // already shows the stored schedule.
+    void stateWhenTheStartReturns()
     {
         Harness h;
         writeDefaultSchedule(h.store);
