@@ -411,9 +411,9 @@ void Form1::showStoreReport(const ScheduleReport& report)
     m_platform.messages.showNotice(Texts::programTitle(), text, shown);
 }
 
-void Form1::showBellState(BellState state)
+void Form1::showScheduleState(ScheduleState state)
 {
-    const QString text = Texts::bellStateLine(state);
+    const QString text = Texts::scheduleStateLine(state);
     bellStateLine->setText(text);
     bellStateLine->setVisible(!text.isEmpty());
     wishLabel->setVisible(text.isEmpty());

@@ -201,7 +201,7 @@ public slots:
     // What the schedule reports of the store (what it refused or found), in a box.
     void showStoreReport(const orvana::ScheduleReport& report);
     // Why no bell will ring, where the wish line stands; the wish line while the bell rings.
-    void showBellState(orvana::BellState state);
+    void showScheduleState(orvana::ScheduleState state);
     void setShutdownButtonsVisible(bool visible);
     void applyWindowHeight(int twips);
     void applyWindowTop(int twips);

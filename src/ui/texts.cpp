@@ -146,14 +146,14 @@ QString storeNotice(const ScheduleReport& report)
     return parts.join(QStringLiteral("\n\n"));
 }
 
-QString bellStateLine(BellState state)
+QString scheduleStateLine(ScheduleState state)
 {
     switch (state) {
-    case BellState::Rings:
+    case ScheduleState::Rings:
         break;
-    case BellState::NothingInUse:
+    case ScheduleState::NothingInUse:
         return noBellTimeInUse();
-    case BellState::CannotBeRead:
+    case ScheduleState::CannotBeRead:
         return QStringLiteral("อ่านไฟล์ตารางเวลาไม่ได้ จึงไม่มีเวลาออดที่ใช้งาน");
     }
     return {};

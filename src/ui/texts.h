@@ -14,6 +14,6 @@ namespace orvana::Texts {
 QString storeNotice(const ScheduleReport& report);
 
 // The line in the window that says why no bell will ring; empty while the bell rings.
-QString bellStateLine(BellState state);
+QString scheduleStateLine(ScheduleState state);
 
 } // namespace orvana::Texts

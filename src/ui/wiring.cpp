@@ -44,7 +44,7 @@ void startBell(Form2& tray, BellController& core)
     QObject::connect(&core, &BellController::clockSyncChanged, &tray, &Form2::showClockSync);
     QObject::connect(schedule, &Schedule::storeReported, window, &Form1::showStoreReport);
     QObject::connect(schedule, &Schedule::holidaysShown, window, &Form1::keepHolidays);
-    QObject::connect(schedule, &Schedule::bellStateReported, window, &Form1::showBellState);
+    QObject::connect(schedule, &Schedule::scheduleStateReported, window, &Form1::showScheduleState);
 
     // What the user does, handed over.
     QObject::connect(window, &Form1::saveRequested, &core, &BellController::SaveSchedule);

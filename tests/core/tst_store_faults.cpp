@@ -144,11 +144,11 @@ struct Core {
         return all;
     }
     // Whether the bell rings, as last reported; nothing when never reported.
-    std::optional<BellState> bellState() const
+    std::optional<ScheduleState> scheduleState() const
     {
-        if (bellStateSpy.isEmpty())
+        if (scheduleStateSpy.isEmpty())
             return std::nullopt;
-        return bellStateSpy.last().first().value<BellState>();
+        return scheduleStateSpy.last().first().value<ScheduleState>();
     }
 
     VirtualClock clock;
@@ -159,7 +159,7 @@ struct Core {
     RecordingCommandStarter commands;
     BellController core { timers, serial, commands, store };
     QSignalSpy reportSpy { &core.schedule(), &Schedule::storeReported };
-    QSignalSpy bellStateSpy { &core.schedule(), &Schedule::bellStateReported };
+    QSignalSpy scheduleStateSpy { &core.schedule(), &Schedule::scheduleStateReported };
     QSignalSpy popUps { &core, &BellController::windowShowWanted };
 };
 
@@ -190,7 +190,7 @@ private slots:
         const QMap<QString, QString> before = c.stored();
         const QStringList board = c.board();
         QCOMPARE(c.reports(), QList<ScheduleReport>());
-        QCOMPARE(c.bellState(), BellState::Rings);
+        QCOMPARE(c.scheduleState(), ScheduleState::Rings);
 
         c.memory.failWrites = true;
         c.memory.writeProblem = StoreProblem(problem);
@@ -206,7 +206,7 @@ private slots:
         refused.notSaved = { StoreProblem(problem), QStringLiteral("test") };
         refused.bellStillRings = true;
         QCOMPARE(c.reports(), QList<ScheduleReport> { refused });
-        QCOMPARE(c.bellState(), BellState::Rings); // a refused save changes nothing that rings
+        QCOMPARE(c.scheduleState(), ScheduleState::Rings); // a refused save changes nothing that rings
         QCOMPARE(c.stored(), before);
         QCOMPARE(c.board(), board);
         // As typed, not cleaned up and not read back.
@@ -270,7 +270,7 @@ private slots:
         ScheduleReport notRead = reportOn(kPath);
         notRead.notRead = { StoreProblem::NoPermission, QStringLiteral("test") };
         QCOMPARE(c.reports(), QList<ScheduleReport> { notRead });
-        QCOMPARE(c.bellState(), BellState::CannotBeRead);
+        QCOMPARE(c.scheduleState(), ScheduleState::CannotBeRead);
         QCOMPARE(c.board(), QStringList(kPeriods, kNotInUse));
         c.advanceTo(QTime(8, 0, 30));
         QCOMPARE(c.ringsOn(), QStringList());
@@ -280,7 +280,7 @@ private slots:
         c.advanceTo(QTime(9, 0, 30));
         QCOMPARE(c.ringsOn(), QStringList());
         c.core.CancelEdit();
-        QCOMPARE(c.bellState(), BellState::Rings);
+        QCOMPARE(c.scheduleState(), ScheduleState::Rings);
         QCOMPARE(c.reports().size(), 2);
         QVERIFY(c.reports().last().isEmpty());
         QCOMPARE(c.schedule().boardText(4), QStringLiteral("10:00:00"));
@@ -304,7 +304,7 @@ private slots:
         ScheduleReport notSaved = reportOn(kPath);
         notSaved.defaultNotSaved = { StoreProblem::ReadOnly, QStringLiteral("test") };
         QCOMPARE(c.reports(), QList<ScheduleReport> { notSaved });
-        QCOMPARE(c.bellState(), BellState::NothingInUse);
+        QCOMPARE(c.scheduleState(), ScheduleState::NothingInUse);
         QCOMPARE(c.board(), QStringList(kPeriods, kNotInUse));
         QCOMPARE(c.schedule().row(1).hour, QStringLiteral("8"));
         QCOMPARE(c.schedule().row(2).count, QStringLiteral("3"));
@@ -316,7 +316,7 @@ private slots:
         c.core.SaveSchedule();
         QCOMPARE(c.stored()[Key::hour(2)], QStringLiteral("9"));
         QCOMPARE(c.stored()[Key::count(25)], QStringLiteral("0"));
-        QCOMPARE(c.bellState(), BellState::Rings);
+        QCOMPARE(c.scheduleState(), ScheduleState::Rings);
         QCOMPARE(c.reports().size(), 2);
         QVERIFY(c.reports().last().isEmpty());
         c.advanceTo(QTime(9, 0, 30));
@@ -382,7 +382,7 @@ private slots:
         QCOMPARE(c.stored()[Key::hour(3)], QStringLiteral("no"));
         QCOMPARE(c.stored()[Key::minute(3)], QStringLiteral("00"));
         QCOMPARE(c.schedule().boardText(3), kNotInUse);
-        QCOMPARE(c.bellState(), BellState::NothingInUse);
+        QCOMPARE(c.scheduleState(), ScheduleState::NothingInUse);
         QCOMPARE(c.popUps.size(), 0);
         QCOMPARE(c.ringsOn(), QStringList());
     }
@@ -402,7 +402,7 @@ private slots:
             { 15, ScheduleReport::CannotRing { QStringLiteral("-1"), CannotRingNumber::BelowOne }, std::nullopt },
         };
         QCOMPARE(c.reports(), QList<ScheduleReport> { switchedOff });
-        QCOMPARE(c.bellState(), BellState::Rings); // period 3 still rings
+        QCOMPARE(c.scheduleState(), ScheduleState::Rings); // period 3 still rings
         c.core.SaveSchedule();
         QCOMPARE(c.reports().size(), 1); // reported once: they are off now
     }

@@ -220,11 +220,11 @@ private slots:
         QCOMPARE(Texts::storeNotice(report), text);
     }
 
-    void bellStateLines()
+    void scheduleStateLines()
     {
-        QCOMPARE(Texts::bellStateLine(BellState::Rings), QString());
-        QCOMPARE(Texts::bellStateLine(BellState::NothingInUse), QStringLiteral("ขณะนี้ไม่มีเวลาออดที่ใช้งาน"));
-        QCOMPARE(Texts::bellStateLine(BellState::CannotBeRead), QStringLiteral("อ่านไฟล์ตารางเวลาไม่ได้ จึงไม่มีเวลาออดที่ใช้งาน"));
+        QCOMPARE(Texts::scheduleStateLine(ScheduleState::Rings), QString());
+        QCOMPARE(Texts::scheduleStateLine(ScheduleState::NothingInUse), QStringLiteral("ขณะนี้ไม่มีเวลาออดที่ใช้งาน"));
+        QCOMPARE(Texts::scheduleStateLine(ScheduleState::CannotBeRead), QStringLiteral("อ่านไฟล์ตารางเวลาไม่ได้ จึงไม่มีเวลาออดที่ใช้งาน"));
     }
 };
 

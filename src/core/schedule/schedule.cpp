@@ -56,7 +56,7 @@ Schedule::Schedule(SettingsStore& store, QObject* parent) : QObject(parent), m_s
 {
     qRegisterMetaType<Holidays>();
     qRegisterMetaType<ScheduleReport>();
-    qRegisterMetaType<BellState>();
+    qRegisterMetaType<ScheduleState>();
 }
 
 QString Schedule::shutdownTimeText() const
@@ -109,7 +109,7 @@ void Schedule::Load()
         told.defaultNotSaved = firstStart;
     told.damagedCopy = m_store.takeDamagedCopy();
     report(told);
-    reportBellState(read);
+    reportScheduleState(read);
 }
 
 void Schedule::SaveSchedule()
@@ -180,7 +180,7 @@ void Schedule::SaveSchedule()
     told.damagedCopy = m_store.takeDamagedCopy();
     told.switchedOff = switchedOff;
     report(told);
-    reportBellState(read);
+    reportScheduleState(read);
 }
 
 void Schedule::CancelEdit()
@@ -189,7 +189,7 @@ void Schedule::CancelEdit()
     readAll();
     const StoreStatus read = m_store.readStatus();
     report(readReport(read));
-    reportBellState(read);
+    reportScheduleState(read);
 }
 
 void Schedule::readAll()
@@ -240,10 +240,12 @@ void Schedule::report(const ScheduleReport& told)
     m_faultReported = told.isFault();
 }
 
-void Schedule::reportBellState(const StoreStatus& read)
+void Schedule::reportScheduleState(const StoreStatus& read)
 {
-    m_bellState = !read.ok() ? BellState::CannotBeRead : anyBellTimeInUse() ? BellState::Rings : BellState::NothingInUse;
-    emit bellStateReported(m_bellState);
+    m_scheduleState = !read.ok()           ? ScheduleState::CannotBeRead
+                      : anyBellTimeInUse() ? ScheduleState::Rings
+                                           : ScheduleState::NothingInUse;
+    emit scheduleStateReported(m_scheduleState);
 }
 
 bool Schedule::anyBellTimeInUse() const

@@ -60,7 +60,7 @@ public:
     // Whether the board has any bell time in use.
     bool anyBellTimeInUse() const;
     // Whether the bell rings by the schedule, as the last start, save or cancel left it.
-    BellState bellState() const { return m_bellState; }
+    ScheduleState scheduleState() const { return m_scheduleState; }
     // The shutdown time as the clock compares it: hour, ":", minute, ":00".
     QString shutdownTimeText() const;
     // What the clock uses now, and the questions it answers (which bells ring at a second,
@@ -123,7 +123,7 @@ signals:
     // report when a fault reported before no longer holds. Nothing when there is nothing new.
     void storeReported(const orvana::ScheduleReport& report);
     // Whether the bell rings by the schedule, after every start, save and cancel.
-    void bellStateReported(orvana::BellState state);
+    void scheduleStateReported(orvana::ScheduleState state);
     // The days off the editor holds, at the start and whenever they are read again.
     void holidaysShown(const orvana::Holidays& holidays);
 
@@ -148,7 +148,7 @@ private:
     // days values and the days off it could not read.
     ScheduleReport readReport(const StoreStatus& read) const;
     void report(const ScheduleReport& report);
-    void reportBellState(const StoreStatus& read);
+    void reportScheduleState(const StoreStatus& read);
 
     SettingsStore& m_store;
     std::array<Row, kShutdownSlot> m_rows;
@@ -161,7 +161,7 @@ private:
     std::array<Days, kPeriods> m_boardDays;
     QList<ScheduleReport::DaysNotRead> m_daysNotRead; // what the last read found in the days keys that is no days
     bool m_faultReported = false; // the last report told of a fault
-    BellState m_bellState = BellState::NothingInUse;
+    ScheduleState m_scheduleState = ScheduleState::NothingInUse;
     Holidays m_holidays;
     Holidays m_editedHolidays;
     QList<StoredHolidays::Fault> m_holidayFaults; // entries of the store that are no day off

@@ -13,7 +13,7 @@
 namespace orvana {
 
 // Whether the bell rings by the schedule, as a start, a save or a cancel leaves it.
-enum class BellState {
+enum class ScheduleState {
     Rings,        // the board holds a bell time in use
     NothingInUse, // the store was read, and no bell time is in use
     CannotBeRead, // the store cannot be read: nothing rings until it is read again
@@ -83,5 +83,5 @@ struct ScheduleReport {
 
 } // namespace orvana
 
-Q_DECLARE_METATYPE(orvana::BellState)
+Q_DECLARE_METATYPE(orvana::ScheduleState)
 Q_DECLARE_METATYPE(orvana::ScheduleReport)
