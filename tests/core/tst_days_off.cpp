@@ -74,7 +74,7 @@ private slots:
         DaysOff c(holidays);
         c.h.advanceTo(QTime(17, 30, 5));
         QCOMPARE(c.ringsBetween(at(kMonday, QTime(7, 59)), at(kMonday, QTime(16, 59))), mondayRings);
-        QVERIFY2(c.h.core.Timer23->isEnabled(), "the shutdown's countdown runs on a day off too");
+        QVERIFY2(c.h.core.countdown().running, "the shutdown's countdown runs on a day off too");
         c.h.core.cancelShutdown();
         c.h.advanceTo(QTime(8, 0, 30)); // Tuesday
         QCOMPARE(c.ringsBetween(at(kMonday.addDays(1), QTime(7, 59)), at(kMonday.addDays(1), QTime(8, 1))), 5);

@@ -135,7 +135,7 @@ private slots:
         QCOMPARE(c.facesShown, 0);
         QVERIFY(c.ringTexts.contains(Texts::notRung()));
         QVERIFY(!c.ringTexts.contains(Texts::ringing()));
-        QVERIFY(!c.core.Timer2->isEnabled()); // the cycle ended
+        QVERIFY(!c.core.ringCycle().running()); // the cycle ended
         if (expected == PortFailure::NotAllowed)
             QVERIFY(Texts::lineFault(c.faults.first()).contains(QStringLiteral("sudo adduser school dialout")));
 

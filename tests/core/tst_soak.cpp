@@ -126,9 +126,9 @@ private slots:
                 const QDateTime after = bellAt.addSecs(cycleS + 2).addMSecs(100);
                 h.timers.advanceToLocal(after);
                 const QString where = QStringLiteral("day %1 period %2 at %3").arg(day).arg(b.period).arg(b.time.toString());
-                QVERIFY2(h.core.RingTick == 0 && h.core.RingsDone == 0, qPrintable(where));
+                QVERIFY2(h.core.ringCycle().tick == 0 && h.core.ringCycle().done == 0, qPrintable(where));
                 QVERIFY2(h.shown.ringSecond == QLatin1String("0") && h.shown.ringsDone == QLatin1String("0"), qPrintable(where));
-                QVERIFY2(!h.core.Timer2->isEnabled() && h.core.Timer1->isEnabled() && !h.shown.windowVisible, qPrintable(where));
+                QVERIFY2(!h.core.ringCycle().running() && h.core.clockRunning() && !h.shown.windowVisible, qPrintable(where));
                 QVERIFY2(!h.serial.isOpen(), qPrintable(where));
                 QVERIFY2(h.shown.clock == timeText(after.time()), qPrintable(where + QStringLiteral(": clock ") + h.shown.clock));
                 ideal += idealCycle(b.count, b.length, Timer::kAlignmentLagNs, startS);

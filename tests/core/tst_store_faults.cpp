@@ -145,7 +145,15 @@ struct Core {
     BellController core { timers, serial, commands, store };
     QSignalSpy noticeSpy { &core.schedule(), &Schedule::noticeShown };
     QSignalSpy lineSpy { &core.schedule(), &Schedule::bellStateShown };
-    QSignalSpy popUps { &core, &BellController::windowShowWanted };
+    QSignalSpy presence { &core, &BellController::presenceChanged };
+    // How many times the window was told to come up.
+    qsizetype popUps() const
+    {
+        qsizetype n = 0;
+        for (const QList<QVariant>& p : presence)
+            n += p.first().value<WindowPresence>().phase == WindowPresence::Phase::Rising ? 1 : 0;
+        return n;
+    }
 };
 
 } // namespace
@@ -259,7 +267,7 @@ private slots:
         QCOMPARE(c.board(), QStringList(kPeriods, kNotInUse));
         c.advanceTo(QTime(8, 0, 30));
         QCOMPARE(c.ringsOn(), QStringList());
-        QCOMPARE(c.popUps.size(), 0);
+        QCOMPARE(c.popUps(), 0);
 
         c.memory.failReads = false; // mended
         c.advanceTo(QTime(9, 0, 30));
@@ -355,7 +363,7 @@ private slots:
         QCOMPARE(c.stored()[Key::minute(3)], QStringLiteral("00"));
         QCOMPARE(c.schedule().boardText(3), kNotInUse);
         QCOMPARE(c.line(), QStringLiteral("ขณะนี้ไม่มีเวลาออดที่ใช้งาน"));
-        QCOMPARE(c.popUps.size(), 0);
+        QCOMPARE(c.popUps(), 0);
         QCOMPARE(c.ringsOn(), QStringList());
     }
 

@@ -86,7 +86,7 @@ private slots:
         QCOMPARE(runAndCompare(h, QTime(17, 0, 15)), QString());
         QVERIFY(!f.cancelShutdownButton->isHidden());
         QTest::mouseClick(f.cancelShutdownButton, Qt::LeftButton);
-        QVERIFY(!h.core.Timer23->isEnabled());
+        QVERIFY(!h.core.countdown().running);
         QVERIFY(f.countdownLabel->isHidden());
         QCOMPARE(mismatch(h), QString());
 
