@@ -170,9 +170,13 @@ void WindowFace::showPresence(const WindowPresence& presence)
     }
     if (presence.phase == Phase::Rising || presence.phase == Phase::Shown)
         window().show();
-    const int height = qRound(presence.unfolded * kFullHeightTwips);
     const int top = kHiddenTopTwips - qRound(presence.raised * (kHiddenTopTwips - kShownTopTwips));
-    window().applyWindowPlace(top, height);
+    if (presence.phase == Phase::Hidden) {
+        // Out of sight the window keeps the last height it showed; only its place goes on down.
+        window().applyWindowTop(top);
+    } else {
+        window().applyWindowPlace(top, qRound(presence.unfolded * kFullHeightTwips));
+    }
     if (presence.phase == Phase::Hidden && m_phase != Phase::Hidden) {
         window().showRingsDone(QStringLiteral("0"));
         window().hide();

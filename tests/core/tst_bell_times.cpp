@@ -595,7 +595,8 @@ private slots:
 
         const auto stamp = [&] { return h.now().toString(QStringLiteral("ddd HH:mm:ss")); };
         QStringList said;
-        QObject::connect(&h.core, &BellController::nextBellShown, [&](const QString& t) { said << stamp() + QLatin1Char(' ') + t; });
+        QObject::connect(&h.core, &BellController::nextBellChanged,
+                         [&](const NextBellInfo& next) { said << stamp() + QLatin1Char(' ') + Texts::nextBellText(next); });
         QStringList cycles;
         bool wasRinging = false;
         QObject::connect(designTimer(h.core, "Timer1"), &Timer::aboutToTick, [&] { wasRinging = h.core.ringCycle().running(); });

@@ -7,6 +7,8 @@
 #include "core/holidays/holidays.h"
 #include "core/schedule/period_table.h"
 
+#include "core/texts.h"
+
 #include <QtTest>
 
 using namespace orvana;
@@ -31,7 +33,8 @@ struct DaysOff {
         int n = 1;
         for (const QString& entry : holidays)
             h.store.set(Holidays::storeSection(), Holidays::storeKey(n++), entry);
-        QObject::connect(&h.core, &BellController::nextBellShown, [this](const QString& t) { lines.append(t); });
+        QObject::connect(&h.core, &BellController::nextBellChanged,
+                         [this](const NextBellInfo& next) { lines.append(Texts::nextBellText(next)); });
         h.startCoreShown();
     }
     int ringsBetween(const QDateTime& from, const QDateTime& to) const

@@ -139,30 +139,6 @@ QList<Timer*> BellController::timerList() const
 
 // ---------------------------------------------------------------- what a face reads
 
-RingCycleState BellController::ringCycle() const
-{
-    RingCycleState cycle;
-    if (m_ringTick->isEnabled())
-        cycle.phase = m_ringTickCount > 0 ? RingCycleState::Phase::Ringing : RingCycleState::Phase::Silent;
-    cycle.period = m_ringPeriod;
-    cycle.count = m_ringCount;
-    cycle.length = m_ringLength;
-    cycle.tick = m_ringTickCount;
-    cycle.done = m_ringsDone;
-    return cycle;
-}
-
-CountdownState BellController::countdown() const
-{
-    CountdownState countdown;
-    countdown.running = m_countdownTick->isEnabled();
-    countdown.seconds = m_shutdownCountdown;
-    countdown.run = m_countdownRun;
-    countdown.commandsRunning = m_shutdownCommandsRunning;
-    countdown.failure = m_shutdownFailure;
-    return countdown;
-}
-
 WindowPresence BellController::presence() const
 {
     WindowPresence presence;
@@ -181,10 +157,10 @@ BellState BellController::state() const
     state.shutdownTime = m_shutdownTimeText;
     state.bellTimes = m_schedule.bellTimes();
     state.scheduleRevision = m_schedule.revision();
-    state.cycle = ringCycle();
+    state.cycle = m_cycle;
     state.lineOn = m_lineOn;
     state.lineHeldBy = m_lineHeldBy;
-    state.countdown = countdown();
+    state.countdown = m_countdown;
     state.presence = presence();
     state.ending = ending();
     state.fault = m_fault;
@@ -301,11 +277,18 @@ void BellController::startRingCycle(const BellsAt& bells)
     if (bells.holdsClock)
         m_clockTick->setEnabled(false); // period 1 holds the clock until its cycle has folded away
     StartPopUp();
-    m_ringLength = bells.length;
-    m_ringCount = bells.count;
-    m_ringPeriod = bells.period;
+    // The clock ticks twice a second: its second tick in the bell's second matches again, and
+    // takes over the cycle with the same values. Only a start or a real take-over is said.
+    const bool said = m_cycle.running() && m_cycle.period == bells.period && m_cycle.count == bells.count
+        && m_cycle.length == bells.length;
+    m_cycle.length = bells.length;
+    m_cycle.count = bells.count;
+    m_cycle.period = bells.period;
+    if (!m_cycle.running())
+        m_cycle.phase = RingCycleState::Phase::Silent; // before its first ring
     m_ringTick->setEnabled(true);
-    emit ringCycleStarted(ringCycle());
+    if (!said)
+        emit ringCycleStarted(m_cycle);
 }
 
 // The seconds between the last tick and this one that no tick showed. When the wall clock got
@@ -433,49 +416,51 @@ void BellController::updateNextBell(const QDateTime& now)
 //    already passed counts as reached.
 void BellController::RingCycle()
 {
-    if (m_ringCount < 1 || m_ringLength < 0 || m_ringsDone >= m_ringCount) {
-        if (m_ringTickCount > 0) { // cut off in the middle of a ring
-            m_ringTickCount = 0;
+    using Phase = RingCycleState::Phase;
+    RingCycleState& c = m_cycle;
+    if (c.count < 1 || c.length < 0 || c.done >= c.count) {
+        if (c.tick > 0) { // cut off in the middle of a ring
+            c.tick = 0;
             switchLineOff(RingSource::Schedule);
-            RingCycleState ended = ringCycle();
-            ended.phase = RingCycleState::Phase::Ended;
+            RingCycleState ended = c;
+            ended.phase = Phase::Ended;
             emit ringCycleTicked(ended);
         }
         endCycle();
         return;
     }
 
-    const int tick = m_ringTickCount + 1;
-    m_ringTickCount = qint16(qMin(tick, 32767));
-    RingCycleState said = ringCycle();
-    said.tick = qint16(tick);
-
+    const int tick = c.tick + 1;
+    c.tick = qint16(qMin(tick, 32767));
+    c.phase = Phase::Ringing;
     // The start of a ring (the line first: nothing said may delay it).
     if (tick == 1)
         switchLineOn(RingSource::Schedule);
 
     // The end of a ring (a length lowered below the seconds already rung ends it too).
-    if (tick >= m_ringLength + 1) {
-        m_ringsDone = qint16(m_ringsDone + 1);
-        m_ringTickCount = 0;
+    if (tick >= c.length + 1) {
+        c.done = qint16(c.done + 1);
+        c.tick = 0;
+        c.phase = Phase::Silent;
         switchLineOff(RingSource::Schedule);
-        said = ringCycle();
     }
 
-    // The end of the cycle.
-    if (m_ringsDone >= m_ringCount) {
-        said.phase = RingCycleState::Phase::Ended;
-        emit ringCycleTicked(said);
+    // The end of the cycle: said with the rings it rang.
+    if (c.done >= c.count) {
+        RingCycleState ended = c;
+        ended.phase = Phase::Ended;
+        emit ringCycleTicked(ended);
         endCycle();
         return;
     }
-    emit ringCycleTicked(said);
+    emit ringCycleTicked(c);
 }
 
 void BellController::endCycle()
 {
-    m_ringTickCount = 0;
-    m_ringsDone = 0;
+    m_cycle.phase = RingCycleState::Phase::Idle;
+    m_cycle.tick = 0;
+    m_cycle.done = 0;
     m_ringTick->setEnabled(false);
     StartFoldAway();
 }
@@ -625,7 +610,8 @@ void BellController::StartPopUp()
     // with the clock stopped and no ring cycle is left to wait for (period 1's cycle has
     // ended), start the clock now. Not when period 1's own match, which has just stopped the
     // clock, cuts short a fold-away that began with the clock running.
-    if (m_shrinkTick->isEnabled() && m_foldAwayFoundClockStopped && !m_clockTick->isEnabled() && !m_ringTick->isEnabled())
+    if (m_presencePhase == WindowPresence::Phase::Sinking && m_foldAwayFoundClockStopped && !m_clockTick->isEnabled()
+        && !m_cycle.running())
         m_clockTick->setEnabled(true);
     m_shrinkTick->setEnabled(false);
     m_sinkTick->setEnabled(false);
@@ -738,55 +724,60 @@ void BellController::exitWatchTick()
 void BellController::startShutdownCountdown()
 {
     StartPopUp();
-    m_shutdownCountdown = 120;
-    if (!m_countdownTick->isEnabled()) {
+    // The clock's second tick in the shutdown's second starts it again, from where it stands.
+    const bool said = m_countdown.running && m_countdown.seconds == 120;
+    m_countdown.seconds = 120;
+    if (!m_countdown.running) {
         // A countdown of its own: what became of an earlier one's command is no longer told.
-        ++m_countdownRun;
-        m_shutdownCommandsRunning = 0;
-        m_shutdownFailure.reset();
+        ++m_countdown.run;
+        m_countdown.commandsRunning = 0;
+        m_countdown.failure.reset();
     }
+    m_countdown.running = true;
     m_countdownTick->setEnabled(true);
-    emit countdownStarted(countdown());
+    if (!said)
+        emit countdownStarted(m_countdown);
 }
 
 void BellController::startShutdownCommand()
 {
     // Without a shell; its end is told later, and nothing here waits for it.
     const ShutdownCommand command = shutdownCommand();
-    const quint32 run = m_countdownRun;
-    ++m_shutdownCommandsRunning;
+    const quint32 run = m_countdown.run;
+    ++m_countdown.commandsRunning;
     m_commands.start(command.program, command.arguments, this,
                      [this, run](const CommandOutcome& outcome) { shutdownCommandEnded(run, outcome); });
 }
 
-// A command that switched nothing off is said in the countdown's place, with its reason. One
-// started by "shut down now" leaves the countdown running, to try again at 0; when the last one
-// of a countdown that has run out fails, the countdown ends there with its buttons, and the
-// same time starts a new one the next day.
+// A command that switched nothing off is said, with its reason. One started by "shut down now"
+// leaves the countdown running, to try again at 0; when the last one of a countdown that has run
+// out fails, the countdown ends there, and the same time starts a new one the next day.
 void BellController::shutdownCommandEnded(quint32 countdownRun, const CommandOutcome& outcome)
 {
-    if (countdownRun != m_countdownRun)
+    if (countdownRun != m_countdown.run)
         return; // cancelled since, or a new countdown under way: no one waits on this one
-    --m_shutdownCommandsRunning;
+    --m_countdown.commandsRunning;
     if (outcome.succeeded())
         return; // the computer is on its way down
-    m_shutdownFailure = outcome;
-    const bool over = !m_countdownTick->isEnabled() && m_shutdownCommandsRunning == 0;
+    m_countdown.failure = outcome;
+    const bool over = !m_countdown.running && m_countdown.commandsRunning == 0;
     if (over)
-        m_shutdownCountdown = 120;
+        m_countdown.seconds = 120;
     emit shutdownFailed(outcome, over);
 }
 
+// Once a second: the countdown's seconds, said as they are counted; at 0 the command.
 void BellController::shutdownCountdownTick()
 {
-    m_shutdownCountdown = qint16(m_shutdownCountdown - 1);
-    CountdownState said = countdown();
-    if (m_shutdownCountdown <= 0) {
+    m_countdown.seconds = qint16(m_countdown.seconds - 1);
+    CountdownState said = m_countdown;
+    if (m_countdown.seconds <= 0) {
         startShutdownCommand();
-        m_shutdownCountdown = -1;
+        m_countdown.seconds = -1;
+        m_countdown.running = false;
         m_countdownTick->setEnabled(false);
         said.running = false;
-        said.commandsRunning = m_shutdownCommandsRunning;
+        said.commandsRunning = m_countdown.commandsRunning;
         emit shutdownStarted(false);
     }
     emit countdownTicked(said);
@@ -800,10 +791,11 @@ void BellController::shutDownNow()
 
 void BellController::cancelShutdown()
 {
-    m_shutdownCountdown = 120;
-    ++m_countdownRun;
-    m_shutdownCommandsRunning = 0;
-    m_shutdownFailure.reset();
+    m_countdown.seconds = 120;
+    ++m_countdown.run;
+    m_countdown.commandsRunning = 0;
+    m_countdown.failure.reset();
+    m_countdown.running = false;
     m_countdownTick->setEnabled(false);
     emit countdownCancelled();
 }

@@ -55,8 +55,8 @@ public:
     // Everything at once, for a face arriving late; called on the controller's thread.
     Q_INVOKABLE orvana::BellState state() const;
     // The parts of it the controller's own handlers keep.
-    RingCycleState ringCycle() const;
-    CountdownState countdown() const;
+    RingCycleState ringCycle() const { return m_cycle; }
+    CountdownState countdown() const { return m_countdown; }
     WindowPresence presence() const;
     bool clockRunning() const { return m_clockTick->isEnabled(); }
     bool ending() const { return m_exitWatch->isEnabled(); }
@@ -198,14 +198,15 @@ private:
     // ---- the design's state, 16-bit, as its overflow and rounding rules are part of the behaviour
     qint16 m_windowTop = 0;    // WindowTop, in the design's units (twips)
     qint16 m_windowHeight = 0; // WindowHeight, likewise
-    qint16 m_ringTickCount = 0; // RingTick: seconds into the ring under way
-    qint16 m_ringsDone = 0;    // RingsDone
-    qint16 m_ringLength = 0;   // RingLength
-    qint16 m_ringCount = 0;    // RingCount
-    qint16 m_shutdownCountdown = 0; // ShutdownCountdown
-    int m_ringPeriod = 0;      // whose count and length the cycle took
-    int m_presenceStep = 0;    // frames since the window's phase began
+    // The ring cycle, stepped once a second by the ring tick: its phase, and RingCount,
+    // RingLength, RingTick (tick) and RingsDone (done).
+    RingCycleState m_cycle;
+    // The shutdown countdown, stepped once a second by its tick: ShutdownCountdown (seconds),
+    // which countdown it is, and what became of its commands.
+    CountdownState m_countdown;
+    // Where the window stands, stepped once a frame by the pop-up's and the fold-away's ticks.
     WindowPresence::Phase m_presencePhase = WindowPresence::Phase::Hidden;
+    int m_presenceStep = 0;    // frames since the pop-up or the fold-away began
 
     // The clock's last tick, to find the seconds no tick saw when the program could not run.
     // Not valid after the clock was stopped: what it did not look at then was not missed.
@@ -227,11 +228,6 @@ private:
         NextBellInfo info;
     } m_nextBellSaid;
 
-    // Counts the countdowns started and cancelled: the end of a shutdown command started for
-    // an earlier one is no longer anyone's business.
-    quint32 m_countdownRun = 0;
-    int m_shutdownCommandsRunning = 0; // of this countdown
-    std::optional<CommandOutcome> m_shutdownFailure; // of this countdown
 };
 
 } // namespace orvana
