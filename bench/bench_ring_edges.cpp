@@ -47,7 +47,7 @@ int main(int argc, char* argv[])
     // ideal instant of its second.
     QList<double> handlerLateMs;
     qint64 currentBellS = 0;
-    QObject::connect(program.core.Timer2.get(), &Timer::aboutToTick, [&] {
+    QObject::connect(test::designTimer(program.core, "Timer2"), &Timer::aboutToTick, [&] {
         const qint64 now = program.timers.clock().wallNs();
         const qint64 ideal = (now / kNsPerS) * kNsPerS;
         if (currentBellS > 0)

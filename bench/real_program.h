@@ -12,6 +12,7 @@
 #include "platform/platform.h"
 #include "platform/real_timer_driver.h"
 #include "core/schedule/period_table.h"
+#include "core_harness.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/wiring.h"

@@ -22,6 +22,7 @@
 #include "ui/fonts.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
+#include "ui/window_face.h"
 #include "ui/wiring.h"
 
 #include <QApplication>
@@ -152,13 +153,16 @@ int main(int argc, char* argv[])
 
     QObject::connect(&door, &RunningCopyDoor::showWanted, &form2, &Form2::bringBack);
     startBell(form2, bell->core);
-    // What the window says of a shutdown that failed or a bell found late also goes to the log.
-    QObject::connect(&bell->core, &BellController::shutdownFailureShown, &bellContext,
-                     [](const QString& message, const QString& detail) {
-                         logLine(detail.isEmpty() ? message : message + QStringLiteral(" (") + detail + QLatin1Char(')'));
+    // A shutdown that failed and a bell found late or missed also go to the log, as the window
+    // says them.
+    QObject::connect(&bell->core, &BellController::shutdownFailed, &bellContext,
+                     [](const CommandOutcome& outcome, bool) {
+                         const QString message = Texts::shutdownFailed(outcome);
+                         logLine(outcome.errorText.isEmpty() ? message
+                                                             : message + QStringLiteral(" (") + outcome.errorText + QLatin1Char(')'));
                      });
-    QObject::connect(&bell->core, &BellController::noticeShown, &bellContext, [](const QString& text) {
-        for (const QString& line : text.split(QLatin1Char('\n')))
+    QObject::connect(&bell->core, &BellController::unseenSecondsFound, &bellContext, [](const UnseenSeconds& found) {
+        for (const QString& line : Texts::unseenNotice(found).split(QLatin1Char('\n')))
             logLine(line);
     });
     return app.exec();

@@ -1,5 +1,7 @@
 #include "core/texts.h"
 
+#include "core/bell/bell_state.h"
+
 #include "core/ports/command_starter.h"
 #include "core/schedule/bell_times.h"
 
@@ -253,6 +255,33 @@ QString nextBellLine(const QDate& today, const NextBell* next, bool noBellToday)
     if (noBellToday)
         return QStringLiteral("วันนี้ไม่มีออด ครั้งต่อไป ") + when;
     return QStringLiteral("ออดครั้งต่อไป ") + when;
+}
+
+QString nextBellText(const NextBellInfo& next)
+{
+    const NextBell* bell = next.next ? &*next.next : nullptr;
+    if (next.dayOffToday)
+        return dayOffToday(next.dayOffName) + QStringLiteral("  ") + nextBellLine(next.today, bell, false);
+    return nextBellLine(next.today, bell, next.noBellToday);
+}
+
+QString unseenNotice(const UnseenSeconds& found)
+{
+    QStringList lines;
+    if (found.clockSetOn && (!found.missedBells.isEmpty() || !found.missedShutdown.isEmpty()))
+        lines << clockSetOn(found.setFrom, found.setTo);
+    if (!found.missedBells.isEmpty())
+        lines << bellsMissed(found.missedBells);
+    if (!found.missedShutdown.isEmpty())
+        lines << shutdownMissed(found.missedShutdown);
+    for (const UnseenSeconds::Late& late : found.late)
+        lines << (late.shutdown ? countdownStartedLate(late.seconds) : bellRangLate(late.time, late.seconds));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString clockTip(const QString& time)
+{
+    return clockTipPrefix() + time;
 }
 
 } // namespace orvana::Texts

@@ -11,6 +11,8 @@
 namespace orvana {
 struct CommandOutcome;
 struct NextBell;
+struct NextBellInfo;
+struct UnseenSeconds;
 }
 
 namespace orvana::Texts {
@@ -18,6 +20,7 @@ namespace orvana::Texts {
 // Texts the core hands to the window to show.
 QString ringing();              // " ออดเริ่มทำงาน "
 QString clockTipPrefix();       // "เวลาขณะนี้คือ "
+QString clockTip(const QString& time); // the prefix and the time
 QString countdown(int seconds); // "อีก N วินาทีจะปิดคอมพิวเตอร์"
 
 // The computer could not be switched off, and why:
@@ -73,5 +76,11 @@ QString ringsOnlyOn(Days days);
 QString nextBellLine(const QDate& today, const NextBell* next, bool noBellToday);
 // Today is a day off: "วันนี้วันหยุด: ปิดภาคเรียน" ("วันนี้วันหยุด" without a name).
 QString dayOffToday(const QString& name);
+// The whole line: today's day off first, when it is one, then the next bell.
+QString nextBellText(const NextBellInfo& next);
+
+// ---- bells and shutdown times found in seconds no tick saw, one line each: the clock set on,
+//      the bells missed, the shutdown missed, then each start made late
+QString unseenNotice(const UnseenSeconds& found);
 
 } // namespace orvana::Texts

@@ -395,12 +395,6 @@ void Form1::chooseMondayToFridayForAll()
         period(p).daysButton->chooseDays(Days::mondayToFriday());
 }
 
-namespace {
-// Where the pop-up leaves the window: its top and full height, in twips.
-constexpr int kShownTopTwips = 1200;
-constexpr int kFullHeightTwips = 6165;
-} // namespace
-
 void Form1::showStoreReport(const ScheduleReport& report)
 {
     const QString text = Texts::storeNotice(report);
@@ -439,6 +433,15 @@ void Form1::applyWindowTop(int twips)
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const int screenTop = screen ? screen->geometry().top() : 0;
     m_appliedTopPx = screenTop + px(twips);
+    setGeometry(x(), m_appliedTopPx, width(), m_appliedHeightPx);
+}
+
+void Form1::applyWindowPlace(int topTwips, int heightTwips)
+{
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const int screenTop = screen ? screen->geometry().top() : 0;
+    m_appliedTopPx = screenTop + px(topTwips);
+    m_appliedHeightPx = px(qMax(heightTwips, 0));
     setGeometry(x(), m_appliedTopPx, width(), m_appliedHeightPx);
 }
 

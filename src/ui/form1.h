@@ -205,6 +205,8 @@ public slots:
     void setShutdownButtonsVisible(bool visible);
     void applyWindowHeight(int twips);
     void applyWindowTop(int twips);
+    // Both at once, in one request to the window system.
+    void applyWindowPlace(int topTwips, int heightTwips);
     // The schedule: one row of the editor (n 1 .. 24, or 25 for the shutdown time), the
     // shutdown switch, one slot of the board.
     void showRow(int n, const QString& hour, const QString& minute, const QString& count, const QString& length);

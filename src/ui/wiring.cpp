@@ -3,6 +3,7 @@
 #include "core/bell/bell_controller.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
+#include "ui/window_face.h"
 
 namespace orvana {
 
@@ -12,33 +13,16 @@ void startBell(Form2& tray, BellController& core)
     Schedule* schedule = &core.schedule();
 
     // What the bell controller says, shown.
-    QObject::connect(&core, &BellController::clockShown, window, &Form1::showClock);
-    QObject::connect(&core, &BellController::ringSecondShown, window, &Form1::showRingSecond);
-    QObject::connect(&core, &BellController::ringsDoneShown, window, &Form1::showRingsDone);
-    QObject::connect(&core, &BellController::ringTextShown, window, &Form1::showRingText);
-    QObject::connect(&core, &BellController::ringTextVisible, window, &Form1::setRingTextVisible);
-    QObject::connect(&core, &BellController::ringFacesVisible, window, &Form1::setRingFacesVisible);
-    QObject::connect(&core, &BellController::shutdownTimeShown, window, &Form1::showShutdownTime);
-    QObject::connect(&core, &BellController::countdownShown, window, &Form1::showCountdown);
-    QObject::connect(&core, &BellController::countdownHidden, window, &Form1::hideCountdown);
-    QObject::connect(&core, &BellController::shutdownFailureShown, window, &Form1::showShutdownFailure);
-    QObject::connect(&core, &BellController::noticeShown, window, &Form1::showNotice);
-    QObject::connect(&core, &BellController::shutdownButtonsVisible, window, &Form1::setShutdownButtonsVisible);
-    QObject::connect(&core, &BellController::windowHeightApplied, window, &Form1::applyWindowHeight);
-    QObject::connect(&core, &BellController::windowTopApplied, window, &Form1::applyWindowTop);
-    QObject::connect(&core, &BellController::windowShowWanted, window, &QWidget::show);
-    QObject::connect(&core, &BellController::windowHideWanted, window, &QWidget::hide);
-    QObject::connect(&core, &BellController::foldAwayStarted, window, &Form1::endHeldPresses);
+    auto* face = new WindowFace(tray, &tray);
+    face->follow(core);
     QObject::connect(&core, &BellController::programEndWanted, window, [window] { window->platform().session.endProgram(); });
     QObject::connect(schedule, &Schedule::rowShown, window, &Form1::showRow);
     QObject::connect(schedule, &Schedule::shutdownSwitchShown, window, &Form1::showShutdownSwitch);
     QObject::connect(schedule, &Schedule::boardSlotShown, window, &Form1::showBoardSlot);
     QObject::connect(schedule, &Schedule::daysShown, window, &Form1::showDays);
     QObject::connect(schedule, &Schedule::boardDaysShown, window, &Form1::showBoardDays);
-    QObject::connect(&core, &BellController::nextBellShown, &tray, &Form2::showNextBell);
     QObject::connect(&core, &BellController::lineFaultChanged, window, &Form1::showLineFault);
     QObject::connect(&core, &BellController::lineFaultChanged, &tray, &Form2::showLineFault);
-    QObject::connect(&core, &BellController::portsListed, window, &Form1::showPorts);
     QObject::connect(&core, &BellController::portChoiceNotSaved, window, &Form1::showPortNotSaved);
     QObject::connect(&core, &BellController::clockSyncChanged, window, &Form1::showClockSync);
     QObject::connect(&core, &BellController::clockSyncChanged, &tray, &Form2::showClockSync);

@@ -3,6 +3,7 @@
 // That the bell needs nothing of a window is the point: these tests have none.
 #include "core/bell/bell_controller.h"
 #include "core/ports/timer.h"
+#include "core_harness.h"
 #include "memory_settings_store.h"
 #include "recording_command_starter.h"
 #include "recording_serial_line.h"
@@ -11,7 +12,10 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace orvana;
+using namespace orvana::test;
 
 namespace {
 
@@ -89,10 +93,9 @@ private slots:
     {
         Core c(QTime(7, 59, 50));
         c.storeOnePeriod(4, 8, QStringLiteral("00"), QStringLiteral("2"), QStringLiteral("3"));
-        QSignalSpy shown(&c.core, &BellController::windowShowWanted);
-        QSignalSpy hidden(&c.core, &BellController::windowHideWanted);
-        QSignalSpy seconds(&c.core, &BellController::ringSecondShown);
-        QSignalSpy clock(&c.core, &BellController::clockShown);
+        QSignalSpy presence(&c.core, &BellController::presenceChanged);
+        QSignalSpy seconds(&c.core, &BellController::ringCycleTicked);
+        QSignalSpy clock(&c.core, &BellController::clockChanged);
         c.core.Load();
         QCOMPARE(c.core.schedule().boardText(4), QStringLiteral("8:00:00"));
         QCOMPARE(c.core.schedule().boardText(5), QStringLiteral(" ไม่ใช้งาน "));
@@ -100,13 +103,18 @@ private slots:
         c.advanceTo(QTime(8, 0, 20));
         QCOMPARE(c.edgesAfter(QTime(8, 0)), idealCycle(2, 3));
         QVERIFY(!c.serial.isOpen());
-        QVERIFY(!shown.isEmpty());
-        QCOMPARE(hidden.size(), 1);
-        QCOMPARE(seconds.first().first().toString(), QStringLiteral("1"));
+        const auto said = [&presence](WindowPresence::Phase phase) {
+            return std::count_if(presence.cbegin(), presence.cend(), [phase](const QList<QVariant>& p) {
+                return p.first().value<WindowPresence>().phase == phase;
+            });
+        };
+        QVERIFY(said(WindowPresence::Phase::Rising) > 0);
+        QVERIFY(said(WindowPresence::Phase::Hidden) > 0);
+        QCOMPARE(presence.last().first().value<WindowPresence>().phase, WindowPresence::Phase::Hidden);
+        QCOMPARE(seconds.first().first().value<RingCycleState>().tick, qint16(1));
         QCOMPARE(clock.last().first().toString(), QStringLiteral("8:00:19"));
-        QCOMPARE(clock.last().at(1).toString(), QStringLiteral("เวลาขณะนี้คือ 8:00:19"));
-        QVERIFY(c.core.Timer1->isEnabled());
-        QVERIFY(!c.core.Timer2->isEnabled());
+        QVERIFY(c.core.clockRunning());
+        QVERIFY(!c.core.ringCycle().running());
     }
 
     // The count and length are the editor's at the moment of the match, saved or not; the
@@ -134,13 +142,13 @@ private slots:
         c.core.Load();
         c.core.StartPopUp();
         c.advanceTo(QTime(8, 0, 0, 100));
-        QVERIFY(!c.core.Timer1->isEnabled());
+        QVERIFY(!c.core.clockRunning());
         c.advanceTo(QTime(8, 0, 2, 100));
-        QVERIFY(c.core.Timer9->isEnabled()); // folding away, the clock still held
-        QVERIFY(!c.core.Timer1->isEnabled());
+        QVERIFY((c.core.presence().phase == WindowPresence::Phase::Sinking)); // folding away, the clock still held
+        QVERIFY(!c.core.clockRunning());
         c.advanceTo(QTime(8, 0, 5));
-        QCOMPARE(c.core.WindowHeight, qint16(0));
-        QVERIFY(c.core.Timer1->isEnabled());
+        QCOMPARE(windowHeight(c.core), 0);
+        QVERIFY(c.core.clockRunning());
         QCOMPARE(c.edgesAfter(QTime(8, 0)), idealCycle(1, 1));
     }
 
@@ -158,21 +166,21 @@ private slots:
         c.store.set(QStringLiteral("Time"), Key::hour(kShutdownSlot), QStringLiteral("17"));
         c.store.set(QStringLiteral("Time"), Key::minute(kShutdownSlot), QStringLiteral("00"));
         c.store.set(QStringLiteral("Number"), Key::count(kShutdownSlot), QStringLiteral("1"));
-        QSignalSpy countdown(&c.core, &BellController::countdownShown);
+        QSignalSpy countdown(&c.core, &BellController::countdownTicked);
         c.core.Load();
         QVERIFY(c.core.schedule().shutdownSwitch());
         c.advanceTo(QTime(17, 0, 10, 500));
         QCOMPARE(countdown.size(), 10);
-        QCOMPARE(countdown.last().first().toString(), QStringLiteral("อีก 110 วินาทีจะปิดคอมพิวเตอร์"));
+        QCOMPARE(countdown.last().first().value<CountdownState>().seconds, qint16(110));
         if (cancel)
             c.core.cancelShutdown();
         c.advanceTo(QTime(17, 3, 0));
         QCOMPARE(c.commands.calls.size(), cancel ? 0 : 1);
         if (!cancel) {
             QCOMPARE(c.commands.calls.first().program, shutdownCommand().program);
-            QCOMPARE(c.core.ShutdownCountdown, qint16(-1));
+            QCOMPARE(c.core.countdown().seconds, qint16(-1));
         }
-        QVERIFY(!c.core.Timer23->isEnabled());
+        QVERIFY(!c.core.countdown().running);
     }
 
     // Switched off, the shutdown time shows "no" and never matches.
@@ -193,7 +201,7 @@ private slots:
         c.core.schedule().setShutdownSwitch(false);
         QCOMPARE(c.core.schedule().shutdownTimeText(), QStringLiteral("no:no:00"));
         c.advanceTo(QTime(10, 2, 0));
-        QVERIFY(!c.core.Timer23->isEnabled());
+        QVERIFY(!c.core.countdown().running);
     }
 
     // The first start writes the default schedule in one step; a save cleans the editor up,
@@ -233,19 +241,21 @@ private slots:
         c.core.Load();
         c.core.StartPopUp();
         c.timers.advanceMs(2000);
-        QSignalSpy faces(&c.core, &BellController::ringFacesVisible);
+        QSignalSpy switched(&c.core, &BellController::lineSwitched);
         c.core.emergencyBellDown();
         QVERIFY(c.serial.lineOn());
-        QCOMPARE(faces.last().first().toBool(), true);
+        QCOMPARE(switched.last().first().value<LineSwitch>(), (LineSwitch { RingSource::EmergencyBell, true, PortFailure::None }));
         c.core.emergencyBellUp();
         QVERIFY(!c.serial.isOpen());
-        QCOMPARE(faces.last().first().toBool(), false);
+        QCOMPARE(switched.last().first().value<LineSwitch>().on, false);
 
         c.core.lineTestDown();
         QSignalSpy end(&c.core, &BellController::programEndWanted);
-        QSignalSpy foldAway(&c.core, &BellController::foldAwayStarted);
+        QSignalSpy presence(&c.core, &BellController::presenceChanged);
         c.core.exitProgram();
-        QCOMPARE(foldAway.size(), 1); // the window lets go of a held button now
+        QCOMPARE(presence.size(), 1); // the window lets go of a held button now: its fold-away begins
+        QCOMPARE(presence.first().first().value<WindowPresence>().phase, WindowPresence::Phase::Sinking);
+        QCOMPARE(presence.first().first().value<WindowPresence>().step, 0);
         c.timers.advanceMs(100);
         QVERIFY(end.isEmpty());
         c.timers.advanceMs(2000);

@@ -113,7 +113,7 @@ private slots:
         h.core.emergencyBellDown();
         h.core.StartPopUp();
         h.advanceMs(2000);
-        QCOMPARE(h.core.WindowHeight, qint16(6165));
+        QCOMPARE(windowHeight(h.core), 6165);
         QCOMPARE(h.shown.foldAwayStarts, 0); // nothing told the window to let go
         QVERIFY(h.serial.lineOn());
         QVERIFY(h.shown.indicatorShown());
@@ -143,9 +143,9 @@ private slots:
 
         h.advanceTo(QTime(8, 0, 2));
         // The user is told the bell did not ring, not shown the ringing faces.
-        QCOMPARE(h.shown.ringText, Texts::notRung());
-        QVERIFY(h.shown.ringTextVisible);
-        QVERIFY(!h.shown.ringFacesVisible);
+        // The indicator says the ring was not rung: the line's switch failed.
+        QVERIFY(h.shown.indicator.on);
+        QVERIFY(!h.shown.indicator.rang());
         h.core.emergencyBellDown();
         h.advanceMs(500);
         h.core.emergencyBellUp();
@@ -163,10 +163,10 @@ private slots:
         QCOMPARE(h.serial.events().size(), 4 * 6);
         QCOMPARE(calls(h.serial).mid(0, 6), kLineOn + kLineOn);
         // Both cycles ended on time and folded away; the clock runs.
-        QVERIFY(!h.core.Timer2->isEnabled());
+        QVERIFY(!h.core.ringCycle().running());
         QVERIFY(!h.shown.windowVisible);
         QCOMPARE(h.shown.clock, QStringLiteral("8:01:59"));
-        QCOMPARE(h.core.RingsDone, qint16(0));
+        QCOMPARE(h.core.ringCycle().done, qint16(0));
     }
 };
 

@@ -523,15 +523,15 @@ private slots:
         QList<QDateTime> countdowns;
         bool wasRinging = false;
         bool wasCounting = false;
-        QObject::connect(h.core.Timer1.get(), &Timer::aboutToTick, [&] {
-            wasRinging = h.core.Timer2->isEnabled();
-            wasCounting = h.core.Timer23->isEnabled();
+        QObject::connect(designTimer(h.core, "Timer1"), &Timer::aboutToTick, [&] {
+            wasRinging = h.core.ringCycle().running();
+            wasCounting = h.core.countdown().running;
         });
-        QObject::connect(h.core.Timer1.get(), &Timer::timeout, [&] {
+        QObject::connect(designTimer(h.core, "Timer1"), &Timer::timeout, [&] {
             const QDateTime second = QDateTime::fromSecsSinceEpoch(h.now().toSecsSinceEpoch(), tz);
-            if (!wasRinging && h.core.Timer2->isEnabled() && h.core.RingCount >= 1 && h.core.RingLength >= 1)
+            if (!wasRinging && h.core.ringCycle().running() && h.core.ringCycle().count >= 1 && h.core.ringCycle().length >= 1)
                 cycles.append(second);
-            if (!wasCounting && h.core.Timer23->isEnabled())
+            if (!wasCounting && h.core.countdown().running)
                 countdowns.append(second);
         });
 
@@ -555,7 +555,7 @@ private slots:
         }
         // A countdown runs for two minutes: cancel each one, as a user would, so that the next
         // one starts afresh.
-        QObject::connect(h.core.Timer23.get(), &Timer::timeout, [&] { h.core.cancelShutdown(); });
+        QObject::connect(designTimer(h.core, "Timer23"), &Timer::timeout, [&] { h.core.cancelShutdown(); });
         h.timers.advanceToLocal(end);
 
         QVERIFY(!named.isEmpty());
@@ -595,16 +595,17 @@ private slots:
 
         const auto stamp = [&] { return h.now().toString(QStringLiteral("ddd HH:mm:ss")); };
         QStringList said;
-        QObject::connect(&h.core, &BellController::nextBellShown, [&](const QString& t) { said << stamp() + QLatin1Char(' ') + t; });
+        QObject::connect(&h.core, &BellController::nextBellChanged,
+                         [&](const NextBellInfo& next) { said << stamp() + QLatin1Char(' ') + Texts::nextBellText(next); });
         QStringList cycles;
         bool wasRinging = false;
-        QObject::connect(h.core.Timer1.get(), &Timer::aboutToTick, [&] { wasRinging = h.core.Timer2->isEnabled(); });
-        QObject::connect(h.core.Timer1.get(), &Timer::timeout, [&] {
-            if (!wasRinging && h.core.Timer2->isEnabled())
+        QObject::connect(designTimer(h.core, "Timer1"), &Timer::aboutToTick, [&] { wasRinging = h.core.ringCycle().running(); });
+        QObject::connect(designTimer(h.core, "Timer1"), &Timer::timeout, [&] {
+            if (!wasRinging && h.core.ringCycle().running())
                 cycles << stamp();
         });
         QStringList countdowns;
-        QObject::connect(h.core.Timer23.get(), &Timer::timeout, [&] {
+        QObject::connect(designTimer(h.core, "Timer23"), &Timer::timeout, [&] {
             countdowns << stamp().left(9);
             h.core.cancelShutdown();
         });

@@ -6,6 +6,8 @@
 
 #include "core/schedule/period_table.h"
 
+#include "core/texts.h"
+
 #include <QtTest>
 
 using namespace orvana;
@@ -50,15 +52,16 @@ struct Clockwork {
             h.store.set(Section::days(), Key::days(b.period), QString::fromLatin1(b.days));
         }
         h.startCoreShown();
-        QObject::connect(&h.core, &BellController::noticeShown, [this](const QString& text) { notices.append(text); });
-        QObject::connect(h.core.Timer1.get(), &Timer::aboutToTick, [this] {
+        QObject::connect(&h.core, &BellController::unseenSecondsFound,
+                         [this](const UnseenSeconds& found) { notices.append(Texts::unseenNotice(found)); });
+        QObject::connect(designTimer(h.core, "Timer1"), &Timer::aboutToTick, [this] {
             tickWallNs.append(h.clock.wallNs());
             tickMonoNs.append(h.clock.monotonicNs());
-            wasRinging = h.core.Timer2->isEnabled();
+            wasRinging = h.core.ringCycle().running();
         });
         // Connected after the controller's own handler: runs when the tick has run.
-        QObject::connect(h.core.Timer1.get(), &Timer::timeout, [this] {
-            if (!wasRinging && h.core.Timer2->isEnabled()) {
+        QObject::connect(designTimer(h.core, "Timer1"), &Timer::timeout, [this] {
+            if (!wasRinging && h.core.ringCycle().running()) {
                 cycles.append(h.shown.clock);
                 cycleWallNs.append(h.clock.wallNs());
                 cycleMonoNs.append(h.clock.monotonicNs());
@@ -107,7 +110,7 @@ struct Clockwork {
     void checkClockShowsNow()
     {
         h.advanceMs(1000 - h.now().time().msec() + 250);
-        QVERIFY(h.core.Timer1->isEnabled());
+        QVERIFY(h.core.clockRunning());
         QCOMPARE(h.shown.clock, timeText(h.now().time()));
     }
 };
@@ -273,7 +276,7 @@ private slots:
             }
             c.runTo(match + second * 1000 * kMs + 500 * kMs);
             QVERIFY2(c.h.serial.lineOn() == ringing(second), qPrintable(QString::number(second)));
-            QCOMPARE(c.h.core.Timer2->isEnabled(), second < 15);
+            QCOMPARE(c.h.core.ringCycle().running(), second < 15);
         }
         QCOMPARE(c.cycles.size(), 1);
         QCOMPARE(c.h.serial.edges().size(), 6);
@@ -366,7 +369,7 @@ private slots:
 
         // What was ringing has finished its rings; what fell into the sleep has not rung.
         c.h.advanceMs(10'000);
-        QVERIFY(!c.h.core.Timer2->isEnabled());
+        QVERIFY(!c.h.core.ringCycle().running());
         QVERIFY(!c.h.serial.lineOn());
         const auto edges = c.h.serial.edges();
         QCOMPARE(edges.size(), ringingPeriod ? 2 * count : 0);

@@ -3,6 +3,8 @@
 // says it shows.
 #include "bell_fixture.h"
 
+#include "core/texts.h"
+
 #include <QtTest>
 
 using namespace orvana;
@@ -33,16 +35,16 @@ private slots:
 
         // Both ticks of 8:00:00 match; the cycle starts at the first and is not restarted.
         h.advanceTo(QTime(8, 0, 0, 1));
-        QVERIFY(h.core.Timer2->isEnabled());
-        QCOMPARE(h.core.RingCount, qint16(2));
-        QCOMPARE(h.core.RingLength, qint16(3));
+        QVERIFY(h.core.ringCycle().running());
+        QCOMPARE(h.core.ringCycle().count, qint16(2));
+        QCOMPARE(h.core.ringCycle().length, qint16(3));
         h.advanceTo(QTime(8, 0, 0, 600));
         QCOMPARE(h.shown.clock, QStringLiteral("8:00:00"));
 
         h.advanceTo(QTime(8, 0, 20, 100));
         QCOMPARE(edgesAfter(h, utc(QTime(8, 0))), idealCycle(2, 3, kLag));
         // Periods 2 to 24 leave the clock running while the bell rings.
-        QVERIFY(h.core.Timer1->isEnabled());
+        QVERIFY(h.core.clockRunning());
         QCOMPARE(h.shown.clock, QStringLiteral("8:00:20"));
     }
 
@@ -58,26 +60,26 @@ private slots:
         h.schedule().setMinute(kShutdownSlot, QStringLiteral("01"));
 
         h.advanceTo(QTime(8, 0, 0, 1));
-        QVERIFY(!h.core.Timer1->isEnabled());
+        QVERIFY(!h.core.clockRunning());
         // 100 s of ringing: the label stays on 8:00:00, and neither period 2 nor the shutdown
         // time at 8:01:00 is recognised.
         for (int s = 1; s <= 100; ++s) {
             h.advanceMs(1000);
             QCOMPARE(h.shown.clock, QStringLiteral("8:00:00"));
         }
-        QVERIFY(!h.core.Timer2->isEnabled()); // the cycle ended at 8:01:40
-        QVERIFY(h.core.Timer9->isEnabled());  // and is folding away
-        QVERIFY(!h.core.Timer1->isEnabled());
+        QVERIFY(!h.core.ringCycle().running()); // the cycle ended at 8:01:40
+        QVERIFY((h.core.presence().phase == WindowPresence::Phase::Sinking));  // and is folding away
+        QVERIFY(!h.core.clockRunning());
 
         h.advanceTo(QTime(8, 1, 42));
-        QVERIFY(!h.core.Timer9->isEnabled());
-        QVERIFY(h.core.Timer1->isEnabled());
+        QVERIFY(!(h.core.presence().phase == WindowPresence::Phase::Sinking));
+        QVERIFY(h.core.clockRunning());
         QCOMPARE(h.shown.clock, QStringLiteral("8:01:41"));
         h.advanceTo(QTime(8, 3, 0, 100));
         QCOMPARE(h.shown.clock, QStringLiteral("8:03:00"));
         QCOMPARE(edgesAfter(h, utc(QTime(8, 0))), idealCycle(10, 9, kLag));
-        QVERIFY(!h.core.Timer23->isEnabled());
-        QCOMPARE(h.core.ShutdownCountdown, qint16(0));
+        QVERIFY(!h.core.countdown().running);
+        QCOMPARE(h.core.countdown().seconds, qint16(0));
     }
 
     void periodOneMatchingDuringAFoldAwayStillHoldsTheClock()
@@ -91,13 +93,13 @@ private slots:
         h.advanceTo(QTime(7, 59, 59, 700));
         h.core.hideToTray();
         h.advanceTo(QTime(8, 0, 0, 1));
-        QVERIFY(h.core.Timer8->isEnabled());
-        QVERIFY(!h.core.Timer9->isEnabled());
-        QVERIFY2(!h.core.Timer1->isEnabled(), "the clock runs on through period 1's cycle");
+        QVERIFY((h.core.presence().phase == WindowPresence::Phase::Rising));
+        QVERIFY(!(h.core.presence().phase == WindowPresence::Phase::Sinking));
+        QVERIFY2(!h.core.clockRunning(), "the clock runs on through period 1's cycle");
         h.advanceTo(QTime(8, 0, 5));
         QCOMPARE(h.shown.clock, QStringLiteral("8:00:00"));
         h.advanceTo(QTime(8, 0, 9));
-        QVERIFY(h.core.Timer1->isEnabled());
+        QVERIFY(h.core.clockRunning());
         QCOMPARE(h.shown.clock, QStringLiteral("8:00:08"));
     }
 
@@ -121,9 +123,9 @@ private slots:
         setPeriod(h, first, QStringLiteral("8:00:00"), QStringLiteral("2"), QStringLiteral("4"));
         setPeriod(h, second, QStringLiteral("8:00:00"), QStringLiteral("5"), QStringLiteral("6"));
         h.advanceTo(QTime(8, 0, 1, 0));
-        QCOMPARE(h.core.RingCount, qint16(5));
-        QCOMPARE(h.core.RingLength, qint16(6));
-        QCOMPARE(h.core.Timer1->isEnabled(), !clockHeld);
+        QCOMPARE(h.core.ringCycle().count, qint16(5));
+        QCOMPARE(h.core.ringCycle().length, qint16(6));
+        QCOMPARE(h.core.clockRunning(), !clockHeld);
         h.advanceTo(QTime(8, 1, 0));
         QCOMPARE(edgesAfter(h, utc(QTime(8, 0))), idealCycle(5, 6, kLag));
     }
@@ -169,7 +171,7 @@ private slots:
         h.startCoreShown();
         h.advanceTo(time.addMSecs(1));
         QCOMPARE(h.shown.clock, text);
-        QCOMPARE(h.shown.clockTip, QStringLiteral("เวลาขณะนี้คือ ") + text);
+        QCOMPARE(Texts::clockTip(h.shown.clock), QStringLiteral("เวลาขณะนี้คือ ") + text); // its tip
         h.advanceMs(998);
         QCOMPARE(h.shown.clock, text);
     }
@@ -203,11 +205,11 @@ private slots:
         setPeriod(h, 4, QStringLiteral("8:00:00"), text, QStringLiteral("7"));
         setPeriod(h, 5, QStringLiteral("8:01:00"), QStringLiteral("1"), text);
         h.advanceTo(QTime(8, 0, 0, 100));
-        QCOMPARE(int(h.core.RingCount), value);
-        QCOMPARE(int(h.core.RingLength), 7);
+        QCOMPARE(int(h.core.ringCycle().count), value);
+        QCOMPARE(int(h.core.ringCycle().length), 7);
         h.advanceTo(QTime(8, 1, 0, 100));
-        QCOMPARE(int(h.core.RingCount), 1);
-        QCOMPARE(int(h.core.RingLength), value);
+        QCOMPARE(int(h.core.ringCycle().count), 1);
+        QCOMPARE(int(h.core.ringCycle().length), value);
     }
 
     void shutdownTimeStartsTheCountdownBesideARing()
@@ -222,19 +224,19 @@ private slots:
 
         h.advanceTo(QTime(8, 4, 59, 900));
         QCOMPARE(h.shown.shutdownTime, QStringLiteral("8:05:00"));
-        QVERIFY(!h.core.Timer23->isEnabled());
+        QVERIFY(!h.core.countdown().running);
         h.advanceTo(QTime(8, 5, 0, 1));
-        QCOMPARE(h.core.ShutdownCountdown, qint16(120));
-        QVERIFY(h.core.Timer23->isEnabled());
-        QVERIFY(h.core.Timer2->isEnabled());
+        QCOMPARE(h.core.countdown().seconds, qint16(120));
+        QVERIFY(h.core.countdown().running);
+        QVERIFY(h.core.ringCycle().running());
         // The second match of the same second sets the countdown back to 120 once more; the
         // countdown's first tick comes a second after the first match.
         h.advanceTo(QTime(8, 5, 0, 900));
-        QCOMPARE(h.core.ShutdownCountdown, qint16(120));
+        QCOMPARE(h.core.countdown().seconds, qint16(120));
         h.advanceTo(QTime(8, 5, 1, 100));
-        QCOMPARE(h.core.ShutdownCountdown, qint16(119));
+        QCOMPARE(h.core.countdown().seconds, qint16(119));
         h.advanceTo(QTime(8, 5, 10));
-        QCOMPARE(h.core.ShutdownCountdown, qint16(111));
+        QCOMPARE(h.core.countdown().seconds, qint16(111));
         QCOMPARE(edgesAfter(h, utc(QTime(8, 5))), idealCycle(1, 3, kLag));
         h.core.cancelShutdown();
     }
@@ -248,14 +250,14 @@ private slots:
         h.schedule().setMinute(kShutdownSlot, QStringLiteral("45"));
         h.advanceTo(QTime(6, 45, 30));
         QCOMPARE(h.shown.shutdownTime, QStringLiteral("no:45:00"));
-        QVERIFY(!h.core.Timer23->isEnabled());
+        QVERIFY(!h.core.countdown().running);
         // A change of the selectors counts from the next tick, saved or not.
         h.schedule().setHour(kShutdownSlot, QStringLiteral("6"));
         h.schedule().setMinute(kShutdownSlot, QStringLiteral("46"));
         h.advanceTo(QTime(6, 46, 0, 1));
         QCOMPARE(h.shown.shutdownTime, QStringLiteral("6:46:00"));
-        QVERIFY(h.core.Timer23->isEnabled());
-        QCOMPARE(h.core.ShutdownCountdown, qint16(120));
+        QVERIFY(h.core.countdown().running);
+        QCOMPARE(h.core.countdown().seconds, qint16(120));
         h.core.cancelShutdown();
     }
 

@@ -8,6 +8,8 @@
 #include "core/holidays/holidays.h"
 #include "core/schedule/period_table.h"
 
+#include "core/texts.h"
+
 #include <QtTest>
 
 using namespace orvana;
@@ -34,7 +36,8 @@ struct DaysOff {
         int n = 1;
         for (const QString& entry : holidays)
             h.store.set(Holidays::storeSection(), Holidays::storeKey(n++), entry);
-        QObject::connect(&h.core, &BellController::nextBellShown, [this](const QString& t) { lines.append(t); });
+        QObject::connect(&h.core, &BellController::nextBellChanged,
+                         [this](const NextBellInfo& next) { lines.append(Texts::nextBellText(next)); });
         h.startCoreShown();
     }
     int ringsBetween(const QDateTime& from, const QDateTime& to) const
@@ -77,7 +80,7 @@ private slots:
         DaysOff c(holidays);
         c.h.advanceTo(QTime(17, 30, 5));
         QCOMPARE(c.ringsBetween(at(kMonday, QTime(7, 59)), at(kMonday, QTime(16, 59))), mondayRings);
-        QVERIFY2(c.h.core.Timer23->isEnabled(), "the shutdown's countdown runs on a day off too");
+        QVERIFY2(c.h.core.countdown().running, "the shutdown's countdown runs on a day off too");
         c.h.core.cancelShutdown();
         c.h.advanceTo(QTime(8, 0, 30)); // Tuesday
         QCOMPARE(c.ringsBetween(at(kMonday.addDays(1), QTime(7, 59)), at(kMonday.addDays(1), QTime(8, 1))), 5);

@@ -18,12 +18,12 @@ private slots:
     {
         CoreHarness h;
         h.startCoreShown();
-        QCOMPARE(h.core.WindowHeight, qint16(6165));
+        QCOMPARE(windowHeight(h.core), 6165);
         h.core.StartPopUp();
-        QVERIFY(h.core.Timer8->isEnabled());
+        QVERIFY((h.core.presence().phase == WindowPresence::Phase::Rising));
         h.advanceMs(100);
-        QVERIFY(!h.core.Timer8->isEnabled());
-        QCOMPARE(h.core.WindowHeight, qint16(6165));
+        QVERIFY(!(h.core.presence().phase == WindowPresence::Phase::Rising));
+        QCOMPARE(windowHeight(h.core), 6165);
     }
 
     // Hidden from where the hide puts it, out of sight below; back, it grows again from nothing.
@@ -32,18 +32,18 @@ private slots:
         CoreHarness h;
         h.startCoreShown();
         h.core.hideToTray();
-        QCOMPARE(h.core.WindowHeight, qint16(5895));
+        QCOMPARE(windowHeight(h.core), 5895);
         QCOMPARE(h.shown.foldAwayStarts, 1);
         h.advanceMs(2000);
         QVERIFY(!h.shown.windowVisible);
-        QCOMPARE(h.core.WindowHeight, qint16(0));
-        QCOMPARE(h.core.WindowTop, qint16(7500));
+        QCOMPARE(windowHeight(h.core), 0);
+        QCOMPARE(windowTop(h.core), 7500);
         QCOMPARE(h.shown.programEnds, 0); // a hide is not the way out
         h.core.StartPopUp();
         h.advanceMs(2000);
         QVERIFY(h.shown.windowVisible);
-        QCOMPARE(h.core.WindowHeight, qint16(6165));
-        QCOMPARE(h.core.WindowTop, qint16(1200));
+        QCOMPARE(windowHeight(h.core), 6165);
+        QCOMPARE(windowTop(h.core), 1200);
     }
 
     // The way out: the window shrinks in 59 ticks, and the program may end in the watch's tick
@@ -53,19 +53,19 @@ private slots:
         CoreHarness h;
         h.startCoreShown();
         h.core.exitProgram();
-        QVERIFY(h.core.Timer17->isEnabled());
-        QCOMPARE(h.core.WindowHeight, qint16(5895));
+        QVERIFY(h.core.ending());
+        QCOMPARE(windowHeight(h.core), 5895);
 
         int shrinks = 0;
         int stepAtZero = -1;
         int stepAtEnd = -1;
         qint64 nsAtZero = 0;
         for (int i = 0; i < 100000 && h.shown.programEnds == 0; ++i) {
-            const qint16 height = h.core.WindowHeight;
+            const int height = windowHeight(h.core);
             QVERIFY(h.timers.step());
-            if (h.core.WindowHeight < height) {
+            if (windowHeight(h.core) < height) {
                 ++shrinks;
-                if (h.core.WindowHeight <= 0) {
+                if (windowHeight(h.core) <= 0) {
                     stepAtZero = i;
                     nsAtZero = h.clock.monotonicNs();
                 }
@@ -80,7 +80,7 @@ private slots:
         QVERIFY(!h.shown.windowVisible);
         h.advanceMs(1000);
         QCOMPARE(h.shown.programEnds, 1);
-        QVERIFY(!h.core.Timer17->isEnabled());
+        QVERIFY(!h.core.ending());
     }
 
     // Leaving in the middle of a ring: the program may end only with the bell off.
@@ -93,7 +93,7 @@ private slots:
         h.startCoreShown();
         h.advanceTo(QTime(8, 0, 2));
         QVERIFY(h.serial.lineOn());
-        QVERIFY(h.core.Timer2->isEnabled());
+        QVERIFY(h.core.ringCycle().running());
 
         h.core.exitProgram();
         h.advanceMs(1500);

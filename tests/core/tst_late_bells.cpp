@@ -4,15 +4,21 @@
 // and says so. What the bell line did and what the user was told.
 #include "core/bell/bell_controller.h"
 #include "core/ports/timer.h"
+#include "core_harness.h"
 #include "memory_settings_store.h"
 #include "recording_command_starter.h"
 #include "recording_serial_line.h"
 #include "virtual_time.h"
 
 #include <QSignalSpy>
+#include "core/texts.h"
+
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace orvana;
+using namespace orvana::test;
 
 namespace {
 
@@ -57,7 +63,7 @@ struct Late {
         store.set(QStringLiteral("Time"), Key::minute(kShutdownSlot), off ? noText() : shutdown.toString(QStringLiteral("mm")));
         store.set(QStringLiteral("Number"), Key::count(kShutdownSlot), off ? QStringLiteral("0") : QStringLiteral("1"));
         core.Load();
-        QObject::connect(core.Timer1.get(), &Timer::aboutToTick, [this] { ticks.append(clock.now()); });
+        QObject::connect(designTimer(core, "Timer1"), &Timer::aboutToTick, [this] { ticks.append(clock.now()); });
     }
 
     QDateTime local(const QTime& t) const { return QDateTime(clock.now().date(), t, clock.zone()); }
@@ -101,8 +107,16 @@ struct Late {
     {
         QStringList out;
         for (const QList<QVariant>& n : notices)
-            out.append(n.first().toString());
+            out.append(Texts::unseenNotice(n.first().value<UnseenSeconds>()));
         return out;
+    }
+    // How many times the window was told to come up.
+    qsizetype popUps() const
+    {
+        return std::count_if(presence.cbegin(), presence.cend(), [](const QList<QVariant>& p) {
+            const WindowPresence said = p.first().value<WindowPresence>();
+            return said.phase == WindowPresence::Phase::Rising && said.step == 0;
+        });
     }
 
     VirtualClock clock;
@@ -111,8 +125,8 @@ struct Late {
     RecordingSerialLine serial;
     RecordingCommandStarter commands;
     BellController core { timers, serial, commands, store };
-    QSignalSpy notices { &core, &BellController::noticeShown };
-    QSignalSpy shown { &core, &BellController::windowShowWanted };
+    QSignalSpy notices { &core, &BellController::unseenSecondsFound };
+    QSignalSpy presence { &core, &BellController::presenceChanged };
     QList<QDateTime> ticks; // when each clock tick ran
 };
 
@@ -161,7 +175,7 @@ private slots:
         Late c(utcAt(QTime(7, 59, 50)), { { 3, QTime(8, 0) } });
         c.advanceTo(QTime(7, 59, 59, 900));
         QVERIFY(c.serial.edges().isEmpty());
-        const qsizetype shownBefore = c.shown.size();
+        const qsizetype shownBefore = c.popUps();
         const QDateTime found = c.gap(how, lateS * 1000 + 100);
         QCOMPARE(found.time().second(), lateS % 60);
 
@@ -174,7 +188,7 @@ private slots:
             QVERIFY(c.serial.edges().isEmpty());
         }
         QCOMPARE(c.noticeTexts(), notice.isEmpty() ? QStringList() : QStringList { notice });
-        QCOMPARE(c.shown.size() > shownBefore, !notice.isEmpty()); // the window comes up to say it
+        QCOMPARE(c.popUps() > shownBefore, !notice.isEmpty()); // the window comes up to say it
 
         // Nothing more of it: neither a second ring nor a second word.
         c.timers.advanceMs(120'000);
@@ -200,7 +214,7 @@ private slots:
     {
         Late c(utcAt(QTime(7, 59, 50)), { { 3, QTime(8, 0) } });
         c.advanceTo(QTime(8, 0, 0, 100));
-        QVERIFY(c.core.Timer2->isEnabled());
+        QVERIFY(c.core.ringCycle().running());
         c.gap(Gap::Stalled, 10'000);
         c.timers.advanceMs(20'000);
         QCOMPARE(c.serial.edges().size(), 4);
@@ -241,11 +255,11 @@ private slots:
         QFETCH(int, lateS);
         QFETCH(QString, notice);
         Late c(utcAt(QTime(17, 29, 50)), {}, QTime(17, 30));
-        QSignalSpy countdown(&c.core, &BellController::countdownShown);
+        QSignalSpy countdown(&c.core, &BellController::countdownTicked);
         c.advanceTo(QTime(17, 29, 59, 900));
         c.gap(how, lateS * 1000 + 100);
         const bool counts = lateS <= 60 && how != Gap::SetForward;
-        QCOMPARE(c.core.Timer23->isEnabled(), counts);
+        QCOMPARE(c.core.countdown().running, counts);
         QCOMPARE(c.noticeTexts(), notice.isEmpty() ? QStringList() : QStringList { notice });
 
         // A countdown started late still gives the full two minutes before the command.
@@ -254,7 +268,7 @@ private slots:
         c.timers.advanceMs(1'000);
         QCOMPARE(c.commands.calls.size(), counts ? 1 : 0);
         if (counts)
-            QCOMPARE(countdown.last().first().toString(), QStringLiteral("อีก 0 วินาทีจะปิดคอมพิวเตอร์"));
+            QCOMPARE(countdown.last().first().value<CountdownState>().seconds, 0);
         QCOMPARE(c.notices.size(), notice.isEmpty() ? 0 : 1);
     }
 
@@ -332,9 +346,9 @@ private slots:
     {
         Late c(utcAt(QTime(7, 59, 50)), { { 1, QTime(8, 0), 10, 9 }, { 2, QTime(8, 1) } });
         c.advanceTo(QTime(8, 0, 0, 100));
-        QVERIFY(!c.core.Timer1->isEnabled());
+        QVERIFY(!c.core.clockRunning());
         c.advanceTo(QTime(8, 3, 0));
-        QVERIFY(c.core.Timer1->isEnabled());
+        QVERIFY(c.core.clockRunning());
         QCOMPARE(c.serial.edges().size(), 20);
         QVERIFY(c.notices.isEmpty());
     }

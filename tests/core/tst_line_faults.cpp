@@ -45,8 +45,10 @@ struct Core {
         store.set(QStringLiteral("Number"), Key::count(kShutdownSlot), QStringLiteral("0"));
         core.setPortInspector(&inspector);
         QObject::connect(&core, &BellController::lineFaultChanged, [this](const LineFault& f) { faults.append(f); });
-        QObject::connect(&core, &BellController::ringTextShown, [this](const QString& t) { ringTexts.append(t); });
-        QObject::connect(&core, &BellController::ringFacesVisible, [this](bool v) { facesShown += v ? 1 : 0; });
+        QObject::connect(&core, &BellController::lineSwitched, [this](const LineSwitch& s) {
+            if (s.on && s.source != RingSource::LineTest)
+                (s.rang() ? rung : notRung) += 1;
+        });
     }
 
     void advanceTo(const QTime& t) { timers.advanceToLocal(utc(t)); }
@@ -73,8 +75,8 @@ struct Core {
     ScriptedPortInspector inspector;
     BellController core { timers, serial, commands, store };
     QList<LineFault> faults;
-    QStringList ringTexts;
-    int facesShown = 0;
+    int rung = 0;    // rings the indicator showed as rung
+    int notRung = 0; // and as not rung
 };
 
 enum class Inject { OpenRefused, ControlLinesRefused, LinesReadBackOff };
@@ -132,10 +134,9 @@ private slots:
         QCOMPARE(c.opens(), 2); // both rings tried
         QVERIFY(c.serial.edges().isEmpty());
         QVERIFY(!c.serial.isOpen());
-        QCOMPARE(c.facesShown, 0);
-        QVERIFY(c.ringTexts.contains(Texts::notRung()));
-        QVERIFY(!c.ringTexts.contains(Texts::ringing()));
-        QVERIFY(!c.core.Timer2->isEnabled()); // the cycle ended
+        QCOMPARE(c.rung, 0);
+        QVERIFY(c.notRung > 0);
+        QVERIFY(!c.core.ringCycle().running()); // the cycle ended
         if (expected == PortFailure::NotAllowed)
             QVERIFY(Texts::lineFault(c.faults.first()).contains(QStringLiteral("sudo adduser school dialout")));
 
@@ -148,7 +149,7 @@ private slots:
         QCOMPARE(c.faultKinds(), (QList<PortFailure> { expected, PortFailure::None }));
         QCOMPARE(c.faults.last().port, kPort1);
         QCOMPARE(c.serial.edges().size(), 4);
-        QCOMPARE(c.facesShown, 2);
+        QCOMPARE(c.rung, 2);
     }
 
     // The port is checked at the start without being opened, watched while a fault found so
@@ -194,9 +195,16 @@ private slots:
         QSignalSpy listed(&c.core, &BellController::portsListed);
         c.core.Load();
         QCOMPARE(listed.size(), 1);
-        QCOMPARE(listed.last().at(0).toStringList(), (QStringList { kPort1, QStringLiteral("/dev/ttyS1"), kAdapter }));
-        QCOMPARE(listed.last().at(1).toStringList().at(2), QStringLiteral("ตัวแปลง USB: FT232R USB UART"));
-        QCOMPARE(listed.last().at(2).toString(), kPort1);
+        const auto paths = [&listed] {
+            QStringList out;
+            for (const PortInspector::Port& p : listed.last().at(0).value<QList<PortInspector::Port>>())
+                out << p.path;
+            return out;
+        };
+        QCOMPARE(paths(), (QStringList { kPort1, QStringLiteral("/dev/ttyS1"), kAdapter }));
+        const PortInspector::Port adapter = listed.last().at(0).value<QList<PortInspector::Port>>().at(2);
+        QCOMPARE(Texts::portDescription(adapter, false), QStringLiteral("ตัวแปลง USB: FT232R USB UART"));
+        QCOMPARE(listed.last().at(1).toString(), kPort1);
 
         c.inspector.checks.insert(kAdapter, PortInspector::Check { PortFailure::NotAllowed, QStringLiteral("dialout"),
                                                                    QStringLiteral("school"), true });
@@ -207,7 +215,7 @@ private slots:
         QCOMPARE(c.inspector.checked.last(), kAdapter);
         QCOMPARE(c.faultKinds(), QList<PortFailure> { PortFailure::NotAllowed });
         QVERIFY(Texts::lineFault(c.faults.last()).contains(QStringLiteral("ออกจากระบบแล้วเข้าใหม่")));
-        QCOMPARE(listed.last().at(2).toString(), kAdapter);
+        QCOMPARE(listed.last().at(1).toString(), kAdapter);
         QVERIFY(c.serial.events().isEmpty());
 
         // Back to serial port 1, which passes: the adapter's fault is gone with it.

@@ -58,20 +58,20 @@ private slots:
 
         // Up to the tick that ends the cycle: every edge on its instant, to the nanosecond.
         h.timers.advanceToLocal(bell.addMSecs(endS * 1000 - 1));
-        QVERIFY(h.core.Timer2->isEnabled());
+        QVERIFY(h.core.ringCycle().running());
         h.timers.advanceToLocal(bell.addMSecs(endS * 1000 + 1));
         const QList<EdgeAt> edges = edgesAfter(h, bell);
         QVERIFY2(edges == idealCycle(count, length, kLag), qPrintable(describe(edges.mid(0, 12))));
-        QVERIFY(!h.core.Timer2->isEnabled());
-        QVERIFY(h.core.Timer9->isEnabled()); // the fold-away starts in the tick that ends the cycle
-        QCOMPARE(h.core.RingTick, qint16(0));
-        QCOMPARE(h.core.RingsDone, qint16(0));
-        QCOMPARE(h.shown.ringSecond, QStringLiteral("0"));
-        QCOMPARE(h.shown.ringsDone, QString::number(count));
+        QVERIFY(!h.core.ringCycle().running());
+        QVERIFY((h.core.presence().phase == WindowPresence::Phase::Sinking)); // the fold-away starts in the tick that ends the cycle
+        QCOMPARE(h.core.ringCycle().tick, qint16(0));
+        QCOMPARE(h.core.ringCycle().done, qint16(0));
+        QCOMPARE(h.shown.ringSecond, 0);
+        QCOMPARE(h.shown.ringsDone, count);
         QVERIFY(!h.serial.isOpen());
 
         h.advanceMs(2000);
-        QCOMPARE(h.shown.ringsDone, QStringLiteral("0"));
+        QCOMPARE(h.shown.ringsDone, 0);
         QVERIFY(!h.shown.windowVisible);
         QCOMPARE(h.serial.edges().size(), 2 * count);
     }
@@ -84,34 +84,34 @@ private slots:
         setPeriod(h, 2, QStringLiteral("8:00:00"), QStringLiteral("2"), QStringLiteral("3"));
         struct Row {
             int second;
-            const char* tick;
-            const char* done;
+            int tick;
+            int done;
             bool lineOn;
         };
         const Row rows[] = {
-            { 0, "0", "0", false }, { 1, "1", "0", true },  { 2, "2", "0", true },  { 3, "3", "0", true },
-            { 4, "0", "1", false }, { 5, "1", "1", true },  { 6, "2", "1", true },  { 7, "3", "1", true },
-            { 8, "0", "2", false },
+            { 0, 0, 0, false }, { 1, 1, 0, true }, { 2, 2, 0, true }, { 3, 3, 0, true },
+            { 4, 0, 1, false }, { 5, 1, 1, true }, { 6, 2, 1, true }, { 7, 3, 1, true },
+            { 8, 0, 2, false },
         };
         for (const Row& r : rows) {
             h.advanceTo(QTime(8, 0, r.second, 500));
             const QString where = QStringLiteral("second %1").arg(r.second);
-            QVERIFY2(h.shown.ringSecond == QLatin1String(r.tick), qPrintable(where));
-            QVERIFY2(h.shown.ringsDone == QLatin1String(r.done), qPrintable(where));
+            QVERIFY2(h.shown.ringSecond == r.tick, qPrintable(where));
+            QVERIFY2(h.shown.ringsDone == r.done, qPrintable(where));
             QVERIFY2(h.serial.lineOn() == r.lineOn, qPrintable(where));
             QVERIFY2(h.serial.isOpen() == r.lineOn, qPrintable(where));
             QVERIFY2(h.shown.indicatorShown() == r.lineOn, qPrintable(where));
-            if (r.second > 0 && !r.lineOn) { // between rings: a blank, still visible label
-                QCOMPARE(h.shown.ringText, QStringLiteral(" "));
-                QVERIFY(h.shown.ringTextVisible);
+            if (r.second > 0 && !r.lineOn) { // between rings: the cycle's own ring has ended
+                QCOMPARE(h.shown.indicator.source, RingSource::Schedule);
+                QVERIFY(!h.shown.indicator.on);
             }
         }
         // Rings done stays on 2 until the fold-away has finished.
         h.advanceTo(QTime(8, 0, 8, 900));
-        QCOMPARE(h.shown.ringsDone, QStringLiteral("2"));
+        QCOMPARE(h.shown.ringsDone, 2);
         h.advanceTo(QTime(8, 0, 9, 500));
-        QCOMPARE(h.shown.ringsDone, QStringLiteral("0"));
-        QCOMPARE(h.shown.ringSecond, QStringLiteral("0"));
+        QCOMPARE(h.shown.ringsDone, 0);
+        QCOMPARE(h.shown.ringSecond, 0);
     }
 
     void twoCyclesInARowEachStartFromNothing()
@@ -122,8 +122,8 @@ private slots:
         setPeriod(h, 2, QStringLiteral("8:00:00"), QStringLiteral("2"), QStringLiteral("3"));
         setPeriod(h, 3, QStringLiteral("8:01:00"), QStringLiteral("3"), QStringLiteral("2"));
         h.advanceTo(QTime(8, 1, 1, 100));
-        QCOMPARE(h.shown.ringSecond, QStringLiteral("1"));
-        QCOMPARE(h.shown.ringsDone, QStringLiteral("0"));
+        QCOMPARE(h.shown.ringSecond, 1);
+        QCOMPARE(h.shown.ringsDone, 0);
         h.advanceTo(QTime(8, 2, 0));
         QCOMPARE(edgesAfter(h, utc(QTime(8, 0))), idealCycle(2, 3, kLag) + idealCycle(3, 2, kLag, 60));
     }
@@ -155,18 +155,18 @@ private slots:
         setPeriod(h, period, QStringLiteral("8:00:00"), count, length);
 
         h.advanceTo(QTime(8, 0, 0, 600));
-        QVERIFY(h.core.Timer2->isEnabled());
+        QVERIFY(h.core.ringCycle().running());
         h.advanceTo(QTime(8, 0, 1, 1));
-        QVERIFY(!h.core.Timer2->isEnabled());
-        QVERIFY(h.core.Timer9->isEnabled());
+        QVERIFY(!h.core.ringCycle().running());
+        QVERIFY((h.core.presence().phase == WindowPresence::Phase::Sinking));
         h.advanceTo(QTime(8, 0, 3));
         QVERIFY(h.serial.events().isEmpty()); // the port was never touched
         QVERIFY(!h.shown.windowVisible);
         QVERIFY(!h.shown.indicatorShown());
-        QCOMPARE(h.core.RingTick, qint16(0));
-        QCOMPARE(h.core.RingsDone, qint16(0));
-        QCOMPARE(h.shown.ringsDone, QStringLiteral("0"));
-        QVERIFY(h.core.Timer1->isEnabled());
+        QCOMPARE(h.core.ringCycle().tick, qint16(0));
+        QCOMPARE(h.core.ringCycle().done, qint16(0));
+        QCOMPARE(h.shown.ringsDone, 0);
+        QVERIFY(h.core.clockRunning());
         QCOMPARE(h.shown.clock, QStringLiteral("8:00:02"));
     }
 
@@ -202,16 +202,16 @@ private slots:
         h.advanceTo(QTime(8, 1, 0, 250));
         setPeriod(h, 3, QStringLiteral("8:01:00"), count, length);
         h.advanceTo(QTime(8, 1, 0, 600));
-        QCOMPARE(h.core.RingsDone, qint16(8));
-        QCOMPARE(h.core.RingTick, qint16(4));
+        QCOMPARE(h.core.ringCycle().done, qint16(8));
+        QCOMPARE(h.core.ringCycle().tick, qint16(4));
 
         const int endSecond = tail.last();
         h.advanceTo(QTime(8, 0, 0).addSecs(endSecond).addMSecs(1));
-        QVERIFY(!h.core.Timer2->isEnabled());
-        QVERIFY(h.core.Timer9->isEnabled());
+        QVERIFY(!h.core.ringCycle().running());
+        QVERIFY((h.core.presence().phase == WindowPresence::Phase::Sinking));
         QVERIFY(!h.serial.isOpen());
-        QCOMPARE(h.core.RingTick, qint16(0));
-        QCOMPARE(h.core.RingsDone, qint16(0));
+        QCOMPARE(h.core.ringCycle().tick, qint16(0));
+        QCOMPARE(h.core.ringCycle().done, qint16(0));
 
         QList<int> seconds;
         for (const EdgeAt& e : idealCycle(8, 6, 0))
@@ -281,7 +281,7 @@ private slots:
         release(QTime(8, 0, 4, 400));  // cuts ring 1 short
         QCOMPARE(h.shown.indicatorShown(), !emergency); // the emergency button hides the indicator
         h.advanceTo(QTime(8, 0, 5, 500));
-        QCOMPARE(h.shown.ringSecond, QStringLiteral("5")); // the cycle counts on
+        QCOMPARE(h.shown.ringSecond, 5); // the cycle counts on
         press(QTime(8, 0, 6, 200));    // in the silence after ring 1
         release(QTime(8, 0, 6, 700));
         h.advanceTo(QTime(8, 0, 7, 500));
@@ -299,7 +299,7 @@ private slots:
         const QList<EdgeAt> edges = edgesAfter(h, utc(QTime(8, 0)));
         QVERIFY2(edges == expected, qPrintable(describe(edges)));
         QVERIFY(!h.serial.isOpen());
-        QVERIFY(!h.core.Timer2->isEnabled());
+        QVERIFY(!h.core.ringCycle().running());
     }
 };
 

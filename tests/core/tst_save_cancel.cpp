@@ -395,7 +395,7 @@ private slots:
         QVERIFY(!e.schedule().shutdownSwitch());
         QCOMPARE(e.h.store.log.last().key, Key::days(kShutdownSlot));
         e.h.advanceTo(QTime(8, 0, 30));
-        QVERIFY(e.h.core.Timer1->isEnabled());
+        QVERIFY(e.h.core.clockRunning());
 
         e.h.store.failReads = false;
         e.cancel();
@@ -534,7 +534,7 @@ private slots:
 
         // What the box shows is what happens: no countdown unless it is ticked.
         e.h.advanceTo(QTime(16, 30, 5));
-        QCOMPARE(e.h.core.Timer23->isEnabled(), ticked && hour == QStringLiteral("16"));
+        QCOMPARE(e.h.core.countdown().running, ticked && hour == QStringLiteral("16"));
     }
 
     // ---------------------------------------------------------------- days of the week
@@ -585,11 +585,11 @@ private slots:
         e.schedule().setDays(kShutdownSlot, tuesday); // not saved
         e.h.advanceTo(QTime(9, 30, 30));
         QCOMPARE(e.h.edges().size(), 10);
-        QVERIFY(!e.h.core.Timer23->isEnabled());
+        QVERIFY(!e.h.core.countdown().running);
         e.schedule().setDays(kShutdownSlot, Days::everyDay());
         e.schedule().setMinute(kShutdownSlot, QStringLiteral("45"));
         e.h.advanceTo(QTime(9, 45, 5));
-        QVERIFY(e.h.core.Timer23->isEnabled());
+        QVERIFY(e.h.core.countdown().running);
     }
 
     // A refused save keeps the days as the user left them, and the board's as they were; a

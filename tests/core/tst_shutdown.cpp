@@ -5,6 +5,7 @@
 #include "core_harness.h"
 
 #include "core/schedule/period_table.h"
+#include "core/texts.h"
 
 #include <QtTest>
 
@@ -12,11 +13,6 @@ using namespace orvana;
 using namespace orvana::test;
 
 namespace {
-
-QString countdownText(int seconds)
-{
-    return QStringLiteral("อีก %1 วินาทีจะปิดคอมพิวเตอร์").arg(seconds);
-}
 
 // The program started at 17:29:00 with the shutdown slot as given in the store.
 struct Shutdown {
@@ -58,11 +54,11 @@ private slots:
         QVERIFY(!s.h.shown.windowVisible);
 
         s.at(17, 30, 0);
-        QVERIFY(!s.h.core.Timer23->isEnabled());
+        QVERIFY(!s.h.core.countdown().running);
         s.h.advanceMs(1); // the clock's tick in the first millisecond of 17:30:00
-        QVERIFY(s.h.core.Timer23->isEnabled());
-        QCOMPARE(s.h.core.ShutdownCountdown, qint16(120));
-        QVERIFY(s.h.core.Timer8->isEnabled()); // the pop-up
+        QVERIFY(s.h.core.countdown().running);
+        QCOMPARE(s.h.core.countdown().seconds, qint16(120));
+        QVERIFY((s.h.core.presence().phase == WindowPresence::Phase::Rising)); // the pop-up
         QVERIFY(!s.labelShown());
         s.at(17, 30, 0, 990);
         QVERIFY(s.h.shown.windowVisible);
@@ -71,38 +67,38 @@ private slots:
 
         s.at(17, 30, 1, 500);
         QVERIFY(s.labelShown());
-        QCOMPARE(s.h.shown.countdown, countdownText(119));
+        QCOMPARE(s.h.shown.countdownSeconds, 119);
         QVERIFY(s.buttonsShown());
 
         s.at(17, 31, 59, 900);
-        QCOMPARE(s.h.shown.countdown, countdownText(1));
+        QCOMPARE(s.h.shown.countdownSeconds, 1);
         QCOMPARE(s.commands(), 0);
 
         s.at(17, 32, 0, 500);
-        QCOMPARE(s.h.shown.countdown, countdownText(0));
+        QCOMPARE(s.h.shown.countdownSeconds, 0);
         QCOMPARE(s.commands(), 1);
         QCOMPARE(s.h.commands.calls[0].program, QStringLiteral("systemctl"));
         QCOMPARE(s.h.commands.calls[0].arguments, QStringList { QStringLiteral("poweroff") });
-        QCOMPARE(s.h.core.ShutdownCountdown, qint16(-1));
-        QVERIFY(!s.h.core.Timer23->isEnabled());
+        QCOMPARE(s.h.core.countdown().seconds, qint16(-1));
+        QVERIFY(!s.h.core.countdown().running);
         QVERIFY(s.buttonsShown());
 
         // Done: nothing more of its own.
         s.at(17, 40, 0);
         QCOMPARE(s.commands(), 1);
-        QCOMPARE(s.h.shown.countdown, countdownText(0));
+        QCOMPARE(s.h.shown.countdownSeconds, 0);
     }
 
     void cancelStopsItUntilTheNextDay()
     {
         Shutdown s;
         s.at(17, 31, 0, 500);
-        QCOMPARE(s.h.shown.countdown, countdownText(60));
+        QCOMPARE(s.h.shown.countdownSeconds, 60);
         s.h.core.cancelShutdown();
         QVERIFY(!s.labelShown());
         QVERIFY(s.buttonsHidden());
-        QVERIFY(!s.h.core.Timer23->isEnabled());
-        QCOMPARE(s.h.core.ShutdownCountdown, qint16(120));
+        QVERIFY(!s.h.core.countdown().running);
+        QCOMPARE(s.h.core.countdown().seconds, qint16(120));
         // The box, the selectors and the store are as they were.
         QVERIFY(s.switchedOn());
         QCOMPARE(s.hourShown(), QStringLiteral("17"));
@@ -113,10 +109,10 @@ private slots:
         QVERIFY(!s.labelShown());
 
         s.at(17, 29, 59, 900); // the next day
-        QVERIFY(!s.h.core.Timer23->isEnabled());
+        QVERIFY(!s.h.core.countdown().running);
         s.at(17, 30, 1, 500);
         QVERIFY(s.labelShown());
-        QCOMPARE(s.h.shown.countdown, countdownText(119));
+        QCOMPARE(s.h.shown.countdownSeconds, 119);
         QCOMPARE(s.commands(), 0);
     }
 
@@ -127,16 +123,16 @@ private slots:
         s.h.core.shutDownNow();
         QCOMPARE(s.commands(), 1);
         QVERIFY(s.buttonsHidden());
-        QVERIFY(s.h.core.Timer23->isEnabled());
+        QVERIFY(s.h.core.countdown().running);
 
         s.at(17, 30, 11, 500);
         QVERIFY(s.buttonsShown());
-        QCOMPARE(s.h.shown.countdown, countdownText(109));
+        QCOMPARE(s.h.shown.countdownSeconds, 109);
         QCOMPARE(s.commands(), 1);
 
         s.at(17, 32, 0, 500);
         QCOMPARE(s.commands(), 2);
-        QCOMPARE(s.h.core.ShutdownCountdown, qint16(-1));
+        QCOMPARE(s.h.core.countdown().seconds, qint16(-1));
     }
 
     // A command that cannot be started: its reason takes the countdown's place, the countdown
@@ -147,20 +143,22 @@ private slots:
         s.h.commands.outcome = CommandOutcome::notStarted(QStringLiteral("No such file or directory"));
         s.at(17, 32, 0, 500);
         QCOMPARE(s.commands(), 1);
-        QCOMPARE(s.h.core.ShutdownCountdown, qint16(-1));
-        QVERIFY(!s.h.core.Timer23->isEnabled());
-        QCOMPARE(s.h.shown.countdown, countdownText(0));
+        QCOMPARE(s.h.core.countdown().seconds, qint16(-1));
+        QVERIFY(!s.h.core.countdown().running);
+        QCOMPARE(s.h.shown.countdownSeconds, 0);
         QVERIFY(s.buttonsShown());
         s.h.commands.finishCommands();
         QVERIFY(s.labelShown());
-        QCOMPARE(s.h.shown.countdown, QStringLiteral("ปิดเครื่องไม่ได้: เรียกคำสั่งไม่ได้"));
-        QCOMPARE(s.h.shown.countdownTip, QStringLiteral("No such file or directory"));
+        QVERIFY(s.h.shown.shutdownFailure);
+        QCOMPARE(s.h.shown.shutdownFailure->kind, CommandOutcome::Kind::NotStarted);
+        QCOMPARE(Texts::shutdownFailed(*s.h.shown.shutdownFailure), QStringLiteral("ปิดเครื่องไม่ได้: เรียกคำสั่งไม่ได้"));
+        QCOMPARE(s.h.shown.shutdownFailure->errorText, QStringLiteral("No such file or directory"));
         QVERIFY(s.buttonsHidden());
 
         s.at(18, 0, 30);
         QCOMPARE(s.commands(), 1);
         QCOMPARE(s.h.edges().size(), 10); // period 11 at 18:00: five rings
-        QVERIFY(s.h.core.Timer1->isEnabled());
+        QVERIFY(s.h.core.clockRunning());
     }
 
     void selectorOnNoNeverMatches_data()
@@ -182,8 +180,8 @@ private slots:
         s.at(17, 31, 0);
         QCOMPARE(s.h.shown.shutdownTime, shutdownTime);
         s.at(23, 59, 59);
-        QVERIFY(!s.h.core.Timer23->isEnabled());
-        QCOMPARE(s.h.core.ShutdownCountdown, qint16(0));
+        QVERIFY(!s.h.core.countdown().running);
+        QCOMPARE(s.h.core.countdown().seconds, qint16(0));
         QVERIFY(!s.labelShown());
         QCOMPARE(s.commands(), 0);
     }
@@ -199,7 +197,7 @@ private slots:
         QCOMPARE(s.minuteShown(), QStringLiteral("no"));
         s.at(17, 32, 30);
         QCOMPARE(s.h.shown.shutdownTime, QStringLiteral("no:no:00"));
-        QVERIFY(!s.h.core.Timer23->isEnabled());
+        QVERIFY(!s.h.core.countdown().running);
         QCOMPARE(s.commands(), 0);
         QCOMPARE(s.h.store.get(QStringLiteral("Number"), QStringLiteral("number25")), QStringLiteral("1"));
 
@@ -210,7 +208,7 @@ private slots:
         s.h.schedule().setHour(kShutdownSlot, QStringLiteral("17"));
         s.h.schedule().setMinute(kShutdownSlot, QStringLiteral("33"));
         s.at(17, 33, 1, 500);
-        QCOMPARE(s.h.shown.countdown, countdownText(119));
+        QCOMPARE(s.h.shown.countdownSeconds, 119);
     }
 
     void bellAndCountdownStartInTheSameTick()
@@ -218,11 +216,11 @@ private slots:
         Shutdown s(QStringLiteral("18"), QStringLiteral("00"));
         s.at(18, 0, 0);
         s.h.advanceMs(1);
-        QVERIFY(s.h.core.Timer2->isEnabled());
-        QVERIFY(s.h.core.Timer23->isEnabled());
+        QVERIFY(s.h.core.ringCycle().running());
+        QVERIFY(s.h.core.countdown().running);
         s.at(18, 0, 30, 500);
         QCOMPARE(s.h.edges().size(), 10);
-        QCOMPARE(s.h.shown.countdown, countdownText(90));
+        QCOMPARE(s.h.shown.countdownSeconds, 90);
     }
 };
 

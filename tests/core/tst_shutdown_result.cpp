@@ -2,6 +2,8 @@
 // command that exits with an error, is refused for want of the right, cannot be started or
 // crashes; at the countdown's end and from "shut down now"; and what the user is shown.
 #include "core/bell/bell_controller.h"
+#include "core/texts.h"
+#include "core_harness.h"
 #include "memory_settings_store.h"
 #include "recording_command_starter.h"
 #include "recording_serial_line.h"
@@ -11,17 +13,12 @@
 #include <QtTest>
 
 using namespace orvana;
+using namespace orvana::test;
 
-Q_DECLARE_METATYPE(orvana::CommandOutcome)
 
 namespace {
 
 const QDate kDay(2026, 3, 2);
-
-QString countdownText(int seconds)
-{
-    return QStringLiteral("อีก %1 วินาทีจะปิดคอมพิวเตอร์").arg(seconds);
-}
 
 // The controller with the shutdown time at 17:30 and one bell, period 2 at 18:00 (3 rings of
 // 2 s), started at 17:29:50.
@@ -50,8 +47,10 @@ struct Shutdown {
         timers.advanceToLocal(target);
     }
 
-    QString lastCountdown() const { return countdown.isEmpty() ? QString() : countdown.last().first().toString(); }
-    bool buttonsShown() const { return !buttons.isEmpty() && buttons.last().first().toBool(); }
+    bool buttonsShown() const { return shown.shutdownButtonsVisible; }
+    // What the window shows for the n-th failure, and its detail under the pointer.
+    QString failureShown(int n) const { return Texts::shutdownFailed(failures.at(n).first().value<CommandOutcome>()); }
+    QString failureDetail(int n) const { return failures.at(n).first().value<CommandOutcome>().errorText; }
 
     VirtualClock clock;
     VirtualTimerDriver timers;
@@ -59,9 +58,8 @@ struct Shutdown {
     RecordingSerialLine serial;
     RecordingCommandStarter commands;
     BellController core { timers, serial, commands, store };
-    QSignalSpy countdown { &core, &BellController::countdownShown };
-    QSignalSpy failures { &core, &BellController::shutdownFailureShown };
-    QSignalSpy buttons { &core, &BellController::shutdownButtonsVisible };
+    ShownByCore shown { core };
+    QSignalSpy failures { &core, &BellController::shutdownFailed };
 };
 
 // The failures and what the countdown label says for each.
@@ -107,39 +105,39 @@ private slots:
         s.at(17, 32, 0, 500);
         QCOMPARE(s.commands.calls.size(), 1);
         QCOMPARE(s.commands.running(), 1);
-        QCOMPARE(s.lastCountdown(), countdownText(0));
+        QCOMPARE(s.shown.countdownSeconds, 0);
         QVERIFY(s.buttonsShown());
         QVERIFY(s.failures.isEmpty());
 
         s.timers.advanceMs(300);
         s.commands.finishCommands();
         QCOMPARE(s.failures.size(), 1);
-        QCOMPARE(s.failures.first().at(0).toString(), message);
-        QCOMPARE(s.failures.first().at(1).toString(), outcome.errorText);
+        QCOMPARE(s.failureShown(0), message);
+        QCOMPARE(s.failureDetail(0), outcome.errorText);
         QVERIFY(!s.buttonsShown());
-        QVERIFY(!s.core.Timer23->isEnabled());
-        QCOMPARE(s.core.ShutdownCountdown, qint16(120));
+        QVERIFY(!s.core.countdown().running);
+        QCOMPARE(s.core.countdown().seconds, qint16(120));
 
         // Nothing more of it: no retry, no countdown text over the message.
-        const qsizetype shown = s.countdown.size();
+        const int shown = s.shown.countdownShows;
         s.at(18, 0, 30);
         QCOMPARE(s.commands.calls.size(), 1);
-        QCOMPARE(s.countdown.size(), shown);
+        QCOMPARE(s.shown.countdownShows, shown);
         QCOMPARE(s.failures.size(), 1);
         QCOMPARE(s.serial.edges().size(), 6);
-        QVERIFY(s.core.Timer1->isEnabled());
+        QVERIFY(s.core.clockRunning());
 
         // The next day.
         s.commands.outcome = CommandOutcome::exited(0);
         s.at(17, 30, 1, 500);
-        QVERIFY(s.core.Timer23->isEnabled());
-        QCOMPARE(s.lastCountdown(), countdownText(119));
+        QVERIFY(s.core.countdown().running);
+        QCOMPARE(s.shown.countdownSeconds, 119);
         QVERIFY(s.buttonsShown());
         s.at(17, 32, 0, 500);
         QCOMPARE(s.commands.calls.size(), 2);
         s.commands.finishCommands();
         QCOMPARE(s.failures.size(), 1); // success is not a failure, and says nothing
-        QCOMPARE(s.lastCountdown(), countdownText(0));
+        QCOMPARE(s.shown.countdownSeconds, 0);
         QVERIFY(s.buttonsShown());
     }
 
@@ -164,28 +162,28 @@ private slots:
         s.timers.advanceMs(200);
         s.commands.finishCommands();
         QCOMPARE(s.failures.size(), 1);
-        QCOMPARE(s.failures.first().first().toString(), QStringLiteral("ปิดเครื่องไม่ได้: ระบบไม่อนุญาต"));
-        QVERIFY(s.core.Timer23->isEnabled());
+        QCOMPARE(s.failureShown(0), QStringLiteral("ปิดเครื่องไม่ได้: ระบบไม่อนุญาต"));
+        QVERIFY(s.core.countdown().running);
 
-        const qsizetype shown = s.countdown.size();
+        const int shown = s.shown.countdownShows;
         s.at(17, 30, 11, 500);
         QVERIFY(s.buttonsShown());
-        QCOMPARE(s.core.ShutdownCountdown, qint16(109));
+        QCOMPARE(s.core.countdown().seconds, qint16(109));
         s.at(17, 31, 59, 900);
-        QCOMPARE(s.countdown.size(), shown); // the message stays
+        QCOMPARE(s.shown.countdownShows, shown); // the message stays
         QCOMPARE(s.commands.calls.size(), 1);
 
         if (!againFails)
             s.commands.outcome = CommandOutcome::exited(0);
         s.at(17, 32, 0, 500);
         QCOMPARE(s.commands.calls.size(), 2);
-        QCOMPARE(s.core.ShutdownCountdown, qint16(-1));
+        QCOMPARE(s.core.countdown().seconds, qint16(-1));
         QVERIFY(s.buttonsShown());
         s.commands.finishCommands();
         QCOMPARE(s.failures.size(), againFails ? 2 : 1);
         QCOMPARE(s.buttonsShown(), !againFails);
-        QCOMPARE(s.core.ShutdownCountdown, qint16(againFails ? 120 : -1));
-        QCOMPARE(s.countdown.size(), shown);
+        QCOMPARE(s.core.countdown().seconds, qint16(againFails ? 120 : -1));
+        QCOMPARE(s.shown.countdownShows, shown);
     }
 
     // A command that ends after the user gave up on its countdown tells no one: a cancel, and
@@ -199,9 +197,9 @@ private slots:
         s.core.cancelShutdown();
         s.commands.finishCommands();
         QVERIFY(s.failures.isEmpty());
-        const qsizetype shown = s.countdown.size();
+        const int shown = s.shown.countdownShows;
         s.at(17, 35, 0);
-        QCOMPARE(s.countdown.size(), shown);
+        QCOMPARE(s.shown.countdownShows, shown);
         QCOMPARE(s.commands.calls.size(), 1);
 
         s.at(17, 32, 0, 500); // the next day: the countdown runs out, its command never ends
@@ -209,9 +207,9 @@ private slots:
         s.at(17, 30, 0, 500); // the day after, a new countdown; then yesterday's command fails
         s.commands.finishCommands();
         QVERIFY(s.failures.isEmpty());
-        QVERIFY(s.core.Timer23->isEnabled());
+        QVERIFY(s.core.countdown().running);
         s.at(17, 30, 1, 500);
-        QCOMPARE(s.lastCountdown(), countdownText(119));
+        QCOMPARE(s.shown.countdownSeconds, 119);
         QVERIFY(s.buttonsShown());
     }
 
@@ -231,11 +229,11 @@ private slots:
         s.commands.finishNextCommand();
         QCOMPARE(s.failures.size(), 1);
         QVERIFY(s.buttonsShown());
-        QCOMPARE(s.core.ShutdownCountdown, qint16(-1));
+        QCOMPARE(s.core.countdown().seconds, qint16(-1));
         s.commands.finishNextCommand();
         QCOMPARE(s.failures.size(), 2);
         QVERIFY(!s.buttonsShown());
-        QCOMPARE(s.core.ShutdownCountdown, qint16(120));
+        QCOMPARE(s.core.countdown().seconds, qint16(120));
     }
 };
 

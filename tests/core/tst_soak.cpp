@@ -119,16 +119,16 @@ private slots:
                 const QString clock = b.period == 1 ? timeText(b.time) : timeText(b.time.addSecs(1));
                 QVERIFY2(h.shown.clock == clock,
                          qPrintable(QStringLiteral("day %1 period %2: clock shows %3").arg(day).arg(b.period).arg(h.shown.clock)));
-                QVERIFY2(h.shown.ringSecond == QLatin1String(b.length == 0 ? "0" : "1"), qPrintable(h.shown.ringSecond));
+                QVERIFY2(h.shown.ringSecond == (b.length == 0 ? 0 : 1), qPrintable(QString::number(h.shown.ringSecond)));
 
                 // After it: counters back at 0, line off, window folded away, clock running.
                 const qint64 cycleS = qint64(b.count) * (b.length + 1);
                 const QDateTime after = bellAt.addSecs(cycleS + 2).addMSecs(100);
                 h.timers.advanceToLocal(after);
                 const QString where = QStringLiteral("day %1 period %2 at %3").arg(day).arg(b.period).arg(b.time.toString());
-                QVERIFY2(h.core.RingTick == 0 && h.core.RingsDone == 0, qPrintable(where));
-                QVERIFY2(h.shown.ringSecond == QLatin1String("0") && h.shown.ringsDone == QLatin1String("0"), qPrintable(where));
-                QVERIFY2(!h.core.Timer2->isEnabled() && h.core.Timer1->isEnabled() && !h.shown.windowVisible, qPrintable(where));
+                QVERIFY2(h.core.ringCycle().tick == 0 && h.core.ringCycle().done == 0, qPrintable(where));
+                QVERIFY2(h.shown.ringSecond == 0 && h.shown.ringsDone == 0, qPrintable(where));
+                QVERIFY2(!h.core.ringCycle().running() && h.core.clockRunning() && !h.shown.windowVisible, qPrintable(where));
                 QVERIFY2(!h.serial.isOpen(), qPrintable(where));
                 QVERIFY2(h.shown.clock == timeText(after.time()), qPrintable(where + QStringLiteral(": clock ") + h.shown.clock));
                 ideal += idealCycle(b.count, b.length, Timer::kAlignmentLagNs, startS);

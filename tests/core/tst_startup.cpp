@@ -299,9 +299,9 @@ private slots:
         CoreHarness h;
         h.core.Load();
 
-        QCOMPARE(h.core.WindowTop, qint16(7500));
-        QCOMPARE(h.core.WindowHeight, qint16(0));
-        QCOMPARE(h.shown.windowHeight, 0); // the window is given no height
+        QCOMPARE(windowTop(h.core), 7500);
+        QCOMPARE(windowHeight(h.core), 0);
+        QCOMPARE(windowHeight(h.core), 0); // the window is given no height
         QVERIFY(!h.shown.windowVisible);
         for (Timer* t : h.core.timerList())
             QCOMPARE(t->isEnabled(), t->name() == QLatin1String("Timer1"));

@@ -160,7 +160,15 @@ struct Core {
     BellController core { timers, serial, commands, store };
     QSignalSpy reportSpy { &core.schedule(), &Schedule::storeReported };
     QSignalSpy scheduleStateSpy { &core.schedule(), &Schedule::scheduleStateReported };
-    QSignalSpy popUps { &core, &BellController::windowShowWanted };
+    QSignalSpy presence { &core, &BellController::presenceChanged };
+    // How many times the window was told to come up.
+    qsizetype popUps() const
+    {
+        qsizetype n = 0;
+        for (const QList<QVariant>& p : presence)
+            n += p.first().value<WindowPresence>().phase == WindowPresence::Phase::Rising ? 1 : 0;
+        return n;
+    }
 };
 
 } // namespace
@@ -274,7 +282,7 @@ private slots:
         QCOMPARE(c.board(), QStringList(kPeriods, kNotInUse));
         c.advanceTo(QTime(8, 0, 30));
         QCOMPARE(c.ringsOn(), QStringList());
-        QCOMPARE(c.popUps.size(), 0);
+        QCOMPARE(c.popUps(), 0);
 
         c.memory.failReads = false; // mended
         c.advanceTo(QTime(9, 0, 30));
@@ -383,7 +391,7 @@ private slots:
         QCOMPARE(c.stored()[Key::minute(3)], QStringLiteral("00"));
         QCOMPARE(c.schedule().boardText(3), kNotInUse);
         QCOMPARE(c.scheduleState(), ScheduleState::NothingInUse);
-        QCOMPARE(c.popUps.size(), 0);
+        QCOMPARE(c.popUps(), 0);
         QCOMPARE(c.ringsOn(), QStringList());
     }
 

@@ -8,48 +8,87 @@ namespace orvana::test {
 ShownByCore::ShownByCore(BellController& core)
 {
     using C = BellController;
-    connect(&core, &C::clockShown, this, [this](const QString& time, const QString& tip) {
-        clock = time;
-        clockTip = tip;
+    connect(&core, &C::clockChanged, this, [this](const QString& time) { clock = time; });
+    connect(&core, &C::shutdownTimeChanged, this, [this](const QString& time) { shutdownTime = time; });
+    connect(&core, &C::ringCycleTicked, this, [this](const RingCycleState& cycle) {
+        ringSecond = cycle.tick;
+        ringsDone = cycle.done;
     });
-    connect(&core, &C::ringSecondShown, this, [this](const QString& t) { ringSecond = t; });
-    connect(&core, &C::ringsDoneShown, this, [this](const QString& t) { ringsDone = t; });
-    connect(&core, &C::ringTextShown, this, [this](const QString& t) { ringText = t; });
-    connect(&core, &C::ringTextVisible, this, [this](bool v) { ringTextVisible = v; });
-    connect(&core, &C::ringFacesVisible, this, [this](bool v) { ringFacesVisible = v; });
-    connect(&core, &C::shutdownTimeShown, this, [this](const QString& t) { shutdownTime = t; });
-    connect(&core, &C::countdownShown, this, [this](const QString& t) {
-        countdown = t;
+    connect(&core, &C::lineSwitched, this, [this](const LineSwitch& change) {
+        if (change.source != RingSource::LineTest)
+            indicator = change;
+    });
+    const auto newRun = [this](const CountdownState& countdown) {
+        if (countdown.run != m_countdownRun) {
+            m_countdownRun = countdown.run;
+            shutdownFailure.reset();
+        }
+    };
+    connect(&core, &C::countdownStarted, this, newRun);
+    connect(&core, &C::countdownTicked, this, [this, newRun](const CountdownState& countdown) {
+        newRun(countdown);
+        if (!shutdownFailure) {
+            countdownSeconds = countdown.seconds;
+            ++countdownShows;
+        }
         countdownVisible = true;
+        shutdownButtonsVisible = true;
     });
-    connect(&core, &C::countdownHidden, this, [this] { countdownVisible = false; });
-    connect(&core, &C::shutdownFailureShown, this, [this](const QString& message, const QString& detail) {
-        countdown = message;
-        countdownTip = detail;
+    connect(&core, &C::countdownCancelled, this, [this] {
+        shutdownFailure.reset();
+        countdownVisible = false;
+        shutdownButtonsVisible = false;
+    });
+    connect(&core, &C::shutdownStarted, this, [this](bool askedNow) {
+        if (askedNow)
+            shutdownButtonsVisible = false;
+    });
+    connect(&core, &C::shutdownFailed, this, [this](const CommandOutcome& outcome, bool countdownOver) {
+        shutdownFailure = outcome;
         countdownVisible = true;
+        if (countdownOver)
+            shutdownButtonsVisible = false;
     });
-    connect(&core, &C::noticeShown, this, [this](const QString& t) { notice = t; });
-    connect(&core, &C::shutdownButtonsVisible, this, [this](bool v) { shutdownButtonsVisible = v; });
-    connect(&core, &C::windowHeightApplied, this, [this](int twips) { windowHeight = twips; });
-    connect(&core, &C::windowTopApplied, this, [this](int twips) { windowTop = twips; });
-    connect(&core, &C::windowShowWanted, this, [this] { windowVisible = true; });
-    connect(&core, &C::windowHideWanted, this, [this] { windowVisible = false; });
-    connect(&core, &C::foldAwayStarted, this, [this] { ++foldAwayStarts; });
+    connect(&core, &C::unseenSecondsFound, this, [this](const UnseenSeconds& found) {
+        unseen = found;
+        notice = Texts::unseenNotice(found);
+    });
+    connect(&core, &C::presenceChanged, this, [this](const WindowPresence& p) {
+        using Phase = WindowPresence::Phase;
+        if (p.step == 0 && p.phase == Phase::Sinking)
+            ++foldAwayStarts;
+        if (p.step > 0 && (p.phase == Phase::Rising || p.phase == Phase::Shown))
+            windowVisible = true;
+        if (p.step > 0 && p.phase == Phase::Hidden && presence.phase != Phase::Hidden) {
+            ringsDone = 0;
+            windowVisible = false;
+        }
+        presence = p;
+    });
     connect(&core, &C::programEndWanted, this, [this] { ++programEnds; });
-    connect(&core, &C::nextBellShown, this, [this](const QString& t) {
-        nextBell = t;
+    connect(&core, &C::nextBellChanged, this, [this](const NextBellInfo& said) {
+        next = said;
+        nextBell = Texts::nextBellText(said);
         ++nextBellsSaid;
     });
 }
 
-bool ShownByCore::indicatorShown() const
+Timer* designTimer(const BellController& core, const char* name)
 {
-    return ringFacesVisible && ringTextVisible && ringText == Texts::ringing();
+    for (Timer* t : core.timerList())
+        if (t->name() == QLatin1String(name))
+            return t;
+    qFatal("no timer named %s", name);
 }
 
-bool ShownByCore::indicatorHidden() const
+int windowHeight(const BellController& core)
 {
-    return !ringFacesVisible && (!ringTextVisible || ringText.trimmed().isEmpty());
+    return qRound(core.presence().unfolded * 6165);
+}
+
+int windowTop(const BellController& core)
+{
+    return 7500 - qRound(core.presence().raised * 6300);
 }
 
 CoreHarness::CoreHarness(const QDateTime& start, const QTimeZone& zone)

@@ -10,44 +10,56 @@
 #include "core/bell/bell_controller.h"
 
 #include <QDateTime>
+#include <optional>
 #include <QObject>
 #include <QTimeZone>
 
 namespace orvana::test {
 
-// The last word of each of the bell controller's signals: what a window that shows them shows
-// now. It starts where the main window starts (counters at "0", the indicator's faces, the
-// countdown and its buttons out of sight).
+// A face that shows nothing: the last of each value the bell controller has said, kept as a
+// window keeps it (the rings-done counter until the window has folded away, the countdown's
+// place and its buttons), so that the core's tests can follow a whole day without a window.
 class ShownByCore : public QObject {
 public:
     explicit ShownByCore(BellController& core);
 
-    QString clock;    // the clock label
-    QString clockTip; // and its tool tip
-    QString ringSecond = QStringLiteral("0");
-    QString ringsDone = QStringLiteral("0");
-    QString ringText;
-    bool ringTextVisible = true;
-    bool ringFacesVisible = false;
-    QString shutdownTime;
-    QString countdown; // the countdown, or the reason the computer could not be switched off
-    QString countdownTip;
-    bool countdownVisible = false;
-    QString notice; // a bell that rang late or was missed
+    QString clock;        // the clock's text
+    QString shutdownTime; // as the clock compares it
+    int ringSecond = 0;   // the second of the ring under way (0 between rings)
+    int ringsDone = 0;    // rings done in the cycle; back to 0 once the window has folded away
+    // The last switch of the line that the ring indicator shows (a scheduled ring or the
+    // emergency bell; the line test rings without it); none said yet: off.
+    LineSwitch indicator;
+    bool countdownVisible = false; // the countdown's place shows it, or why the shutdown failed
+    int countdownSeconds = 0;      // as last shown
+    int countdownShows = 0;        // how many times its seconds were put in place
+    std::optional<CommandOutcome> shutdownFailure; // what the countdown's place shows instead
     bool shutdownButtonsVisible = false;
-    int windowHeight = -1; // twips, as last applied
-    int windowTop = -1;
+    UnseenSeconds unseen; // the last bells or shutdown found late or missed
+    QString notice;       // and the notice a window shows of them
+    WindowPresence presence;
     bool windowVisible = false; // shown since the last hide, as the core asked
     int foldAwayStarts = 0;
     int programEnds = 0;
-    QString nextBell; // the next bell that rings, as the window's line says it
+    NextBellInfo next;  // the next bell that rings, as last said
+    QString nextBell;   // and the window's line of it
     int nextBellsSaid = 0;
 
-    // The ring indicator: its five faces and the ringing text, all in sight.
-    bool indicatorShown() const;
+    // The ring indicator: its faces and the ringing text, all in sight.
+    bool indicatorShown() const { return indicator.rang(); }
     // No face in sight, and no text to read.
-    bool indicatorHidden() const;
+    bool indicatorHidden() const { return !indicator.on; }
+
+private:
+    quint32 m_countdownRun = 0;
 };
+
+// One of the controller's timers, by its design name ("Timer1"), to watch its ticks.
+Timer* designTimer(const BellController& core, const char* name);
+
+// Where the window stands, in the design's twips, as a window places the controller's presence.
+int windowHeight(const BellController& core);
+int windowTop(const BellController& core);
 
 struct CoreHarness {
     // Virtual local time starts at `start` in `zone` (UTC by default: no daylight saving).

@@ -78,22 +78,22 @@ private slots:
         Harness h(utc(QTime(7, 10, 0)));
         QVERIFY(h.start());
         Form1& f = h.form();
-        QCOMPARE(h.core.WindowHeight, qint16(0));
-        QCOMPARE(h.core.WindowTop, qint16(7500));
+        QCOMPARE(windowHeight(h.core), 0);
+        QCOMPARE(windowTop(h.core), 7500);
         QVERIFY(f.isVisible());
         QCOMPARE(f.height(), 0);
         TickLog log(h);
         QList<int> heights;
         log.after = [&](const QString& name) {
             if (name == QLatin1String("Timer8"))
-                heights.append(h.core.WindowHeight);
+                heights.append(windowHeight(h.core));
         };
-        runUntilStopped(h, { h.core.Timer8.get(), h.core.Timer19.get() });
+        runUntilStopped(h, { designTimer(h.core, "Timer8"), designTimer(h.core, "Timer19") });
         QCOMPARE(log[QStringLiteral("Timer8")], 62);
         QCOMPARE(log[QStringLiteral("Timer19")], 63);
         QCOMPARE(heights.value(60), 6100); // the last growth tick reaches 6200 and is held to 6165
         QCOMPARE(heights.last(), 6165);
-        QCOMPARE(h.core.WindowTop, qint16(1200));
+        QCOMPARE(windowTop(h.core), 1200);
         QCOMPARE(f.height(), px(6165));
         QCOMPARE(f.y() - f.screen()->geometry().top(), px(1200));
     }
@@ -110,13 +110,13 @@ private slots:
         TickLog log(h);
         bool reported = false;
         log.after = [&](const QString& name) {
-            if (name == QLatin1String("Timer8") && !h.core.Timer8->isEnabled() && !reported) {
-                QVERIFY(h.core.Timer19->isEnabled()); // the rise has a step to go
+            if (name == QLatin1String("Timer8") && !designTimer(h.core, "Timer8")->isEnabled() && !reported) {
+                QVERIFY(designTimer(h.core, "Timer19")->isEnabled()); // the rise has a step to go
                 reported = true;
                 f.setGeometry(f.x(), f.y() + px(100), f.width(), px(6100)); // the step before
             }
         };
-        runUntilStopped(h, { h.core.Timer8.get(), h.core.Timer19.get() });
+        runUntilStopped(h, { designTimer(h.core, "Timer8"), designTimer(h.core, "Timer19") });
         QVERIFY(reported);
         QCOMPARE(f.height(), px(6165));
         QCOMPARE(f.y() - screenTop, px(1200));
@@ -211,29 +211,29 @@ private slots:
         Form1& f = quietShownWindow(h);
         setPeriod(h, 2, QStringLiteral("8:00:00"), QStringLiteral("1"), QStringLiteral("1"));
         h.advanceTo(QTime(8, 0, 1, 500));
-        QCOMPARE(h.core.WindowHeight, qint16(6165));
+        QCOMPARE(windowHeight(h.core), 6165);
         TickLog log(h);
         QList<int> tops;
         log.after = [&](const QString& name) {
             if (name == QLatin1String("Timer18"))
-                tops.append(h.core.WindowTop);
+                tops.append(windowTop(h.core));
         };
         if (hideCommand)
             f.hideToTray();
         else
             h.advanceTo(QTime(8, 0, 2, 1)); // the cycle ends at 8:00:02
-        QVERIFY(h.core.Timer9->isEnabled());
+        QVERIFY((h.core.presence().phase == WindowPresence::Phase::Sinking));
         QCOMPARE(f.ringsDoneLabel->caption(), hideCommand ? QStringLiteral("0") : QStringLiteral("1"));
-        runUntilStopped(h, { h.core.Timer9.get(), h.core.Timer18.get() });
+        runUntilStopped(h, { designTimer(h.core, "Timer9"), designTimer(h.core, "Timer18") });
         QCOMPARE(log[QStringLiteral("Timer9")], shrinkTicks);
         QCOMPARE(log[QStringLiteral("Timer18")], 63);
         QCOMPARE(tops.first(), hideCommand ? 1345 : 1300);
-        QCOMPARE(h.core.WindowTop, qint16(7500));
-        QCOMPARE(h.core.WindowHeight, qint16(0));
+        QCOMPARE(windowTop(h.core), 7500);
+        QCOMPARE(windowHeight(h.core), 0);
         QVERIFY(f.isHidden());
         QCOMPARE(f.height(), px(lastHeightApplied)); // a negative height is never applied
         QCOMPARE(f.ringsDoneLabel->caption(), QStringLiteral("0"));
-        QVERIFY(h.core.Timer1->isEnabled());
+        QVERIFY(h.core.clockRunning());
     }
 
     void popUpOfAShownWindowTwitchesOnce()
@@ -242,11 +242,11 @@ private slots:
         Form1& f = quietShownWindow(h);
         TickLog log(h);
         h.tray.act(TrayIcon::Action::DoubleClicked);
-        runUntilStopped(h, { h.core.Timer8.get(), h.core.Timer19.get() });
+        runUntilStopped(h, { designTimer(h.core, "Timer8"), designTimer(h.core, "Timer19") });
         QCOMPARE(log[QStringLiteral("Timer8")], 1);
         QCOMPARE(log[QStringLiteral("Timer19")], 1);
-        QCOMPARE(h.core.WindowHeight, qint16(6165));
-        QCOMPARE(h.core.WindowTop, qint16(1200));
+        QCOMPARE(windowHeight(h.core), 6165);
+        QCOMPARE(windowTop(h.core), 1200);
         QCOMPARE(f.height(), px(6165));
     }
 
@@ -258,23 +258,23 @@ private slots:
         h.advanceTo(QTime(8, 0, 3, 500));
         TickLog log(h);
         h.advanceTo(QTime(8, 0, 4, 100)); // the cycle ended at 8:00:04 and folds away
-        QVERIFY(h.core.Timer9->isEnabled());
+        QVERIFY((h.core.presence().phase == WindowPresence::Phase::Sinking));
         QCOMPARE(f.ringsDoneLabel->caption(), QStringLiteral("2"));
         // Period 3's time comes onto the board; it matches at 8:00:04.5, in the middle of the
         // fold-away.
         setPeriod(h, 3, QStringLiteral("8:00:04"), QStringLiteral("1"), QStringLiteral("1"));
         h.advanceTo(QTime(8, 0, 4, 501));
-        QVERIFY(!h.core.Timer9->isEnabled());
-        QVERIFY(!h.core.Timer18->isEnabled());
+        QVERIFY(!(h.core.presence().phase == WindowPresence::Phase::Sinking));
+        QVERIFY(!designTimer(h.core, "Timer18")->isEnabled());
         const int shrunk = log[QStringLiteral("Timer9")];
         const int sunk = log[QStringLiteral("Timer18")];
         QVERIFY(shrunk > 20);
-        runUntilStopped(h, { h.core.Timer8.get(), h.core.Timer19.get() });
+        runUntilStopped(h, { designTimer(h.core, "Timer8"), designTimer(h.core, "Timer19") });
         // It grows and rises back from where the fold-away had brought it.
         QCOMPARE(log[QStringLiteral("Timer8")], shrunk);
         QCOMPARE(log[QStringLiteral("Timer19")], sunk);
-        QCOMPARE(h.core.WindowHeight, qint16(6165));
-        QCOMPARE(h.core.WindowTop, qint16(1200));
+        QCOMPARE(windowHeight(h.core), 6165);
+        QCOMPARE(windowTop(h.core), 1200);
         QVERIFY(f.isVisible());
         QCOMPARE(f.ringsDoneLabel->caption(), QStringLiteral("2")); // the cut fold-away never reset it
         QVERIFY(h.now() < utc(QTime(8, 0, 5, 500)));
@@ -287,12 +287,12 @@ private slots:
         setPeriod(h, 1, QStringLiteral("8:00:00"), QStringLiteral("1"), QStringLiteral("1"));
         setPeriod(h, 2, QStringLiteral("8:01:00"), QStringLiteral("1"), QStringLiteral("2"));
         h.advanceTo(QTime(8, 0, 2, 100)); // cycle over at 8:00:02, folding away
-        QVERIFY(h.core.Timer9->isEnabled());
-        QVERIFY(!h.core.Timer1->isEnabled());
+        QVERIFY((h.core.presence().phase == WindowPresence::Phase::Sinking));
+        QVERIFY(!h.core.clockRunning());
         QCOMPARE(f.clockLabel->caption(), QStringLiteral("8:00:00"));
         h.tray.act(TrayIcon::Action::DoubleClicked);
-        QVERIFY(!h.core.Timer9->isEnabled());
-        QVERIFY(h.core.Timer1->isEnabled());
+        QVERIFY(!(h.core.presence().phase == WindowPresence::Phase::Sinking));
+        QVERIFY(h.core.clockRunning());
         h.advanceTo(QTime(8, 0, 5, 100));
         QCOMPARE(f.clockLabel->caption(), QStringLiteral("8:00:05"));
         QVERIFY(f.isVisible());
@@ -330,7 +330,7 @@ private slots:
         h.advanceMs(16 * 20 + 1);
         h.tray.act(TrayIcon::Action::DoubleClicked);
         h.tray.act(TrayIcon::Action::ContextMenuRequested);
-        runUntilStopped(h, { h.core.Timer8.get(), h.core.Timer19.get() });
+        runUntilStopped(h, { designTimer(h.core, "Timer8"), designTimer(h.core, "Timer19") });
         QCOMPARE(log[QStringLiteral("Timer8")], 62);
         QCOMPARE(log[QStringLiteral("Timer19")], 63);
     }

@@ -198,7 +198,7 @@ private slots:
         QTest::mousePress(f.emergencyButton, Qt::RightButton);
         h.core.StartPopUp();
         h.advanceMs(2000);
-        QCOMPARE(h.core.WindowHeight, qint16(6165));
+        QCOMPARE(windowHeight(h.core), 6165);
         QVERIFY(f.emergencyButton->isHeld());
         QVERIFY(h.serial.lineOn());
         QVERIFY(indicatorShown(f));
@@ -230,7 +230,7 @@ private slots:
         setPeriod(h, 2, QStringLiteral("8:00:00"), QStringLiteral("1"), QStringLiteral("1"));
         h.advanceTo(QTime(8, 0, 2));
         h.advanceMs(80);
-        QVERIFY(h.core.Timer9->isEnabled()); // folding away
+        QVERIFY((h.core.presence().phase == WindowPresence::Phase::Sinking)); // folding away
         QVERIFY(!h.serial.lineOn());
         const QDateTime pressed = h.now();
         QTest::mousePress(f.emergencyButton, Qt::LeftButton);

@@ -50,7 +50,7 @@ private slots:
         QVERIFY(s.f->isVisible());
         QVERIFY(s.noticeShown());
         QCOMPARE(s.f->noticeLabel->caption(), QStringLiteral("ออดเวลา 8:00:00 ดังช้าไป 20 วินาที"));
-        QVERIFY(s.h.core.Timer2->isEnabled());
+        QVERIFY(s.h.core.ringCycle().running());
 
         s.h.advanceTo(QTime(8, 59, 0));
         QVERIFY(!s.f->isVisible()); // folded away after the ring
@@ -58,7 +58,7 @@ private slots:
         s.h.advanceMs(2'000);
         QVERIFY(s.f->isVisible());
         QCOMPARE(s.f->noticeLabel->caption(), QStringLiteral("ออดเวลา 9:00:00 ไม่ได้ดัง\nออดเวลา 10:00:00 ดังช้าไป 30 วินาที"));
-        QVERIFY(s.h.core.Timer2->isEnabled());
+        QVERIFY(s.h.core.ringCycle().running());
     }
 
     // "Shut down now" refused: the reason stands where the countdown was, with what the command

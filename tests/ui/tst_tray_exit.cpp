@@ -35,7 +35,7 @@ void hideAndWait(Harness& h)
     h.form().hideToTray();
     h.advanceMs(2000);
     QVERIFY(!h.form().isVisible());
-    QCOMPARE(h.core.WindowHeight, qint16(0));
+    QCOMPARE(windowHeight(h.core), 0);
 }
 
 QMouseEvent mouse(QEvent::Type type, Qt::MouseButton button)
@@ -90,10 +90,10 @@ private slots:
         h.tray.act(action);
         QCOMPARE(h.form2->TrayMessage, action);
         QCOMPARE(h.form2->TrayBusy, qint16(0));
-        QCOMPARE(h.core.Timer8->isEnabled(), popsUp);
+        QCOMPARE((h.core.presence().phase == WindowPresence::Phase::Rising), popsUp);
         QCOMPARE(f.isVisible(), popsUp);
         h.advanceMs(2000);
-        QCOMPARE(h.core.WindowHeight, qint16(popsUp ? 6165 : 0));
+        QCOMPARE(windowHeight(h.core), popsUp ? 6165 : 0);
         QCOMPARE(f.isVisible(), popsUp);
     }
 
@@ -124,7 +124,7 @@ private slots:
         hideAndWait(h);
         h.form2->TrayBusy = -1;
         h.tray.act(TrayIcon::Action::DoubleClicked);
-        QVERIFY(!h.core.Timer8->isEnabled());
+        QVERIFY(!(h.core.presence().phase == WindowPresence::Phase::Rising));
         QVERIFY(!f.isVisible());
         QCOMPARE(h.form2->TrayBusy, qint16(-1));
     }
@@ -149,7 +149,7 @@ private slots:
         QVERIFY(h.tray.shown);
         QCOMPARE(h.tray.tip, tip);
         QVERIFY(tip.startsWith(QStringLiteral(" Orvana \n")));
-        QVERIFY(h.core.Timer9->isEnabled()); // folding away
+        QVERIFY((h.core.presence().phase == WindowPresence::Phase::Sinking)); // folding away
         h.advanceMs(2000);
         QVERIFY(!f.isVisible());
         // Back by the icon.
@@ -170,11 +170,11 @@ private slots:
         QCOMPARE(h.messages.shown[0].title, QStringLiteral("ยืนยัน"));
         QCOMPARE(h.messages.shown[0].text, QStringLiteral("คุณแน่ใจว่าต้องการออกจากโปรแกรม"));
         QVERIFY(h.tray.shown);
-        QVERIFY(!h.core.Timer17->isEnabled());
-        QVERIFY(!h.core.Timer9->isEnabled());
+        QVERIFY(!h.core.ending());
+        QVERIFY(!(h.core.presence().phase == WindowPresence::Phase::Sinking));
         h.advanceMs(3000);
         QVERIFY(f.isVisible());
-        QCOMPARE(h.core.WindowHeight, qint16(6165));
+        QCOMPARE(windowHeight(h.core), 6165);
         QCOMPARE(h.endProgramCalls, 0);
     }
 
@@ -186,7 +186,7 @@ private slots:
         h.messages.answerYes = true;
         QTest::mouseClick(f.exitButton, Qt::LeftButton);
         QVERIFY(!h.tray.shown);
-        QVERIFY(h.core.Timer17->isEnabled());
+        QVERIFY(h.core.ending());
         h.advanceMs(100);
         QCOMPARE(h.endProgramCalls, 0);
         QVERIFY(f.isVisible());

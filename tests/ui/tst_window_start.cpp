@@ -52,7 +52,7 @@ private slots:
         for (Timer* t : f.timers())
             QVERIFY2(!t->isEnabled(), qPrintable(t->name()));
         QCOMPARE(f.period(1).boardSlot->caption(), QStringLiteral("8:00:00"));
-        QVERIFY(h.core.Timer8->isEnabled()); // the pop-up's growth is under way
+        QVERIFY((h.core.presence().phase == WindowPresence::Phase::Rising)); // the pop-up's growth is under way
     }
 };
 

@@ -4,6 +4,7 @@
 // through a bell, a shutdown countdown and a fold-away.
 #include "harness.h"
 
+#include "core/texts.h"
 #include "ui/twips.h"
 
 #include <QScreen>
@@ -25,23 +26,37 @@ QString mismatch(Harness& h)
             out << what;
     };
     check(f.clockLabel->caption() == s.clock, QStringLiteral("clock '%1', said '%2'").arg(f.clockLabel->caption(), s.clock));
-    check(f.clockLabel->toolTip() == s.clockTip, QStringLiteral("clock tip '%1'").arg(f.clockLabel->toolTip()));
-    check(f.ringSecondLabel->caption() == s.ringSecond, QStringLiteral("ring second '%1', said '%2'").arg(f.ringSecondLabel->caption(), s.ringSecond));
-    check(f.ringsDoneLabel->caption() == s.ringsDone, QStringLiteral("rings done '%1', said '%2'").arg(f.ringsDoneLabel->caption(), s.ringsDone));
-    check(f.ringTextLabel->caption() == s.ringText, QStringLiteral("ring text '%1'").arg(f.ringTextLabel->caption()));
-    check(f.ringTextLabel->isHidden() != s.ringTextVisible, QStringLiteral("ring text shown %1").arg(!f.ringTextLabel->isHidden()));
+    check(f.clockLabel->toolTip() == Texts::clockTip(s.clock), QStringLiteral("clock tip '%1'").arg(f.clockLabel->toolTip()));
+    check(f.ringSecondLabel->caption() == QString::number(s.ringSecond),
+          QStringLiteral("ring second '%1', said %2").arg(f.ringSecondLabel->caption()).arg(s.ringSecond));
+    check(f.ringsDoneLabel->caption() == QString::number(s.ringsDone),
+          QStringLiteral("rings done '%1', said %2").arg(f.ringsDoneLabel->caption()).arg(s.ringsDone));
+    // The indicator: the ringing text and its faces while a ring rings; "not rung" without the
+    // faces for a ring that did not switch the line; the emergency bell's release hides the text.
+    if (s.indicator.on)
+        check(f.ringTextLabel->caption() == (s.indicator.rang() ? Texts::ringing() : Texts::notRung()),
+              QStringLiteral("ring text '%1'").arg(f.ringTextLabel->caption()));
+    const bool textShown = !(s.indicator.source == RingSource::EmergencyBell && !s.indicator.on);
+    check(f.ringTextLabel->isHidden() != textShown, QStringLiteral("ring text shown %1").arg(!f.ringTextLabel->isHidden()));
     for (PictureBox* face : f.ringPictures())
-        check(face->isHidden() != s.ringFacesVisible, QStringLiteral("face %1 shown %2").arg(face->objectName()).arg(!face->isHidden()));
+        check(face->isHidden() != s.indicatorShown(), QStringLiteral("face %1 shown %2").arg(face->objectName()).arg(!face->isHidden()));
     check(f.shutdownTimeLabel->caption() == s.shutdownTime, QStringLiteral("shutdown time '%1'").arg(f.shutdownTimeLabel->caption()));
     check(f.countdownLabel->isHidden() != s.countdownVisible, QStringLiteral("countdown shown %1").arg(!f.countdownLabel->isHidden()));
-    if (s.countdownVisible)
-        check(f.countdownLabel->caption() == s.countdown, QStringLiteral("countdown '%1'").arg(f.countdownLabel->caption()));
+    if (s.countdownVisible) {
+        const QString said = s.shutdownFailure ? Texts::shutdownFailed(*s.shutdownFailure) : Texts::countdown(s.countdownSeconds);
+        check(f.countdownLabel->caption() == said, QStringLiteral("countdown '%1'").arg(f.countdownLabel->caption()));
+    }
     check(f.shutdownNowButton->isHidden() != s.shutdownButtonsVisible, QStringLiteral("shut-down-now shown %1").arg(!f.shutdownNowButton->isHidden()));
     check(f.cancelShutdownButton->isHidden() != s.shutdownButtonsVisible, QStringLiteral("cancel shown %1").arg(!f.cancelShutdownButton->isHidden()));
     check(f.isVisible() == s.windowVisible, QStringLiteral("window shown %1").arg(f.isVisible()));
-    check(f.height() == px(s.windowHeight), QStringLiteral("height %1 px, said %2 twips").arg(f.height()).arg(s.windowHeight));
-    const int top = f.y() - f.screen()->geometry().top();
-    check(top == px(s.windowTop), QStringLiteral("top %1 px, said %2 twips").arg(top).arg(s.windowTop));
+    // Where the window stands, as the controller's presence places it (from the first step of a
+    // pop-up or a fold-away: at its start nothing has moved yet).
+    if (f.isVisible() && h.core.presence().step > 0) {
+        const int height = windowHeight(h.core);
+        check(f.height() == px(height), QStringLiteral("height %1 px, said %2 twips").arg(f.height()).arg(height));
+        const int top = f.y() - f.screen()->geometry().top();
+        check(top == px(windowTop(h.core)), QStringLiteral("top %1 px, said %2 twips").arg(top).arg(windowTop(h.core)));
+    }
     return out.join(QStringLiteral("; "));
 }
 
@@ -86,7 +101,7 @@ private slots:
         QCOMPARE(runAndCompare(h, QTime(17, 0, 15)), QString());
         QVERIFY(!f.cancelShutdownButton->isHidden());
         QTest::mouseClick(f.cancelShutdownButton, Qt::LeftButton);
-        QVERIFY(!h.core.Timer23->isEnabled());
+        QVERIFY(!h.core.countdown().running);
         QVERIFY(f.countdownLabel->isHidden());
         QCOMPARE(mismatch(h), QString());
 

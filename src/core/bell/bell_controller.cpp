@@ -4,9 +4,10 @@
 #include "core/ports/command_starter.h"
 #include "core/ports/port_inspector.h"
 #include "core/ports/settings_store.h"
-#include "core/texts.h"
 
 #include <QTimeZone>
+
+#include <algorithm>
 
 namespace orvana {
 
@@ -61,11 +62,15 @@ void runDueRingTick(Timer& ringTimer)
         ringTimer.fire();
 }
 
-// The window's full height and its place when shown, and where it folds away to, in twips.
+// The window's full height and its place when shown, and where it folds away to, in the
+// design's units; a frame moves it one step. Hide and exit start their fold-away from where the
+// design puts the window for them.
 constexpr qint16 kFullHeight = 6165;
 constexpr qint16 kShownTop = 1200;
 constexpr qint16 kHiddenTop = 7500;
 constexpr qint16 kStep = 100;
+constexpr qint16 kFoldFromHeight = 5895;
+constexpr qint16 kFoldFromTop = 1245;
 
 // Where the chosen bell port is kept; absent or empty is serial port 1.
 const QString kPortSection = QStringLiteral("Orvana");
@@ -89,25 +94,34 @@ BellController::BellController(TimerDriver& timers, SerialLine& serial, CommandS
     qRegisterMetaType<LineFault>();
     qRegisterMetaType<ClockSync::State>();
     qRegisterMetaType<Days>();
+    qRegisterMetaType<LineSwitch>();
+    qRegisterMetaType<RingCycleState>();
+    qRegisterMetaType<CountdownState>();
+    qRegisterMetaType<WindowPresence>();
+    qRegisterMetaType<UnseenSeconds>();
+    qRegisterMetaType<NextBellInfo>();
+    qRegisterMetaType<BellState>();
+    qRegisterMetaType<CommandOutcome>();
+    qRegisterMetaType<QList<PortInspector::Port>>();
     using P = Timer::Pacing;
-    Timer1 = std::make_unique<Timer>(timers, QStringLiteral("Timer1"), 500, P::WallAligned);
-    Timer2 = std::make_unique<Timer>(timers, QStringLiteral("Timer2"), 1000, P::Periodic);
-    Timer23 = std::make_unique<Timer>(timers, QStringLiteral("Timer23"), 1000, P::Periodic);
+    m_clockTick = std::make_unique<Timer>(timers, QStringLiteral("Timer1"), 500, P::WallAligned);
+    m_ringTick = std::make_unique<Timer>(timers, QStringLiteral("Timer2"), 1000, P::Periodic);
+    m_countdownTick = std::make_unique<Timer>(timers, QStringLiteral("Timer23"), 1000, P::Periodic);
     // The design's 1 ms interval: the animations step once a frame, no faster.
-    Timer8 = std::make_unique<Timer>(timers, QStringLiteral("Timer8"), 1, P::Frame);
-    Timer19 = std::make_unique<Timer>(timers, QStringLiteral("Timer19"), 1, P::Frame);
-    Timer9 = std::make_unique<Timer>(timers, QStringLiteral("Timer9"), 1, P::Frame);
-    Timer18 = std::make_unique<Timer>(timers, QStringLiteral("Timer18"), 1, P::Frame);
-    Timer17 = std::make_unique<Timer>(timers, QStringLiteral("Timer17"), 1, P::Frame);
+    m_growTick = std::make_unique<Timer>(timers, QStringLiteral("Timer8"), 1, P::Frame);
+    m_riseTick = std::make_unique<Timer>(timers, QStringLiteral("Timer19"), 1, P::Frame);
+    m_shrinkTick = std::make_unique<Timer>(timers, QStringLiteral("Timer9"), 1, P::Frame);
+    m_sinkTick = std::make_unique<Timer>(timers, QStringLiteral("Timer18"), 1, P::Frame);
+    m_exitWatch = std::make_unique<Timer>(timers, QStringLiteral("Timer17"), 1, P::Frame);
 
-    connect(Timer1.get(), &Timer::timeout, this, &BellController::ClockTick);
-    connect(Timer2.get(), &Timer::timeout, this, &BellController::RingCycle);
-    connect(Timer23.get(), &Timer::timeout, this, &BellController::shutdownCountdownTick);
-    connect(Timer8.get(), &Timer::timeout, this, &BellController::popUpGrowthTick);
-    connect(Timer19.get(), &Timer::timeout, this, &BellController::popUpRiseTick);
-    connect(Timer9.get(), &Timer::timeout, this, &BellController::foldAwayShrinkTick);
-    connect(Timer18.get(), &Timer::timeout, this, &BellController::foldAwaySinkTick);
-    connect(Timer17.get(), &Timer::timeout, this, &BellController::exitWatchTick);
+    connect(m_clockTick.get(), &Timer::timeout, this, &BellController::ClockTick);
+    connect(m_ringTick.get(), &Timer::timeout, this, &BellController::RingCycle);
+    connect(m_countdownTick.get(), &Timer::timeout, this, &BellController::shutdownCountdownTick);
+    connect(m_growTick.get(), &Timer::timeout, this, &BellController::popUpGrowthTick);
+    connect(m_riseTick.get(), &Timer::timeout, this, &BellController::popUpRiseTick);
+    connect(m_shrinkTick.get(), &Timer::timeout, this, &BellController::foldAwayShrinkTick);
+    connect(m_sinkTick.get(), &Timer::timeout, this, &BellController::foldAwaySinkTick);
+    connect(m_exitWatch.get(), &Timer::timeout, this, &BellController::exitWatchTick);
 }
 
 BellController::~BellController()
@@ -119,8 +133,40 @@ BellController::~BellController()
 
 QList<Timer*> BellController::timerList() const
 {
-    return { Timer1.get(), Timer2.get(), Timer23.get(), Timer8.get(), Timer19.get(), Timer9.get(), Timer18.get(),
-             Timer17.get() };
+    return { m_clockTick.get(), m_ringTick.get(), m_countdownTick.get(), m_growTick.get(), m_riseTick.get(),
+             m_shrinkTick.get(), m_sinkTick.get(), m_exitWatch.get() };
+}
+
+// ---------------------------------------------------------------- what a face reads
+
+WindowPresence BellController::presence() const
+{
+    WindowPresence presence;
+    presence.phase = m_presencePhase;
+    presence.unfolded = double(m_windowHeight) / kFullHeight;
+    presence.raised = double(kHiddenTop - m_windowTop) / (kHiddenTop - kShownTop);
+    presence.step = m_presenceStep;
+    return presence;
+}
+
+BellState BellController::state() const
+{
+    BellState state;
+    state.clock = m_clockText;
+    state.clockRunning = clockRunning();
+    state.shutdownTime = m_shutdownTimeText;
+    state.bellTimes = m_schedule.bellTimes();
+    state.scheduleRevision = m_schedule.revision();
+    state.cycle = m_cycle;
+    state.lineOn = m_lineOn;
+    state.lineHeldBy = m_lineHeldBy;
+    state.countdown = m_countdown;
+    state.presence = presence();
+    state.ending = ending();
+    state.fault = m_fault;
+    state.clockSync = m_clockSyncState;
+    state.nextBell = m_nextBellSaid.valid ? m_nextBellSaid.info : nextBellFrom(state.bellTimes, m_timers.clock().now());
+    return state;
 }
 
 // ---------------------------------------------------------------- start-up
@@ -128,31 +174,31 @@ QList<Timer*> BellController::timerList() const
 void BellController::Load()
 {
     // Where the window stands: out of sight below, with no height.
-    WindowTop = kHiddenTop;
-    WindowHeight = 0;
-    applyWindowHeight(0);
+    m_windowTop = kHiddenTop;
+    m_windowHeight = 0;
+    m_presencePhase = WindowPresence::Phase::Hidden;
     m_schedule.Load();
     m_lastTick = {};
-    showNextBell(m_timers.clock().now());
+    updateNextBell(m_timers.clock().now());
     // The serial line: the chosen port and its settings, closed; checked without opening it.
     m_bellLine.setUp(m_store.get(kPortSection, kPortKey).trimmed());
     checkPort();
     listPorts();
     checkClockSync();
     // The clock runs from the start; every other timer waits for an event.
-    Timer1->setEnabled(true);
+    m_clockTick->setEnabled(true);
 }
 
 void BellController::SaveSchedule()
 {
     m_schedule.SaveSchedule();
-    showNextBell(m_timers.clock().now());
+    updateNextBell(m_timers.clock().now());
 }
 
 void BellController::CancelEdit()
 {
     m_schedule.CancelEdit();
-    showNextBell(m_timers.clock().now());
+    updateNextBell(m_timers.clock().now());
 }
 
 // ---------------------------------------------------------------- the clock
@@ -167,11 +213,9 @@ void BellController::ClockTick()
     const qint64 wallNs = clock.wallNs();
     const qint64 bootNs = clock.bootNs();
     const QString now = timeText(nowTime.time());
-    const QString tip = Texts::clockTipPrefix() + now;
-    if (now != m_clockText || tip != m_clockTip) {
+    if (now != m_clockText) {
         m_clockText = now;
-        m_clockTip = tip;
-        emit clockShown(now, tip);
+        emit clockChanged(now);
     }
 
     // The schedule as the clock uses it now, which says what this second (and any second no
@@ -192,15 +236,15 @@ void BellController::ClockTick()
     const QString& shutdownTime = times.shutdownTime();
     if (shutdownTime != m_shutdownTimeText) {
         m_shutdownTimeText = shutdownTime;
-        emit shutdownTimeShown(shutdownTime);
+        emit shutdownTimeChanged(shutdownTime);
     }
     if (times.isShutdownTime(now, today))
         startShutdownCountdown();
 
-    showNextBell(nowTime);
+    updateNextBell(nowTime);
 
     // Only a clock that goes on ticking has a next tick to compare with this one.
-    m_lastTick = LastTick { Timer1->isEnabled(), nowTime.toSecsSinceEpoch(), wallNs, bootNs };
+    m_lastTick = LastTick { m_clockTick->isEnabled(), nowTime.toSecsSinceEpoch(), wallNs, bootNs };
 
     // Last, so that no ring tick run above waits for it.
     if (++m_ticksSinceCheck >= kCheckEveryTicks) {
@@ -229,13 +273,22 @@ void BellController::checkClockSync()
 // the count and length, and the ring tick due at the match has run at the first.
 void BellController::startRingCycle(const BellsAt& bells)
 {
-    runDueRingTick(*Timer2);
+    runDueRingTick(*m_ringTick);
     if (bells.holdsClock)
-        Timer1->setEnabled(false); // period 1 holds the clock until its cycle has folded away
+        m_clockTick->setEnabled(false); // period 1 holds the clock until its cycle has folded away
     StartPopUp();
-    RingLength = bells.length;
-    RingCount = bells.count;
-    Timer2->setEnabled(true);
+    // The clock ticks twice a second: its second tick in the bell's second matches again, and
+    // takes over the cycle with the same values. Only a start or a real take-over is said.
+    const bool said = m_cycle.running() && m_cycle.period == bells.period && m_cycle.count == bells.count
+        && m_cycle.length == bells.length;
+    m_cycle.length = bells.length;
+    m_cycle.count = bells.count;
+    m_cycle.period = bells.period;
+    if (!m_cycle.running())
+        m_cycle.phase = RingCycleState::Phase::Silent; // before its first ring
+    m_ringTick->setEnabled(true);
+    if (!said)
+        emit ringCycleStarted(m_cycle);
 }
 
 // The seconds between the last tick and this one that no tick showed. When the wall clock got
@@ -284,9 +337,7 @@ void BellController::catchUpUnseenSeconds(const BellTimes& times, const QDateTim
         return times.isDayOff(oneOffset ? dateAt(second, offset) : now.addSecs(second - nowSecond).date());
     };
 
-    QStringList missedBells;
-    QString missedShutdown;
-    QStringList late;
+    UnseenSeconds found;
     for (qint64 second = first; second < nowSecond; ++second) {
         const QString text = textOf(second);
         const int day = dayOf(second);
@@ -294,60 +345,65 @@ void BellController::catchUpUnseenSeconds(const BellTimes& times, const QDateTim
         if (const BellsAt bells = isDayOff(second) ? BellsAt {} : times.bellsAt(text, day); bells.any()) {
             if (lateBy <= kLateRingLimitS && !setOn) {
                 startRingCycle(bells);
-                late.append(Texts::bellRangLate(text, int(lateBy)));
-            } else if (!missedBells.contains(text)) {
-                missedBells.append(text);
+                found.late.append({ text, int(lateBy), false });
+            } else if (!found.missedBells.contains(text)) {
+                found.missedBells.append(text);
             }
         }
         if (times.isShutdownTime(text, day)) {
             if (lateBy <= kLateRingLimitS && !setOn) {
                 startShutdownCountdown();
-                late.append(Texts::countdownStartedLate(int(lateBy)));
+                found.late.append({ text, int(lateBy), true });
             } else {
-                missedShutdown = text;
+                found.missedShutdown = text;
             }
         }
     }
 
-    QStringList lines;
-    if (setOn && (!missedBells.isEmpty() || !missedShutdown.isEmpty()))
-        lines.append(Texts::clockSetOn(textOf(m_lastTick.second), timeText(now.time())));
-    if (!missedBells.isEmpty())
-        lines.append(Texts::bellsMissed(missedBells));
-    if (!missedShutdown.isEmpty())
-        lines.append(Texts::shutdownMissed(missedShutdown));
-    lines.append(late);
-    if (lines.isEmpty())
+    if (found.isEmpty())
         return;
+    if (setOn) {
+        found.clockSetOn = true;
+        found.setFrom = textOf(m_lastTick.second);
+        found.setTo = timeText(now.time());
+    }
     StartPopUp(); // so that what was missed is seen
-    emit noticeShown(lines.join(QLatin1Char('\n')));
+    emit unseenSecondsFound(found);
+}
+
+// The next bell that rings, seen from the day of `now`.
+NextBellInfo BellController::nextBellFrom(const BellTimes& times, const QDateTime& now) const
+{
+    NextBellInfo info;
+    info.today = now.date();
+    info.next = times.nextBell(now);
+    if (const DayOff* off = times.holidays().dayOff(info.today)) {
+        info.dayOffToday = true;
+        info.dayOffName = off->name;
+    } else {
+        // Whether any bell rings today at all, those gone by included.
+        const std::optional<NextBell> first = times.nextBell(info.today.startOfDay(now.timeZone()).addSecs(-1));
+        info.noBellToday = !first || first->at.date() != info.today;
+    }
+    return info;
 }
 
 // The next bell that rings, worked out again only when what was said no longer holds: the
 // schedule changed, its bell second or midnight has come, or the clock was set back.
-void BellController::showNextBell(const QDateTime& now)
+void BellController::updateNextBell(const QDateTime& now)
 {
     const qint64 second = now.toSecsSinceEpoch();
     NextBellSaid& said = m_nextBellSaid;
     if (said.valid && second >= said.from && second < said.until && said.revision == m_schedule.revision())
         return;
-    const BellTimes times = m_schedule.bellTimes();
-    const QDate today = now.date();
-    const QTimeZone zone = now.timeZone();
-    const std::optional<NextBell> next = times.nextBell(now);
-    // Whether any bell rings today at all, those gone by included.
-    const std::optional<NextBell> first = times.nextBell(today.startOfDay(zone).addSecs(-1));
-    const bool noBellToday = !first || first->at.date() != today;
-    qint64 until = today.addDays(1).startOfDay(zone).toSecsSinceEpoch();
-    if (next)
-        until = qMin(until, next->at.toSecsSinceEpoch());
-    QString text = Texts::nextBellLine(today, next ? &*next : nullptr, noBellToday);
-    if (const DayOff* off = times.holidays().dayOff(today))
-        text = Texts::dayOffToday(off->name) + QStringLiteral("  ") + Texts::nextBellLine(today, next ? &*next : nullptr, false);
-    const bool changed = !said.valid || text != said.text;
-    said = { true, m_schedule.revision(), second, until, text };
+    const NextBellInfo info = nextBellFrom(m_schedule.bellTimes(), now);
+    qint64 until = info.today.addDays(1).startOfDay(now.timeZone()).toSecsSinceEpoch();
+    if (info.next)
+        until = qMin(until, info.next->at.toSecsSinceEpoch());
+    const bool changed = !said.valid || !(info == said.info);
+    said = { true, m_schedule.revision(), second, until, info };
     if (changed)
-        emit nextBellShown(text);
+        emit nextBellChanged(info);
 }
 
 // ---------------------------------------------------------------- the ring cycle
@@ -360,51 +416,53 @@ void BellController::showNextBell(const QDateTime& now)
 //    already passed counts as reached.
 void BellController::RingCycle()
 {
-    if (RingCount < 1 || RingLength < 0 || RingsDone >= RingCount) {
-        if (RingTick > 0) { // cut off in the middle of a ring
-            emit ringSecondShown(QStringLiteral("0"));
-            showRingText(QStringLiteral(" "));
-            emit ringFacesVisible(false);
-            m_bellLine.LineOff();
+    using Phase = RingCycleState::Phase;
+    RingCycleState& c = m_cycle;
+    if (c.count < 1 || c.length < 0 || c.done >= c.count) {
+        if (c.tick > 0) { // cut off in the middle of a ring
+            c.tick = 0;
+            switchLineOff(RingSource::Schedule);
+            RingCycleState ended = c;
+            ended.phase = Phase::Ended;
+            emit ringCycleTicked(ended);
         }
-        RingTick = 0;
-        RingsDone = 0;
-        Timer2->setEnabled(false);
-        StartFoldAway();
+        endCycle();
         return;
     }
 
-    const int tick = RingTick + 1;
-    RingTick = qint16(qMin(tick, 32767));
-    emit ringSecondShown(QString::number(tick));
-    emit ringsDoneShown(QString::number(RingsDone));
-
-    // The start of a ring (the line first: nothing shown may delay it).
+    const int tick = c.tick + 1;
+    c.tick = qint16(qMin(tick, 32767));
+    c.phase = Phase::Ringing;
+    // The start of a ring (the line first: nothing said may delay it).
     if (tick == 1)
-        showRingStart(switchLineOn());
+        switchLineOn(RingSource::Schedule);
 
     // The end of a ring (a length lowered below the seconds already rung ends it too).
-    if (tick >= RingLength + 1) {
-        emit ringSecondShown(QStringLiteral("0"));
-        RingsDone = qint16(RingsDone + 1);
-        RingTick = 0;
-        emit ringsDoneShown(QString::number(RingsDone));
-        showRingText(QStringLiteral(" "));
-        emit ringFacesVisible(false);
-        m_bellLine.LineOff();
+    if (tick >= c.length + 1) {
+        c.done = qint16(c.done + 1);
+        c.tick = 0;
+        c.phase = Phase::Silent;
+        switchLineOff(RingSource::Schedule);
     }
 
-    // The end of the cycle.
-    if (RingsDone >= RingCount) {
-        RingsDone = 0;
-        Timer2->setEnabled(false);
-        StartFoldAway();
+    // The end of the cycle: said with the rings it rang.
+    if (c.done >= c.count) {
+        RingCycleState ended = c;
+        ended.phase = Phase::Ended;
+        emit ringCycleTicked(ended);
+        endCycle();
+        return;
     }
+    emit ringCycleTicked(c);
 }
 
-void BellController::showRingText(const QString& text)
+void BellController::endCycle()
 {
-    emit ringTextShown(text);
+    m_cycle.phase = RingCycleState::Phase::Idle;
+    m_cycle.tick = 0;
+    m_cycle.done = 0;
+    m_ringTick->setEnabled(false);
+    StartFoldAway();
 }
 
 // ---------------------------------------------------------------- the hold buttons
@@ -413,49 +471,47 @@ void BellController::showRingText(const QString& text)
 // same without it. The window reports a press however it ends, once.
 void BellController::emergencyBellDown()
 {
-    showRingStart(switchLineOn());
+    switchLineOn(RingSource::EmergencyBell);
 }
 
 void BellController::emergencyBellUp()
 {
-    showRingText(Texts::ringing());
-    emit ringTextVisible(false);
-    emit ringFacesVisible(false);
-    m_bellLine.LineOff();
+    switchLineOff(RingSource::EmergencyBell);
 }
 
 void BellController::lineTestDown()
 {
-    switchLineOn();
+    switchLineOn(RingSource::LineTest);
 }
 
 void BellController::lineTestUp()
 {
-    m_bellLine.LineOff();
+    switchLineOff(RingSource::LineTest);
 }
 
 void BellController::forceLineOff()
 {
     m_bellLine.LineOff();
+    m_lineOn = false;
 }
 
 // ---------------------------------------------------------------- the bell port and its faults
 
-PortFailure BellController::switchLineOn()
+PortFailure BellController::switchLineOn(RingSource source)
 {
     const PortFailure result = m_bellLine.LineOn();
+    m_lineOn = true;
+    m_lineHeldBy = source;
+    emit lineSwitched({ source, true, result });
     noteLineResult(result);
     return result;
 }
 
-// A ring that did not switch the line shows no ringing pictures: the user must not take it for
-// a bell that rang.
-void BellController::showRingStart(PortFailure result)
+void BellController::switchLineOff(RingSource source)
 {
-    const bool rang = result == PortFailure::None;
-    showRingText(rang ? Texts::ringing() : Texts::notRung());
-    emit ringTextVisible(true);
-    emit ringFacesVisible(rang);
+    m_bellLine.LineOff();
+    m_lineOn = false;
+    emit lineSwitched({ source, false, PortFailure::None });
 }
 
 void BellController::noteLineResult(PortFailure result)
@@ -464,31 +520,35 @@ void BellController::noteLineResult(PortFailure result)
     if (m_inspector && result != PortFailure::None && result != PortFailure::ControlLinesRefused) {
         // The check without opening names the group and the user for the fix, and tells a
         // port that is not allowed from one that is busy where the open could not.
-        const PortInspector::Check check = m_inspector->check(fault.port);
-        if (check.failure == PortFailure::NotAllowed || check.failure == PortFailure::Missing) {
-            fault.kind = check.failure;
-            fault.group = check.group;
-            fault.user = check.user;
-            fault.memberNotYet = check.memberNotYet;
-        }
+        const LineFault checked = checkedFault(fault.port);
+        if (checked.kind == PortFailure::NotAllowed || checked.kind == PortFailure::Missing)
+            fault = checked;
     }
     setFault(fault, false);
+}
+
+LineFault BellController::checkedFault(const QString& port) const
+{
+    const PortInspector::Check check = m_inspector->check(port);
+    LineFault fault = LineFault::of(check.failure, port);
+    if (check.failure != PortFailure::None) {
+        fault.group = check.group;
+        fault.user = check.user;
+        fault.memberNotYet = check.memberNotYet;
+    }
+    return fault;
 }
 
 void BellController::checkPort()
 {
     if (!m_inspector)
         return;
-    const PortInspector::Check check = m_inspector->check(m_bellLine.portPath());
-    if (check.failure == PortFailure::None) {
-        if (m_faultFoundByCheck || m_fault.port != m_bellLine.portPath())
-            setFault(LineFault::of(PortFailure::None, m_bellLine.portPath()), false);
+    const LineFault fault = checkedFault(m_bellLine.portPath());
+    if (!fault.isFault()) {
+        if (m_faultFoundByCheck || m_fault.port != fault.port)
+            setFault(fault, false);
         return;
     }
-    LineFault fault = LineFault::of(check.failure, m_bellLine.portPath());
-    fault.group = check.group;
-    fault.user = check.user;
-    fault.memberNotYet = check.memberNotYet;
     setFault(fault, true);
 }
 
@@ -512,25 +572,19 @@ void BellController::listPorts()
         port.path = path;
         return port;
     };
-    QStringList paths;
-    QStringList descriptions;
-    const QString first = serialPortName(1);
-    paths << first;
-    descriptions << Texts::portDescription(portAt(first), true);
+    QList<PortInspector::Port> ports { portAt(serialPortName(1)) };
+    const auto offered = [&ports](const QString& path) {
+        return std::any_of(ports.cbegin(), ports.cend(), [&path](const PortInspector::Port& p) { return p.path == path; });
+    };
     if (m_inspector) {
-        for (const PortInspector::Port& port : m_inspector->listPorts()) {
-            if (paths.contains(port.path))
-                continue;
-            paths << port.path;
-            descriptions << Texts::portDescription(port, false);
-        }
+        for (const PortInspector::Port& port : m_inspector->listPorts())
+            if (!offered(port.path))
+                ports << port;
     }
     // A chosen port that is not there now stays offered: it is still the one in use.
-    if (!paths.contains(m_bellLine.portPath())) {
-        paths << m_bellLine.portPath();
-        descriptions << Texts::portDescription(portAt(m_bellLine.portPath()), false);
-    }
-    emit portsListed(paths, descriptions, m_bellLine.portPath());
+    if (!offered(m_bellLine.portPath()))
+        ports << portAt(m_bellLine.portPath());
+    emit portsListed(ports, m_bellLine.portPath());
 }
 
 void BellController::choosePort(const QString& path)
@@ -556,103 +610,112 @@ void BellController::StartPopUp()
     // with the clock stopped and no ring cycle is left to wait for (period 1's cycle has
     // ended), start the clock now. Not when period 1's own match, which has just stopped the
     // clock, cuts short a fold-away that began with the clock running.
-    if (Timer9->isEnabled() && m_foldAwayFoundClockStopped && !Timer1->isEnabled() && !Timer2->isEnabled())
-        Timer1->setEnabled(true);
-    Timer9->setEnabled(false);
-    Timer18->setEnabled(false);
-    Timer8->setEnabled(true);
+    if (m_presencePhase == WindowPresence::Phase::Sinking && m_foldAwayFoundClockStopped && !m_clockTick->isEnabled()
+        && !m_cycle.running())
+        m_clockTick->setEnabled(true);
+    m_shrinkTick->setEnabled(false);
+    m_sinkTick->setEnabled(false);
+    m_growTick->setEnabled(true);
+    m_presencePhase = WindowPresence::Phase::Rising;
+    m_presenceStep = 0;
+    sayPresence();
 }
 
 void BellController::StartFoldAway()
 {
-    Timer8->setEnabled(false);
-    Timer19->setEnabled(false);
-    m_foldAwayFoundClockStopped = !Timer1->isEnabled();
-    Timer9->setEnabled(true);
-    // A hold on the window's buttons ends here, not when the window is gone. A press during
-    // the fold-away itself ends when the window is hidden.
-    emit foldAwayStarted();
+    m_growTick->setEnabled(false);
+    m_riseTick->setEnabled(false);
+    m_foldAwayFoundClockStopped = !m_clockTick->isEnabled();
+    m_shrinkTick->setEnabled(true);
+    // A hold on the window's buttons ends here (a face ends it when it is told the fold-away
+    // has begun), not when the window is gone.
+    m_presencePhase = WindowPresence::Phase::Sinking;
+    m_presenceStep = 0;
+    sayPresence();
 }
 
-void BellController::applyWindowHeight(int twips)
+void BellController::sayPresence()
 {
-    if (twips >= 0) // a negative height is not applied
-        emit windowHeightApplied(twips);
+    emit presenceChanged(presence());
 }
 
 void BellController::popUpGrowthTick()
 {
-    emit windowShowWanted();
-    Timer19->setEnabled(true);
-    WindowHeight = qint16(WindowHeight + kStep);
-    applyWindowHeight(WindowHeight);
-    if (WindowHeight >= kFullHeight) {
-        Timer8->setEnabled(false);
-        applyWindowHeight(kFullHeight);
-        WindowHeight = kFullHeight;
+    m_riseTick->setEnabled(true);
+    m_windowHeight = qint16(m_windowHeight + kStep);
+    if (m_windowHeight >= kFullHeight) {
+        m_growTick->setEnabled(false);
+        m_windowHeight = kFullHeight;
     }
+    ++m_presenceStep;
+    if (!m_growTick->isEnabled() && !m_riseTick->isEnabled())
+        m_presencePhase = WindowPresence::Phase::Shown;
+    sayPresence();
 }
 
 void BellController::popUpRiseTick()
 {
-    WindowTop = qint16(WindowTop - kStep);
-    emit windowTopApplied(WindowTop);
-    if (WindowTop <= kShownTop) {
-        emit windowTopApplied(kShownTop);
-        Timer19->setEnabled(false);
-        WindowTop = kShownTop;
+    m_windowTop = qint16(m_windowTop - kStep);
+    if (m_windowTop <= kShownTop) {
+        m_riseTick->setEnabled(false);
+        m_windowTop = kShownTop;
     }
+    ++m_presenceStep;
+    if (!m_growTick->isEnabled() && !m_riseTick->isEnabled())
+        m_presencePhase = WindowPresence::Phase::Shown;
+    sayPresence();
 }
 
 void BellController::foldAwayShrinkTick()
 {
-    Timer18->setEnabled(true);
-    WindowHeight = qint16(WindowHeight - kStep);
-    applyWindowHeight(WindowHeight);
-    if (WindowHeight <= 0) {
-        WindowHeight = 0;
-        Timer9->setEnabled(false);
-        emit ringsDoneShown(QStringLiteral("0"));
-        emit windowHideWanted();
-        Timer1->setEnabled(true);
+    m_sinkTick->setEnabled(true);
+    m_windowHeight = qint16(m_windowHeight - kStep);
+    ++m_presenceStep;
+    if (m_windowHeight <= 0) {
+        m_windowHeight = 0;
+        m_shrinkTick->setEnabled(false);
+        m_clockTick->setEnabled(true);
+        // Out of sight: what is left of the sinking goes on unseen.
+        m_presencePhase = WindowPresence::Phase::Hidden;
     }
+    sayPresence();
 }
 
 void BellController::foldAwaySinkTick()
 {
-    WindowTop = qint16(WindowTop + kStep);
-    emit windowTopApplied(WindowTop);
-    if (WindowTop >= kHiddenTop) {
-        emit windowTopApplied(kHiddenTop);
-        Timer18->setEnabled(false);
-        WindowTop = kHiddenTop;
+    m_windowTop = qint16(m_windowTop + kStep);
+    if (m_windowTop >= kHiddenTop) {
+        m_sinkTick->setEnabled(false);
+        m_windowTop = kHiddenTop;
     }
+    ++m_presenceStep;
+    sayPresence();
 }
 
 // ---------------------------------------------------------------- hide and exit
 
 void BellController::hideToTray()
 {
-    WindowTop = 1245;
-    WindowHeight = 5895;
+    m_windowTop = kFoldFromTop;
+    m_windowHeight = kFoldFromHeight;
     StartFoldAway();
 }
 
 void BellController::exitProgram()
 {
-    WindowTop = 1245;
-    WindowHeight = 5895;
+    m_windowTop = kFoldFromTop;
+    m_windowHeight = kFoldFromHeight;
     StartFoldAway();
-    Timer17->setEnabled(true);
+    m_exitWatch->setEnabled(true);
 }
 
 void BellController::exitWatchTick()
 {
-    if (WindowHeight > 0)
+    if (m_windowHeight > 0)
         return;
-    Timer17->setEnabled(false);
+    m_exitWatch->setEnabled(false);
     // The program may be ending in the middle of a ring: the bell stops with it.
-    m_bellLine.LineOff();
+    forceLineOff();
     emit programEndWanted();
 }
 
@@ -661,73 +724,80 @@ void BellController::exitWatchTick()
 void BellController::startShutdownCountdown()
 {
     StartPopUp();
-    ShutdownCountdown = 120;
-    if (!Timer23->isEnabled()) {
+    // The clock's second tick in the shutdown's second starts it again, from where it stands.
+    const bool said = m_countdown.running && m_countdown.seconds == 120;
+    m_countdown.seconds = 120;
+    if (!m_countdown.running) {
         // A countdown of its own: what became of an earlier one's command is no longer told.
-        ++m_countdownRun;
-        m_shutdownCommandsRunning = 0;
-        m_shutdownFailureShown = false;
+        ++m_countdown.run;
+        m_countdown.commandsRunning = 0;
+        m_countdown.failure.reset();
     }
-    Timer23->setEnabled(true);
+    m_countdown.running = true;
+    m_countdownTick->setEnabled(true);
+    if (!said)
+        emit countdownStarted(m_countdown);
 }
 
 void BellController::startShutdownCommand()
 {
     // Without a shell; its end is told later, and nothing here waits for it.
     const ShutdownCommand command = shutdownCommand();
-    const quint32 run = m_countdownRun;
-    ++m_shutdownCommandsRunning;
+    const quint32 run = m_countdown.run;
+    ++m_countdown.commandsRunning;
     m_commands.start(command.program, command.arguments, this,
                      [this, run](const CommandOutcome& outcome) { shutdownCommandEnded(run, outcome); });
 }
 
-// A command that switched nothing off is said in the countdown's place, with its reason. One
-// started by "shut down now" leaves the countdown running, to try again at 0; when the last one
-// of a countdown that has run out fails, the countdown ends there with its buttons, and the
-// same time starts a new one the next day.
+// A command that switched nothing off is said, with its reason. One started by "shut down now"
+// leaves the countdown running, to try again at 0; when the last one of a countdown that has run
+// out fails, the countdown ends there, and the same time starts a new one the next day.
 void BellController::shutdownCommandEnded(quint32 countdownRun, const CommandOutcome& outcome)
 {
-    if (countdownRun != m_countdownRun)
+    if (countdownRun != m_countdown.run)
         return; // cancelled since, or a new countdown under way: no one waits on this one
-    --m_shutdownCommandsRunning;
+    --m_countdown.commandsRunning;
     if (outcome.succeeded())
         return; // the computer is on its way down
-    m_shutdownFailureShown = true;
-    emit shutdownFailureShown(Texts::shutdownFailed(outcome), outcome.errorText);
-    if (!Timer23->isEnabled() && m_shutdownCommandsRunning == 0) {
-        ShutdownCountdown = 120;
-        emit shutdownButtonsVisible(false);
-    }
+    m_countdown.failure = outcome;
+    const bool over = !m_countdown.running && m_countdown.commandsRunning == 0;
+    if (over)
+        m_countdown.seconds = 120;
+    emit shutdownFailed(outcome, over);
 }
 
+// Once a second: the countdown's seconds, said as they are counted; at 0 the command.
 void BellController::shutdownCountdownTick()
 {
-    ShutdownCountdown = qint16(ShutdownCountdown - 1);
-    if (!m_shutdownFailureShown)
-        emit countdownShown(Texts::countdown(ShutdownCountdown));
-    if (ShutdownCountdown <= 0) {
+    m_countdown.seconds = qint16(m_countdown.seconds - 1);
+    CountdownState said = m_countdown;
+    if (m_countdown.seconds <= 0) {
         startShutdownCommand();
-        ShutdownCountdown = -1;
-        Timer23->setEnabled(false);
+        m_countdown.seconds = -1;
+        m_countdown.running = false;
+        m_countdownTick->setEnabled(false);
+        said.running = false;
+        said.commandsRunning = m_countdown.commandsRunning;
+        emit shutdownStarted(false);
     }
-    emit shutdownButtonsVisible(true);
+    emit countdownTicked(said);
 }
 
 void BellController::shutDownNow()
 {
-    emit shutdownButtonsVisible(false);
     startShutdownCommand();
+    emit shutdownStarted(true);
 }
 
 void BellController::cancelShutdown()
 {
-    ShutdownCountdown = 120;
-    ++m_countdownRun;
-    m_shutdownCommandsRunning = 0;
-    m_shutdownFailureShown = false;
-    emit countdownHidden();
-    Timer23->setEnabled(false);
-    emit shutdownButtonsVisible(false);
+    m_countdown.seconds = 120;
+    ++m_countdown.run;
+    m_countdown.commandsRunning = 0;
+    m_countdown.failure.reset();
+    m_countdown.running = false;
+    m_countdownTick->setEnabled(false);
+    emit countdownCancelled();
 }
 
 } // namespace orvana

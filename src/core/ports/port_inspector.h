@@ -3,6 +3,7 @@
 #include "core/ports/serial_line.h"
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 
 namespace orvana {
@@ -32,3 +33,5 @@ public:
 };
 
 } // namespace orvana
+
+Q_DECLARE_METATYPE(orvana::PortInspector::Port)
