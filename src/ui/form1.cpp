@@ -5,10 +5,10 @@
 #include "ui/days_control.h"
 #include "ui/fonts.h"
 #include "ui/holidays_window.h"
-#include "ui/texts.h"
 #include "ui/twips.h"
 
 #include "core/schedule/period_table.h"
+#include "texts/store_notice.h"
 
 #include <QCheckBox>
 #include <QComboBox>

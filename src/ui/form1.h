@@ -41,7 +41,7 @@ class HolidaysWindow;
 //   ui/accessibility.cpp       what a screen reader is told
 //   ui/days_control.cpp        the days of the week of each time in the editor
 //   ui/wiring.cpp              the connections to the bell controller
-//   ui/texts.cpp               the Thai texts made of what the schedule reports
+//   texts/store_notice.cpp     the Thai notice and line made of what the schedule reports
 //   ui/holidays_window.cpp     the days off, in a window of their own opened from the editor
 class Form1 : public QWidget {
     Q_OBJECT

@@ -6,7 +6,7 @@
 #include "harness.h"
 
 #include "core/schedule/period_table.h"
-#include "ui/texts.h"
+#include "texts/store_notice.h"
 
 #include <QComboBox>
 #include <QtTest>

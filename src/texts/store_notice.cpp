@@ -1,4 +1,4 @@
-#include "ui/texts.h"
+#include "texts/store_notice.h"
 
 #include "core/schedule/period_table.h"
 

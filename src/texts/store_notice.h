@@ -4,6 +4,9 @@
 
 #include <QString>
 
+// What every face that speaks to people (the window, the bell service's callers and journal)
+// says of what the schedule reports: the core reports values, these are their Thai words. Qt
+// Core only.
 namespace orvana::Texts {
 
 // ---- what the user is told about the store and the save
