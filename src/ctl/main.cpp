@@ -9,6 +9,8 @@
 #include "ctl/answers.h"
 #include "ctl/command_line.h"
 #include "ctl/ctl_texts.h"
+#include "ctl/machine_switch.h"
+#include "ctl/say.h"
 #include "ctl/user_store.h"
 
 #include "core/holidays/ical_calendar.h"
@@ -31,36 +33,13 @@ using namespace orvana::ctl;
 
 namespace {
 
-constexpr int kAnswered = 0;
-constexpr int kUnreadable = 1;
-constexpr int kDamaged = 2;
-constexpr int kUsage = 64; // EX_USAGE
-
-void write(FILE* to, const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
-}
-
-// Lines on standard error, each under the tool's name.
-void tell(const QStringList& lines)
-{
-    QString text;
-    for (const QString& line : lines)
-        text += QStringLiteral("orvanactl: ") + line + QLatin1Char('\n');
-    write(stderr, text);
-}
+using namespace orvana::ctl::Status;
 
 QJsonObject dayOffJson(const DayOff& e)
 {
     return { { QStringLiteral("first"), e.first.toString(Qt::ISODate) },
              { QStringLiteral("last"), e.last.toString(Qt::ISODate) },
              { QStringLiteral("name"), e.name } };
-}
-
-void writeJson(const QJsonObject& object)
-{
-    write(stdout, QString::fromUtf8(QJsonDocument(object).toJson()));
 }
 
 // `holidays check FILE`: what an import of the calendar would take and leave, and why. Reads
@@ -182,8 +161,21 @@ int main(int argc, char* argv[])
     QDateTime at = request.at.isValid() ? request.at : QDateTime::currentDateTime();
     at = at.addMSecs(-at.time().msec());
 
-    if (request.command == Request::Command::HolidaysCheck)
+    using C = Request::Command;
+    switch (request.command) {
+    case C::HolidaysCheck:
         return checkCalendar(request.file, request.json, at.date());
+    case C::ServiceOn:
+        return switchOn(request.user);
+    case C::ServiceOff:
+        return switchOff();
+    case C::Export:
+        return exportFromStore(request.file, request.serviceStore);
+    case C::Import:
+        return importIntoUserStore(request.file);
+    default:
+        break;
+    }
 
     const std::unique_ptr<UserStore> user = openUserStore();
     StoreFacts facts;

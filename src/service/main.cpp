@@ -12,6 +12,7 @@
 // its own (raised priority, as in the desktop program); the bus's callers are served on a third,
 // at normal priority.
 #include "platform/line_guard.h"
+#include "platform/machine_mode.h"
 #include "service/bell_side.h"
 #include "service/service_log.h"
 
@@ -76,6 +77,18 @@ int main(int argc, char* argv[])
                                       "(systemd makes them from StateDirectory= and RuntimeDirectory=)"));
             return kExitConfig;
         }
+    }
+
+    // A machine in the desktop mode has its bell rung by the desktop program: the service, if
+    // started there, rings nothing (one bell never rings twice).
+    const MachineModeReading mode = readMachineMode();
+    if (!mode.problem.isEmpty())
+        serviceLog(mode.problem);
+    if (mode.mode != MachineMode::Service) {
+        serviceLog(QStringLiteral("the machine is in the desktop mode (%1): the bell is the desktop program's, and "
+                                  "the service rings nothing; `orvanactl service on` switches it")
+                       .arg(mode.path));
+        return 0;
     }
 
     bus::registerTypes();

@@ -143,6 +143,8 @@ export XDG_RUNTIME_DIR=$E2E_TMP/run
 export XDG_CACHE_HOME=$E2E_TMP/cache
 export HOME=$E2E_TMP/home
 export QT_QPA_PLATFORM=xcb
+# The machine's mode as the test sets it (none: the desktop mode), never the machine's own.
+export ORVANA_MODE_FILE=$E2E_TMP/mode
 unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER QT_QPA_PLATFORMTHEME
 
 E2E_STORE="$XDG_CONFIG_HOME/kavro programmingqep/settings.ini"

@@ -134,6 +134,10 @@ chmod 0750 "$SVC_STATE" "$SVC_RUNTIME"
 : >"$E2E_LINE_LOG"
 chown orvanad "$E2E_LINE_LOG"
 
+# The machine is in the service's mode (the service rings nothing in the desktop mode).
+printf 'service\n' >"$ORVANA_MODE_FILE"
+chmod 0644 "$ORVANA_MODE_FILE"
+
 # Writes the service's store as e2e_write_store writes a user's (same arguments).
 svc_write_store() {
     E2E_STORE=$SVC_STORE e2e_write_store "$@"
