@@ -14,6 +14,7 @@
 #include "platform/line_guard.h"
 #include "platform/machine_mode.h"
 #include "service/bell_side.h"
+#include "service/bus_front.h"
 #include "service/service_log.h"
 
 #include <QCoreApplication>
@@ -26,8 +27,6 @@
 
 #include <cstdio>
 #include <memory>
-
-#include "service/bell_bus.h"
 
 using namespace orvana;
 
@@ -110,15 +109,49 @@ int main(int argc, char* argv[])
     QMetaObject::invokeMethod(
         &bellContext, [&] { bell = std::make_unique<BellSide>(folders); }, Qt::BlockingQueuedConnection);
 
-    const auto endBell = [&] {
+    // The bus's callers' thread, at normal priority, and the front that serves them there.
+    QThread busThread;
+    busThread.setObjectName(QStringLiteral("bus"));
+    QObject busContext;
+    busContext.moveToThread(&busThread);
+    busThread.start(QThread::NormalPriority);
+    std::unique_ptr<BusFront> front;
+    bool published = false;
+    QMetaObject::invokeMethod(
+        &busContext,
+        [&] {
+            front = std::make_unique<BusFront>(connection, bell.get(), adminGroup);
+            published = front->publish();
+        },
+        Qt::BlockingQueuedConnection);
+    QObject::connect(&bell->view(), &StateView::stateChanged, front.get(), &BusFront::takeState);
+
+    // The end, in an order that leaves no call half-way: the front takes no more calls; the bell
+    // ends (its line off) with whatever work it still had; then the front goes, which the bell's
+    // answers went to.
+    const auto endAll = [&] {
         if (!bellThread.isRunning())
             return;
+        QMetaObject::invokeMethod(&busContext, [&] { front->close(); }, Qt::BlockingQueuedConnection);
         QMetaObject::invokeMethod(
-            &bellContext, [&] { bell.reset(); }, Qt::BlockingQueuedConnection);
+            &bellContext,
+            [&] {
+                bell->stop();
+                bell.reset();
+            },
+            Qt::BlockingQueuedConnection);
         bellThread.quit();
         bellThread.wait();
+        QMetaObject::invokeMethod(&busContext, [&] { front.reset(); }, Qt::BlockingQueuedConnection);
+        busThread.quit();
+        busThread.wait();
     };
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, endBell);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, endAll);
+    if (!published) {
+        serviceLog(QStringLiteral("could not put the bell's interface on the bus"));
+        endAll();
+        return kExitUnavailable;
+    }
 
     // The name, before anything rings: a second service started by mistake rings nothing.
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> name = connection.interface()->registerService(
@@ -127,7 +160,7 @@ int main(int argc, char* argv[])
         serviceLog(QStringLiteral("could not take the name %1 on the system bus: %2")
                        .arg(bus::serviceName(), name.isValid() ? QStringLiteral("another process holds it")
                                                                : name.error().message()));
-        endBell();
+        endAll();
         return kExitUnavailable;
     }
 

@@ -179,3 +179,38 @@ svc_wait_events() {
     local count=$1 seconds=$2 kind=$3
     e2e_wait_until "$seconds" eval '(( $(times_of '"$kind"' | wc -l) >= '"$count"' ))'
 }
+
+# One call to the service as user $1 (bell_call.py): svc_py USER METHOD [SIGNATURE JSON-ARGS].
+# The reply as JSON, or "ERROR.NAME: message" with status 1.
+svc_py() {
+    local user=$1
+    shift
+    setpriv --reuid="$user" --regid="$user" --init-groups -- /usr/bin/python3 "$SVC_DIR/bell_call.py" "$@"
+}
+
+# The service's whole state (GetState) as JSON; one key of it with svc_state KEY.
+svc_state() {
+    local json
+    json=$(svc_py root GetState) || return 1
+    if [[ -n "${1:-}" ]]; then
+        /usr/bin/python3 -c 'import json, sys; print(json.dumps(json.loads(sys.argv[1])[sys.argv[2]], ensure_ascii=False))' "$json" "$1"
+    else
+        printf '%s\n' "$json"
+    fi
+}
+
+# The arguments of a SaveSchedule that saves the schedule the service holds now, with the Python
+# statements $1 applied to `periods` (24 lists [hour, minute, count, length, days]), `shutdown`
+# ([hour, minute, on, days]) and `holidays` ([first, last, name] each); $2: the revision to name
+# (the service's own when empty).
+svc_save_args() {
+    /usr/bin/python3 - "$(svc_state)" "${1:-}" "${2:-}" <<'PY'
+import json, sys
+state = json.loads(sys.argv[1])
+periods, shutdown, holidays = state["periods"], state["shutdown"], state["holidays"]
+exec(sys.argv[2])
+revision = int(sys.argv[3]) if sys.argv[3] else state["revision"]
+print(json.dumps([revision, periods, shutdown, holidays], ensure_ascii=False))
+PY
+}
+SVC_SAVE_SIGNATURE='ta(ssssy)(ssby)a(sss)'
