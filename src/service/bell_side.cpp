@@ -1,8 +1,11 @@
 #include "service/bell_side.h"
 
+#include "core/ports/clock.h"
 #include "core/texts.h"
 #include "service/schedule_call.h"
 #include "service/service_log.h"
+
+#include <QTimer>
 
 namespace orvana {
 
@@ -13,6 +16,7 @@ BellSide::BellSide(const ServiceFolders& folders, QObject* parent)
     , m_core(m_timers, m_line, m_commands, m_store)
     , m_presses(m_core, m_line, bus::kPressLifetimeMs)
     , m_view(m_core, m_line, m_presses)
+    , m_ticks(m_core, folders.runtime + QStringLiteral("/last-tick"))
 {
     m_core.setPortInspector(&m_ports);
     m_core.setClockSync(&m_clockSync);
@@ -27,7 +31,24 @@ BellSide::~BellSide()
 
 void BellSide::start()
 {
+    const std::optional<TickRecord::Record> before = m_ticks.previous();
+    const Clock& clock = m_timers.clock();
+    if (before && TickRecord::sameSecondAgain(*before, clock.now().toSecsSinceEpoch())) {
+        // Started again within the second the run before has looked at: its bells were matched
+        // there, and are not to be matched again.
+        const qint64 intoSecondMs = (clock.wallNs() / 1'000'000) % 1000;
+        QTimer::singleShot(int(1001 - intoSecondMs), this, [this, before] { load(before); });
+        return;
+    }
+    load(before);
+}
+
+void BellSide::load(const std::optional<TickRecord::Record>& before)
+{
     m_core.Load();
+    if (before)
+        m_ticks.continueCore(*before);
+    m_ticks.start();
     m_view.refreshLater();
 }
 

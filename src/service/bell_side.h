@@ -11,6 +11,7 @@
 #include "service/held_line.h"
 #include "service/press_board.h"
 #include "service/state_view.h"
+#include "service/tick_record.h"
 
 #include <QObject>
 #include <QString>
@@ -40,8 +41,8 @@ public:
     PressBoard& presses() { return m_presses; }
     StateView& view() { return m_view; }
 
-    // The schedule read from the store, the port set up and checked, and the clock started;
-    // then the whole state said.
+    // The schedule read from the store, the port set up and checked, and the clock started
+    // where the run before left it (tick_record.h); then the whole state said.
     void start();
     // Every press let go and the line off, whatever it was doing: the last thing before the
     // service ends.
@@ -65,6 +66,7 @@ public:
     bool shutDownNow();
 
 private:
+    void load(const std::optional<TickRecord::Record>& before);
     void logCoreSignals();
 
     ServiceFolders m_folders;
@@ -78,6 +80,7 @@ private:
     BellController m_core;
     PressBoard m_presses;
     StateView m_view;
+    TickRecord m_ticks;
 };
 
 } // namespace orvana

@@ -143,6 +143,11 @@ void BellController::Load()
     Timer1->setEnabled(true);
 }
 
+void BellController::continueAfterTick(qint64 second, qint64 wallNs, qint64 bootNs)
+{
+    m_lastTick = LastTick { true, second, wallNs, bootNs };
+}
+
 void BellController::SaveSchedule()
 {
     m_schedule.SaveSchedule();
