@@ -110,6 +110,14 @@ Request parseArguments(const QStringList& arguments)
                 command = Request::Command::Export;
             else if (arg == QStringLiteral("import"))
                 command = Request::Command::Import;
+            else if (arg == QStringLiteral("status"))
+                command = Request::Command::Status;
+            else if (arg == QStringLiteral("ring"))
+                command = Request::Command::Ring;
+            else if (arg == QStringLiteral("test"))
+                command = Request::Command::Test;
+            else if (arg == QStringLiteral("cancel-shutdown"))
+                command = Request::Command::CancelShutdown;
             else
                 return fail(Texts::unknownCommand(arg));
             if (request.command != Request::Command::None)
@@ -138,7 +146,9 @@ Request parseArguments(const QStringList& arguments)
         || request.command == C::Import;
     if (moves && request.json)
         return fail(Texts::optionNotHere(QStringLiteral("--json")));
-    if (moves && request.at.isValid())
+    const bool asksAt = request.command == C::Schedule || request.command == C::Next || request.command == C::Holidays
+        || request.command == C::HolidaysCheck;
+    if (!asksAt && request.at.isValid())
         return fail(Texts::optionNotHere(QStringLiteral("--at")));
     if (request.serviceStore && request.command != C::Export)
         return fail(Texts::optionNotHere(QStringLiteral("--service-store")));

@@ -322,6 +322,11 @@ QString exportRefused(const QString& from)
     return QStringLiteral("ส่งออกตารางเวลาจาก %1 ไม่ได้ เพราะ:").arg(from);
 }
 
+QString notWritten(const QString& file, const QString& reason)
+{
+    return QStringLiteral("เขียนตารางเวลาลง %1 ไม่ได้: %2").arg(file, reason);
+}
+
 QString importRefused(const QString& file)
 {
     return QStringLiteral("ไม่ได้นำเข้าตารางเวลาจาก %1 และไม่ได้เปลี่ยนสิ่งใด เพราะ:").arg(file);
@@ -397,6 +402,75 @@ QString switchedOff(const QString& serviceStore)
                           "ตารางเวลาของบริการยังเก็บไว้ที่ %1\n"
                           "ใช้เป็นตารางของผู้ใช้: sudo orvanactl export --service-store FILE แล้วให้ผู้ใช้นั้นสั่ง orvanactl import FILE")
         .arg(serviceStore);
+}
+
+// ---------------------------------------------------------------- the bell service
+
+QString serviceStoreName()
+{
+    return QStringLiteral("บริการออด (orvanad)");
+}
+
+QString serviceNotRunning(const QString& detail)
+{
+    return QStringLiteral("บริการออดไม่ทำงาน หรือติดต่อไม่ได้: ออดจะไม่ดังจนกว่าบริการจะกลับมา "
+                          "(ดูด้วย systemctl status orvanad) [%1]")
+        .arg(detail);
+}
+
+QString notAllowed(const QString& detail)
+{
+    return QStringLiteral("ไม่มีสิทธิ์ทำสิ่งนี้: ให้ผู้ดูแลทำ หรือให้ผู้ดูแลเพิ่มผู้ใช้นี้เข้ากลุ่ม orvana [%1]").arg(detail);
+}
+
+QString serviceRefused(const QString& detail)
+{
+    return QStringLiteral("บริการออดไม่รับคำสั่งนี้: %1").arg(detail);
+}
+
+QString serviceRunning()
+{
+    return QStringLiteral("บริการออดทำงานอยู่: ออดดังตามตารางแม้ไม่มีใครเข้าระบบ");
+}
+
+QString lineState(const QString& port, bool on, const QString& fault)
+{
+    if (!fault.isEmpty())
+        return fault;
+    return on ? QStringLiteral("สายออด (พอร์ต %1): กำลังดัง").arg(port) : QStringLiteral("สายออด (พอร์ต %1): พร้อมใช้งาน").arg(port);
+}
+
+QString countdownRuns(int seconds)
+{
+    return QStringLiteral("กำลังนับถอยหลังปิดคอมพิวเตอร์: อีก %1 วินาที (ยกเลิกได้ด้วย orvanactl cancel-shutdown)").arg(seconds);
+}
+
+QString noCountdown()
+{
+    return QStringLiteral("ไม่มีการนับถอยหลังปิดคอมพิวเตอร์");
+}
+
+QString pressHeld(bool emergency, int seconds)
+{
+    return (emergency ? QStringLiteral("กดออดฉุกเฉินค้างไว้ %1 วินาที") : QStringLiteral("ทดสอบสายออด %1 วินาที")).arg(seconds)
+        + QStringLiteral(" (หยุดได้ด้วย Ctrl+C)");
+}
+
+QString shutdownCancelled()
+{
+    return QStringLiteral("ยกเลิกการปิดคอมพิวเตอร์ของวันนี้แล้ว");
+}
+
+QString desktopMode(const QString& modeFile)
+{
+    return QStringLiteral("เครื่องนี้ให้โปรแกรม Orvana บนเดสก์ท็อปดังออด (%1): ออดดังเมื่อมีผู้เข้าระบบและเปิดโปรแกรมอยู่\n"
+                          "ดูตารางเวลาได้ด้วย orvanactl schedule และ orvanactl next")
+        .arg(modeFile);
+}
+
+QString ringNeedsService()
+{
+    return QStringLiteral("เครื่องนี้ให้โปรแกรมบนเดสก์ท็อปดังออด: กดออดฉุกเฉิน ทดสอบสาย และยกเลิกการปิดเครื่องได้ที่หน้าต่างของโปรแกรม");
 }
 
 // ---------------------------------------------------------------- schedule

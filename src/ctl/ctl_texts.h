@@ -81,6 +81,7 @@ QString notAPlainFile();
 QString exportFileExists(const QString& file);
 QString exported(const QString& file);
 QString exportRefused(const QString& from);
+QString notWritten(const QString& file, const QString& reason);
 QString importRefused(const QString& file); // "... nothing was changed", then the reasons
 QString programRuns();
 QString imported(const QString& file, const QString& store);
@@ -95,6 +96,20 @@ QString backToDesktop();
 QString switchedOn(const QString& user, const QString& from, const QString& serviceStore);
 QString serviceNotStopped(const QString& reason);
 QString switchedOff(const QString& serviceStore);
+
+// ---- the bell service, asked
+QString serviceStoreName();
+QString serviceNotRunning(const QString& detail);
+QString notAllowed(const QString& detail);
+QString serviceRefused(const QString& detail);
+QString serviceRunning();
+QString lineState(const QString& port, bool on, const QString& fault);
+QString countdownRuns(int seconds);
+QString noCountdown();
+QString pressHeld(bool emergency, int seconds);
+QString shutdownCancelled();
+QString desktopMode(const QString& modeFile);
+QString ringNeedsService();
 
 // A day as Thai readers write it, with the Buddhist Era year: "วันจันทร์ที่ 2 มีนาคม 2569".
 QString date(const QDate& date);

@@ -4,6 +4,7 @@
 #include "ctl/say.h"
 
 #include "core/schedule/stored_schedule.h"
+#include "core/texts.h"
 #include "platform/ini_settings_store.h"
 #include "platform/machine_mode.h"
 #include "platform/single_instance.h"
@@ -128,7 +129,7 @@ int writeScheduleFile(const QString& file, const MovedSchedule& moved)
     IniSettingsStore target(file);
     const MoveOutcome outcome = saveMoved(target, moved);
     if (!outcome.saved) {
-        tellNotices(outcome.notices);
+        tell({ Texts::notWritten(file, orvana::Texts::storeReason(outcome.status)) });
         return kNotSaved;
     }
     write(stdout, Texts::exported(file) + QLatin1Char('\n'));
@@ -171,8 +172,7 @@ int importIntoUserStore(const QString& file)
     IniSettingsStore store(path);
     const MoveOutcome outcome = saveMoved(store, moved);
     if (!outcome.saved) {
-        tell({ Texts::importRefused(file) });
-        tellNotices(outcome.notices);
+        tell({ Texts::importRefused(file), Texts::notWritten(path, orvana::Texts::storeReason(outcome.status)) });
         return kNotSaved;
     }
     write(stdout, Texts::imported(file, path) + QLatin1Char('\n'));
@@ -217,8 +217,8 @@ int switchOn(const QString& user)
         extra.append({ firstStartSection(), firstStartKey(), QDateTime::currentDateTime().toString(Qt::ISODate) });
     const MoveOutcome outcome = saveMoved(store, moved, extra);
     if (!outcome.saved) {
-        tell({ Texts::switchRefused(user, from) });
-        tellNotices(outcome.notices);
+        tell({ Texts::switchRefused(user, from),
+               Texts::notWritten(serviceStorePath(), orvana::Texts::storeReason(outcome.status)) });
         return kNotSaved;
     }
 

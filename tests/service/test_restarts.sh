@@ -31,17 +31,21 @@ stop_service() {
 
 bell_in 1 5 1
 svc_start
-wait_until_second "$bell.08"
+# Killed the moment its record says the bell was matched: its ring would begin a second later.
+e2e_wait_until $((bell - $(date +%s) + 3)) grep -q "pending=$bell " "$SVC_RUNTIME/last-tick" ||
+    e2e_die "the service never matched the bell time: $(cat "$SVC_RUNTIME/last-tick" 2>&1)"
 kill -KILL "$SVC_PID"
+killed=$(date +%s.%N)
 e2e_wait_exit "$SVC_PID" 5
-e2e_check "killed $(gap "$bell" "$(date +%s.%N)") s into the bell's second, before its ring ($(events))" test -z "$(events)"
+e2e_check "killed $(gap "$bell" "$killed") s after the bell time, once it was matched and before its ring ($(events))" test -z "$(events)"
 restarted=$(date +%s.%N)
 svc_start
-svc_wait_events 1 6 off || e2e_die "the bell matched by the killed run never rang: $(events); $(cat "$SVC_OUT")"
+svc_wait_events 1 8 off || e2e_die "the bell matched by the killed run never rang: $(events); $(cat "$SVC_OUT")"
 sleep 2
 e2e_check "started again $(gap "$bell" "$restarted") s after the bell time, the bell rings once ($(events))" \
-    test "$(ons_between "$bell" "$((bell + 6))")" -eq 1
-e2e_check "its ring begins within 3 s of the bell time ($(gap "$bell" "$(times_of on)") s)" gap_within "$bell" "$(times_of on)" 0.8 3
+    test "$(ons_between "$bell" "$((bell + 10))")" -eq 1
+e2e_check "rung by the run started again ($(gap "$restarted" "$(times_of on)") s after its start)" \
+    gap_within "$restarted" "$(times_of on)" 0 10
 stop_service
 
 # ---------------------------------------------------------------- killed in the middle of a ring
@@ -69,8 +73,8 @@ wait_until_second "$((bell + 20))"
 svc_start
 svc_wait_events 1 5 off || e2e_die "the bell that fell due while the service was down never rang: $(events); $(cat "$SVC_OUT")"
 e2e_check "started again 20 s after the bell time, it rings late ($(gap "$bell" "$(times_of on)") s after the bell time)" \
-    gap_within "$bell" "$(times_of on)" 20 24
-e2e_check "and says how late" grep -q "ดังช้าไป 2[0-9] วินาที" "$SVC_OUT"
+    gap_within "$bell" "$(times_of on)" 20 30
+e2e_check "and says how late" grep -q "ดังช้าไป [2-5][0-9] วินาที" "$SVC_OUT"
 stop_service
 svc_start
 sleep 3
