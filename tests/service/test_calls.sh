@@ -29,6 +29,18 @@ e2e_check "anyone reads the whole state (visitor)" svc_py visitor GetState
 e2e_check "the state holds the stored period 1 ($hour:$minute)" \
     test "$(svc_state periods | /usr/bin/python3 -c 'import json,sys; p=json.load(sys.stdin)[0]; print(p[0], p[1])')" == "$hour $minute"
 before=$(digest)
+# What the service exports: its one interface, without properties, and no other object.
+shape=$(setpriv --reuid=visitor --regid=visitor --init-groups -- /usr/bin/python3 -c '
+import dbus, xml.etree.ElementTree as ET
+bus = dbus.SystemBus()
+def look(path):
+    root = ET.fromstring(bus.get_object("org.orvana.Bell1", path).Introspect(dbus_interface="org.freedesktop.DBus.Introspectable"))
+    own = [i for i in root.findall("interface") if not i.get("name").startswith("org.freedesktop.DBus.")]
+    return ([i.get("name") for i in own], sum(len(i.findall("property")) for i in root.findall("interface")),
+            [n.get("name") for n in root.findall("node")])
+print(look("/"), look("/org"), look("/org/orvana/Bell1"))')
+e2e_check "only org.orvana.Bell1 is exported, with no property and no object beside it ($shape)" \
+    test "$shape" == "([], 0, ['org']) ([], 0, ['orvana']) (['org.orvana.Bell1'], 0, [])"
 
 # ---------------------------------------------------------------- no polkit running
 
