@@ -27,6 +27,7 @@ BellSide::BellSide(const ServiceFolders& folders, QObject* parent)
 BellSide::~BellSide()
 {
     stop();
+    m_line.onChange = nullptr; // the view goes before the core, whose end switches the line off
 }
 
 void BellSide::start()
