@@ -27,7 +27,10 @@ on=$(times_of on)
 off=$(times_of off)
 e2e_check "the ring starts 1 s after the bell second ($(gap "$bell" "$on") s)" gap_within "$bell" "$on" 0.8 1.6
 e2e_check "and lasts 2 s ($(gap "$on" "$off") s)" gap_within "$on" "$off" 1.8 2.2
-e2e_check "the service says nothing is wrong" bash -c '! grep -q "ออดจะไม่ดัง\|ไม่ได้ดัง" "$1"' _ "$SVC_OUT"
+# (Where the machine has no serial port 1 at all, its check without opening says so.)
+if [[ -e "$E2E_PORT" ]]; then
+    e2e_check "the service says nothing is wrong" bash -c '! grep -q "ออดจะไม่ดัง\|ไม่ได้ดัง" "$1"' _ "$SVC_OUT"
+fi
 
 # Without the bus no one can reach it: it ends, for systemd to start it again.
 kill -TERM "$SVC_BUS_PID"
