@@ -189,6 +189,11 @@ void BellController::Load()
     m_clockTick->setEnabled(true);
 }
 
+void BellController::continueAfterTick(qint64 second, qint64 wallNs, qint64 bootNs)
+{
+    m_lastTick = LastTick { true, second, wallNs, bootNs };
+}
+
 void BellController::SaveSchedule()
 {
     m_schedule.SaveSchedule();
