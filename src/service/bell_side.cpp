@@ -104,7 +104,7 @@ QString BellSide::choosePort(const QString& path)
 
 bool BellSide::cancelShutdown()
 {
-    if (!m_core.Timer23->isEnabled())
+    if (!m_core.countdown().running)
         return false;
     m_core.cancelShutdown();
     m_view.refreshLater();
@@ -113,7 +113,7 @@ bool BellSide::cancelShutdown()
 
 bool BellSide::shutDownNow()
 {
-    if (!m_core.Timer23->isEnabled())
+    if (!m_core.countdown().running)
         return false;
     m_core.shutDownNow();
     m_view.refreshLater();
@@ -130,9 +130,11 @@ void BellSide::logCoreSignals()
     };
     connect(&m_core.schedule(), &Schedule::noticeShown, this, logLines);
     connect(&m_core.schedule(), &Schedule::bellStateShown, this, logLines);
-    connect(&m_core, &BellController::noticeShown, this, logLines);
-    connect(&m_core, &BellController::shutdownFailureShown, this, [](const QString& message, const QString& detail) {
-        serviceLog(detail.isEmpty() ? message : message + QStringLiteral(" (") + detail + QLatin1Char(')'));
+    connect(&m_core, &BellController::unseenSecondsFound, this,
+            [logLines](const UnseenSeconds& found) { logLines(Texts::unseenNotice(found)); });
+    connect(&m_core, &BellController::shutdownFailed, this, [](const CommandOutcome& outcome, bool) {
+        const QString message = Texts::shutdownFailed(outcome);
+        serviceLog(outcome.errorText.isEmpty() ? message : message + QStringLiteral(" (") + outcome.errorText + QLatin1Char(')'));
     });
     connect(&m_core, &BellController::lineFaultChanged, this, [](const LineFault& fault) {
         serviceLog(fault.isFault() ? Texts::lineFault(fault) : Texts::lineFaultCleared(fault.port));

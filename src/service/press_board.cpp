@@ -133,7 +133,7 @@ void PressBoard::apply()
     }
     m_line.setHeld(false);
     // In the middle of a ring the ring holds the line: it ends it itself.
-    if (m_core.Timer2->isEnabled() && m_core.RingTick > 0)
+    if (m_core.ringCycle().phase == RingCycleState::Phase::Ringing)
         return;
     if (m_appliedKind == Kind::Emergency)
         m_core.emergencyBellUp();

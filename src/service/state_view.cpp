@@ -49,49 +49,57 @@ QString syncName(ClockSync::State state)
 StateView::StateView(BellController& core, HeldLine& line, PressBoard& presses, QObject* parent)
     : QObject(parent), m_core(core), m_line(line), m_presses(presses)
 {
+    using C = BellController;
     const auto later = [this] { refreshLater(); };
-    connect(&m_core, &BellController::nextBellShown, this, [this](const QString& text) {
-        m_nextBellText = text;
+    connect(&m_core, &C::nextBellChanged, this, [this](const NextBellInfo& next) {
+        m_nextBellText = Texts::nextBellText(next);
+        m_nextBell = next.next ? next.next->at.toSecsSinceEpoch() : -1;
         refreshLater();
     });
-    connect(&m_core, &BellController::lineFaultChanged, this, [this](const LineFault& fault) {
+    connect(&m_core, &C::lineFaultChanged, this, [this](const LineFault& fault) {
         m_fault = fault;
         refreshLater();
     });
-    connect(&m_core, &BellController::portsListed, this,
-            [this](const QStringList& paths, const QStringList& descriptions, const QString&) {
-                m_ports = paths;
-                m_portDescriptions = descriptions;
-                refreshLater();
-            });
-    connect(&m_core, &BellController::shutdownFailureShown, this, [this](const QString& message, const QString&) {
-        m_shutdownFailure = message;
+    connect(&m_core, &C::portsListed, this, [this](const QList<PortInspector::Port>& ports, const QString&) {
+        m_ports.clear();
+        m_portDescriptions.clear();
+        for (qsizetype i = 0; i < ports.size(); ++i) {
+            m_ports << ports.at(i).path;
+            m_portDescriptions << Texts::portDescription(ports.at(i), i == 0);
+        }
         refreshLater();
     });
-    connect(&m_core, &BellController::countdownShown, this, [this] {
-        m_countdownShown = true;
+    connect(&m_core, &C::shutdownFailed, this, [this](const CommandOutcome& outcome, bool) {
+        m_shutdownFailure = Texts::shutdownFailed(outcome);
         refreshLater();
     });
-    connect(&m_core, &BellController::countdownHidden, this, [this] {
-        m_countdownShown = false;
+    connect(&m_core, &C::countdownStarted, this, [this](const CountdownState& countdown) {
+        if (countdown.run != m_countdownRun) {
+            m_countdownRun = countdown.run;
+            m_shutdownFailure.clear();
+        }
+        refreshLater();
+    });
+    connect(&m_core, &C::countdownCancelled, this, [this] {
         m_shutdownFailure.clear();
         refreshLater();
     });
-    connect(&m_core, &BellController::noticeShown, this, [this](const QString& text) {
-        m_notice = text;
+    connect(&m_core, &C::unseenSecondsFound, this, [this](const UnseenSeconds& found) {
+        m_notice = Texts::unseenNotice(found);
         refreshLater();
     });
     connect(&m_core.schedule(), &Schedule::noticeShown, this, [this](const QString& text) {
         m_notice = text;
         refreshLater();
     });
-    connect(&m_core, &BellController::clockSyncChanged, this, [this](ClockSync::State state) {
+    connect(&m_core, &C::clockSyncChanged, this, [this](ClockSync::State state) {
         m_clockSync = state;
         refreshLater();
     });
-    connect(&m_core, &BellController::ringsDoneShown, this, later);
-    connect(&m_core, &BellController::ringSecondShown, this, later);
-    connect(&m_core, &BellController::shutdownButtonsVisible, this, later);
+    connect(&m_core, &C::ringCycleTicked, this, later);
+    connect(&m_core, &C::ringCycleStarted, this, later);
+    connect(&m_core, &C::countdownTicked, this, later);
+    connect(&m_core, &C::lineSwitched, this, later);
     connect(&m_presses, &PressBoard::changed, this, later);
 }
 
@@ -120,23 +128,16 @@ QVariantMap StateView::whole()
     state.insert(QStringLiteral("ports"), m_ports);
     state.insert(QStringLiteral("port_descriptions"), m_portDescriptions);
 
-    // Worked out again only when the core's line of the next bell has changed.
-    if (!m_nextBellValid || m_nextBellFor != m_nextBellText) {
-        const std::optional<NextBell> next = schedule.bellTimes().nextBell(m_core.timers().clock().now());
-        m_nextBell = next ? next->at.toSecsSinceEpoch() : -1;
-        m_nextBellFor = m_nextBellText;
-        m_nextBellValid = true;
-    }
     state.insert(QStringLiteral("next_bell"), QVariant::fromValue(qlonglong(m_nextBell)));
     state.insert(QStringLiteral("next_bell_text"), m_nextBellText);
 
     state.insert(QStringLiteral("line_on"), m_line.isOn());
-    state.insert(QStringLiteral("ringing"), m_core.Timer2->isEnabled());
+    state.insert(QStringLiteral("ringing"), m_core.ringCycle().running());
     state.insert(QStringLiteral("presses"), QVariant::fromValue(uint(m_presses.count())));
     state.insert(QStringLiteral("fault"), faultName(m_fault.kind));
     state.insert(QStringLiteral("fault_text"), Texts::lineFault(m_fault));
-    const bool counting = m_core.Timer23->isEnabled();
-    state.insert(QStringLiteral("countdown"), QVariant::fromValue(qint16(counting ? m_core.ShutdownCountdown : -1)));
+    const CountdownState countdown = m_core.countdown();
+    state.insert(QStringLiteral("countdown"), QVariant::fromValue(qint16(countdown.running ? countdown.seconds : -1)));
     state.insert(QStringLiteral("shutdown_failure"), m_shutdownFailure);
     state.insert(QStringLiteral("notice"), m_notice);
     state.insert(QStringLiteral("clock_synchronised"), syncName(m_clockSync));

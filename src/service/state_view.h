@@ -65,16 +65,14 @@ private:
 
     // What the core has said, kept as said.
     QString m_nextBellText;
-    QString m_nextBellFor; // the line the next bell's second was worked out for
     qint64 m_nextBell = -1;
-    bool m_nextBellValid = false;
     LineFault m_fault;
     QString m_shutdownFailure;
     QString m_notice;
     QStringList m_ports;
     QStringList m_portDescriptions;
     ClockSync::State m_clockSync = ClockSync::State::Unknown;
-    bool m_countdownShown = false;
+    quint32 m_countdownRun = 0;
 };
 
 } // namespace orvana

@@ -120,9 +120,9 @@ void TickRecord::start()
                        .arg(m_path, QString::fromLocal8Bit(std::strerror(errno))));
         return;
     }
-    // After the core's own handlers (connected first): the tick's work is done.
-    connect(m_core.Timer1.get(), &Timer::timeout, this, &TickRecord::afterClockTick);
-    connect(m_core.Timer2.get(), &Timer::timeout, this, &TickRecord::afterRingTick);
+    // When the tick's work is done.
+    connect(&m_core, &BellController::clockTickDone, this, &TickRecord::afterClockTick);
+    connect(&m_core, &BellController::ringTickDone, this, &TickRecord::afterRingTick);
 }
 
 void TickRecord::afterClockTick()
@@ -130,7 +130,7 @@ void TickRecord::afterClockTick()
     const Clock& clock = m_core.timers().clock();
     const QDateTime now = clock.now();
     const qint64 second = now.toSecsSinceEpoch();
-    const bool held = !m_core.Timer1->isEnabled();
+    const bool held = !m_core.clockRunning();
     qint64 pending = m_now.pending;
     if (m_core.schedule().bellTimes().bellsAt(now).any())
         pending = second;

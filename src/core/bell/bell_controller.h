@@ -133,6 +133,10 @@ signals:
     // Where the window stands: at each phase's start and each frame's step.
     void presenceChanged(const orvana::WindowPresence& presence);
     void programEndWanted();
+    // After each tick of the clock and of the ring cycle, when its work is done: for a record
+    // kept beside the core (the service's last second looked at).
+    void clockTickDone();
+    void ringTickDone();
     // The bell line's state, said at each change: a fault (each a new onset), or none (the
     // fault has cleared; `port` still names the port).
     void lineFaultChanged(const orvana::LineFault& fault);
