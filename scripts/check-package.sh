@@ -2,6 +2,8 @@
 # Proves that the Debian package installs and runs on a fresh Debian 12:
 #   - checks both desktop entries with desktop-file-validate and the package with lintian;
 #   - makes a fresh Debian 12 root with debootstrap, installs the package there with apt,
+#   - checks the bell service's files, its user and the machine's mode, and that neither the
+#     install nor an upgrade enabled or started the service;
 #   - starts the installed program for a few seconds on the offscreen platform and checks the
 #     schedule it wrote, and that the installed orvanactl reads it back without changing it.
 # Needs root. Takes a few minutes (it downloads a minimal Debian). Not part of the test command.
@@ -68,6 +70,28 @@ for f in /usr/bin/orvana /usr/share/applications/orvana.desktop /etc/xdg/autosta
          /usr/bin/orvanactl /usr/share/man/man1/orvanactl.1.gz /usr/share/bash-completion/completions/orvanactl; do
   [[ -e "$root$f" ]] || { echo "missing after install: $f" >&2; exit 1; }
 done
+echo "== the bell service: installed, and switched off"
+for f in /usr/libexec/orvana/orvanad /lib/systemd/system/orvanad.service /usr/lib/sysusers.d/orvana.conf \
+         /usr/share/dbus-1/system.d/org.orvana.Bell1.conf /usr/share/polkit-1/actions/org.orvana.bell.policy \
+         /etc/orvana/mode; do
+  [[ -e "$root$f" ]] || { echo "missing after install: $f" >&2; exit 1; }
+done
+[[ $(grep -v '^#' "$root/etc/orvana/mode") == desktop ]] || { echo "the machine's mode is not desktop after install" >&2; exit 1; }
+chroot "$root" getent passwd orvanad >/dev/null || { echo "no user orvanad" >&2; exit 1; }
+chroot "$root" id -nG orvanad | grep -qw dialout || { echo "orvanad is not in dialout" >&2; exit 1; }
+chroot "$root" getent group orvana >/dev/null || { echo "no group orvana" >&2; exit 1; }
+not_started() {
+  if compgen -G "$root/etc/systemd/system/*.wants/orvanad.service" >/dev/null; then
+    echo "the service was enabled by $1" >&2; exit 1
+  fi
+  if [[ -e "$root/run/orvana" || -e "$root/var/lib/orvana" ]]; then
+    echo "the service ran after $1" >&2; exit 1
+  fi
+}
+not_started "the install"
+chroot "$root" apt-get install -y -qq --reinstall --no-install-recommends "./tmp/$deb" >/dev/null
+not_started "an upgrade"
+echo "ok: the service, its user, bus and polkit files and the mode (desktop) are there; nothing was enabled or started"
 echo "== start the installed program for 5 seconds"
 mkdir -p "$root/tmp/home/.config" "$root/tmp/run"
 chmod 700 "$root/tmp/run"

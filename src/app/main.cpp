@@ -4,6 +4,7 @@
 #include "core/bell/bell_controller.h"
 #include "platform/desktop_announcer.h"
 #include "platform/line_guard.h"
+#include "platform/machine_mode.h"
 #include "platform/message_box.h"
 #include "platform/platform.h"
 #include "platform/process_command_starter.h"
@@ -26,6 +27,9 @@
 #include "ui/wiring.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QMessageBox>
 #include <QThread>
 
 #include <cstdio>
@@ -109,6 +113,19 @@ int main(int argc, char* argv[])
     QApplication::setFont(defaultControlFont());
     quitOnTerminationSignals([] { QCoreApplication::exit(0); });
 
+    // On a machine switched to the bell service, the service rings the bell: this program opens
+    // no port and runs no bell, and says so. (It never asks the system bus anything: the mode is
+    // a file.)
+    const MachineModeReading mode = readMachineMode();
+    if (!mode.problem.isEmpty())
+        logLine(mode.problem);
+    if (mode.mode == MachineMode::Service) {
+        logLine(bellRunByServiceNotice());
+        if (QGuiApplication::platformName() != QStringLiteral("offscreen"))
+            QMessageBox::information(nullptr, QStringLiteral("Orvana"), bellRunByServiceNotice());
+        return 0;
+    }
+
     RealTimerDriver windowTimers; // the panel slides
     const std::unique_ptr<SettingsStore> store = makeUserSettingsStore();
     ProcessCommandStarter commands;
@@ -149,6 +166,20 @@ int main(int argc, char* argv[])
             Qt::BlockingQueuedConnection);
         bellThread.quit();
         bellThread.wait();
+    });
+
+    // Switched to the service while it runs: the bell is the service's from now on, and this
+    // program ends the usual way (its bell off), so that one bell never rings twice.
+    QFileSystemWatcher modeWatch;
+    const QString modeFolder = QFileInfo(mode.path).absolutePath();
+    if (QFileInfo(modeFolder).isDir())
+        modeWatch.addPath(modeFolder);
+    QObject::connect(&modeWatch, &QFileSystemWatcher::directoryChanged, &app, [&] {
+        if (readMachineMode(mode.path).mode != MachineMode::Service)
+            return;
+        logLine(bellRunByServiceNotice());
+        session.announce(QStringLiteral("Orvana"), bellRunByServiceNotice());
+        QCoreApplication::exit(0);
     });
 
     QObject::connect(&door, &RunningCopyDoor::showWanted, &form2, &Form2::bringBack);

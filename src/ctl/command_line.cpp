@@ -52,6 +52,26 @@ Request parseArguments(const QStringList& arguments)
             request.at = parseInstant(value);
             if (!request.at.isValid())
                 return fail(Texts::badInstant(value));
+        } else if (arg == QStringLiteral("--seconds") || arg.startsWith(QStringLiteral("--seconds="))) {
+            QString value;
+            if (arg == QStringLiteral("--seconds")) {
+                if (++i >= arguments.size())
+                    return fail(Texts::secondsWithoutNumber());
+                value = arguments[i];
+            } else {
+                value = arg.mid(10);
+            }
+            bool ok = false;
+            const int seconds = value.toInt(&ok);
+            if (!ok || seconds < 1 || seconds > kMaxRingSeconds || request.seconds != 0)
+                return fail(Texts::badSeconds(value, kMaxRingSeconds));
+            request.seconds = seconds;
+        } else if (arg == QStringLiteral("--from-user")) {
+            if (++i >= arguments.size() || !request.user.isEmpty())
+                return fail(Texts::fromUserWithoutName());
+            request.user = arguments[i];
+        } else if (arg == QStringLiteral("--service-store")) {
+            request.serviceStore = true;
         } else if (arg == QStringLiteral("--help") || arg == QStringLiteral("-h")) {
             help = true;
         } else if (arg == QStringLiteral("--version")) {
@@ -64,6 +84,20 @@ Request parseArguments(const QStringList& arguments)
                 return fail(Texts::checkWithoutFile());
             request.command = Request::Command::HolidaysCheck;
             request.file = arguments[i];
+        } else if ((request.command == Request::Command::Export || request.command == Request::Command::Import)
+                   && request.file.isNull()) {
+            request.file = arg;
+        } else if (arg == QStringLiteral("service")) {
+            if (request.command != Request::Command::None)
+                return fail(Texts::twoCommands());
+            if (++i >= arguments.size())
+                return fail(Texts::serviceWithoutOnOff());
+            if (arguments[i] == QStringLiteral("on"))
+                request.command = Request::Command::ServiceOn;
+            else if (arguments[i] == QStringLiteral("off"))
+                request.command = Request::Command::ServiceOff;
+            else
+                return fail(Texts::serviceWithoutOnOff());
         } else {
             Request::Command command = Request::Command::None;
             if (arg == QStringLiteral("schedule"))
@@ -72,6 +106,18 @@ Request parseArguments(const QStringList& arguments)
                 command = Request::Command::Next;
             else if (arg == QStringLiteral("holidays"))
                 command = Request::Command::Holidays;
+            else if (arg == QStringLiteral("export"))
+                command = Request::Command::Export;
+            else if (arg == QStringLiteral("import"))
+                command = Request::Command::Import;
+            else if (arg == QStringLiteral("status"))
+                command = Request::Command::Status;
+            else if (arg == QStringLiteral("ring"))
+                command = Request::Command::Ring;
+            else if (arg == QStringLiteral("test"))
+                command = Request::Command::Test;
+            else if (arg == QStringLiteral("cancel-shutdown"))
+                command = Request::Command::CancelShutdown;
             else
                 return fail(Texts::unknownCommand(arg));
             if (request.command != Request::Command::None)
@@ -85,8 +131,27 @@ Request parseArguments(const QStringList& arguments)
         request.command = help ? Request::Command::Help : Request::Command::Version;
         return request;
     }
-    if (request.command == Request::Command::None)
+    using C = Request::Command;
+    if (request.command == C::None)
         return fail(Texts::noCommand());
+    if ((request.command == C::Export || request.command == C::Import) && request.file.isEmpty())
+        return fail(Texts::fileMissing());
+    const bool rings = request.command == C::Ring || request.command == C::Test;
+    if (rings != (request.seconds != 0))
+        return fail(rings ? Texts::secondsWithoutNumber() : Texts::optionNotHere(QStringLiteral("--seconds")));
+    if ((request.command == C::ServiceOn) != !request.user.isEmpty())
+        return fail(request.command == C::ServiceOn ? Texts::fromUserWithoutName()
+                                                    : Texts::optionNotHere(QStringLiteral("--from-user")));
+    const bool moves = request.command == C::ServiceOn || request.command == C::ServiceOff || request.command == C::Export
+        || request.command == C::Import;
+    if (moves && request.json)
+        return fail(Texts::optionNotHere(QStringLiteral("--json")));
+    const bool asksAt = request.command == C::Schedule || request.command == C::Next || request.command == C::Holidays
+        || request.command == C::HolidaysCheck;
+    if (!asksAt && request.at.isValid())
+        return fail(Texts::optionNotHere(QStringLiteral("--at")));
+    if (request.serviceStore && request.command != C::Export)
+        return fail(Texts::optionNotHere(QStringLiteral("--service-store")));
     return request;
 }
 

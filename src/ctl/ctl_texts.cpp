@@ -47,11 +47,57 @@ QString usage()
         "  holidays   วันหยุดที่ใช้อยู่ (วันที่ไม่มีออดตามเวลา)\n"
         "  holidays check FILE.ics\n"
         "             ดูว่าการนำเข้าปฏิทินนี้จะได้วันหยุดใดและข้ามสิ่งใดเพราะอะไร โดยไม่เปลี่ยนสิ่งใด\n"
+        "       orvanactl export [--service-store] FILE\n"
+        "       orvanactl import FILE\n"
+        "       orvanactl [--json] status\n"
+        "       orvanactl ring --seconds N | test --seconds N | cancel-shutdown\n"
+        "       sudo orvanactl service on --from-user USER | service off\n"
+        "  export FILE   เขียนตารางเวลาลงไฟล์ใหม่ (--service-store: ตารางของบริการออด เมื่อเป็น root)\n"
+        "  import FILE   ใช้ตารางเวลาจากไฟล์ โดยตรวจแบบเดียวกับการบันทึก ถ้าไม่ผ่านจะไม่เปลี่ยนสิ่งใด\n"
+        "  status     สถานะของออด: บริการออดทำงานหรือไม่ ออดครั้งต่อไป สายออด และการนับถอยหลัง\n"
+        "  ring       กดออดฉุกเฉินค้างไว้ N วินาที (ไม่เกิน 60) ผ่านบริการออด\n"
+        "  test       ทดสอบสายออด N วินาที (ไม่เกิน 60) ผ่านบริการออด\n"
+        "  cancel-shutdown  ยกเลิกการนับถอยหลังปิดคอมพิวเตอร์\n"
+        "  service on --from-user USER\n"
+        "             ให้บริการออดดังออดแทนโปรแกรม โดยใช้ตารางเวลาและพอร์ตของผู้ใช้ USER\n"
+        "  service off  กลับไปให้โปรแกรมบนเดสก์ท็อปดังออด\n"
         "  --json     ตอบเป็น JSON\n"
         "  --at       ตอบเหมือนเป็นเวลานั้น (เวลาท้องถิ่น)\n"
         "  --help     วิธีใช้นี้\n"
         "  --version  รุ่นของ orvanactl\n"
-        "orvanactl อ่านตารางเวลาของผู้ใช้อย่างเดียว ไม่เขียนไฟล์ใด ๆ\n");
+        "schedule, next, holidays และ export อ่านอย่างเดียว ไม่เขียนตารางเวลาใด ๆ\n"
+        "สถานะออก: 0 สำเร็จ, 1 อ่านไม่ได้, 2 ตารางเสียบางส่วน, 64 คำสั่งผิด, 65 ข้อมูลใช้ไม่ได้,\n"
+        "69 บริการออดไม่ทำงาน, 74 บันทึกไม่ได้, 75 ตารางถูกเปลี่ยนระหว่างนั้น, 77 ไม่มีสิทธิ์\n");
+}
+
+QString secondsWithoutNumber()
+{
+    return QStringLiteral("ring และ test ต้องมี --seconds N (1 ถึง 60 วินาที)");
+}
+
+QString badSeconds(const QString& value, int most)
+{
+    return QStringLiteral("--seconds \"%1\" ใช้ไม่ได้: ต้องเป็นจำนวนวินาที 1 ถึง %2").arg(value).arg(most);
+}
+
+QString fromUserWithoutName()
+{
+    return QStringLiteral("service on ต้องมี --from-user USER (ผู้ใช้ที่จะใช้ตารางเวลาและพอร์ตของเขา)");
+}
+
+QString serviceWithoutOnOff()
+{
+    return QStringLiteral("service ต้องตามด้วย on หรือ off");
+}
+
+QString fileMissing()
+{
+    return QStringLiteral("export และ import ต้องตามด้วยชื่อไฟล์");
+}
+
+QString optionNotHere(const QString& option)
+{
+    return QStringLiteral("ใช้ %1 กับคำสั่งนี้ไม่ได้").arg(option);
 }
 
 QString checkWithoutFile()
@@ -237,6 +283,194 @@ QString badLine(int number, const QString& line)
 QString notText()
 {
     return QStringLiteral("ไฟล์มีไบต์ที่ไม่ใช่ข้อความ UTF-8");
+}
+
+// ---------------------------------------------------------------- moving a schedule
+
+QString storeCannotBeRead(const QString& location, const QString& reason)
+{
+    return QStringLiteral("อ่านตารางเวลา %1 ไม่ได้: %2").arg(location, reason);
+}
+
+QString noScheduleStored(const QString& location)
+{
+    return QStringLiteral("ไม่มีตารางเวลาเก็บไว้ใน %1").arg(location);
+}
+
+QString fieldTooLong(int period, const QString& text, int most)
+{
+    return QStringLiteral("ช่วงที่ %1: \"%2\" ยาวเกิน %3 ตัวอักษร").arg(period).arg(text).arg(most);
+}
+
+QString notAPlainFile()
+{
+    return QStringLiteral("ไม่ใช่ไฟล์ธรรมดา");
+}
+
+QString exportFileExists(const QString& file)
+{
+    return QStringLiteral("มีไฟล์ %1 อยู่แล้ว: ให้ตั้งชื่อไฟล์ใหม่ (export ไม่เขียนทับไฟล์)").arg(file);
+}
+
+QString exported(const QString& file)
+{
+    return QStringLiteral("เขียนตารางเวลาลงไฟล์ %1 แล้ว").arg(file);
+}
+
+QString exportRefused(const QString& from)
+{
+    return QStringLiteral("ส่งออกตารางเวลาจาก %1 ไม่ได้ เพราะ:").arg(from);
+}
+
+QString notWritten(const QString& file, const QString& reason)
+{
+    return QStringLiteral("เขียนตารางเวลาลง %1 ไม่ได้: %2").arg(file, reason);
+}
+
+QString importRefused(const QString& file)
+{
+    return QStringLiteral("ไม่ได้นำเข้าตารางเวลาจาก %1 และไม่ได้เปลี่ยนสิ่งใด เพราะ:").arg(file);
+}
+
+QString programRuns()
+{
+    return QStringLiteral("โปรแกรม Orvana ของผู้ใช้นี้กำลังทำงานอยู่ และจะบันทึกตารางที่ถืออยู่ทับ: ปิดโปรแกรมก่อน แล้วนำเข้าอีกครั้ง");
+}
+
+QString imported(const QString& file, const QString& store)
+{
+    return QStringLiteral("นำเข้าตารางเวลาจาก %1 ลงใน %2 แล้ว: ใช้ตั้งแต่เปิดโปรแกรมครั้งต่อไป").arg(file, store);
+}
+
+QString needsRoot()
+{
+    return QStringLiteral("คำสั่งนี้ต้องใช้สิทธิ์ผู้ดูแลระบบ: sudo orvanactl ...");
+}
+
+QString alreadyService(const QString& modeFile)
+{
+    return QStringLiteral("เครื่องนี้ใช้บริการออดอยู่แล้ว (%1): เปลี่ยนตารางของบริการได้ด้วย orvanactl import FILE").arg(modeFile);
+}
+
+QString noSuchUser(const QString& user)
+{
+    return QStringLiteral("ไม่มีผู้ใช้ชื่อ %1 ในเครื่องนี้").arg(user);
+}
+
+QString switchRefused(const QString& user, const QString& from)
+{
+    return QStringLiteral("ไม่ได้เปลี่ยนไปใช้บริการออด และไม่ได้เปลี่ยนสิ่งใด: ตารางเวลาของ %1 (%2) ใช้ไม่ได้ เพราะ:").arg(user, from);
+}
+
+QString folderNotMade(const QString& folder)
+{
+    return QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้").arg(folder);
+}
+
+QString modeNotWritten(const QString& modeFile, const QString& reason)
+{
+    return QStringLiteral("เขียนไฟล์โหมดของเครื่อง %1 ไม่ได้: %2").arg(modeFile, reason);
+}
+
+QString serviceNotStarted(const QString& reason)
+{
+    return QStringLiteral("เริ่มบริการออดไม่ได้: %1").arg(reason);
+}
+
+QString backToDesktop()
+{
+    return QStringLiteral("เครื่องกลับไปใช้โปรแกรมบนเดสก์ท็อปแล้ว: ออดจะดังเมื่อเปิดโปรแกรม Orvana (เข้าระบบใหม่ หรือเปิดจากเมนู)");
+}
+
+QString switchedOn(const QString& user, const QString& from, const QString& serviceStore)
+{
+    return QStringLiteral("เครื่องนี้ใช้บริการออดแล้ว: ออดดังตามตารางแม้ไม่มีใครเข้าระบบ\n"
+                          "ตารางเวลาและพอร์ตของ %1 (%2) ถูกคัดลอกไปที่ %3\n"
+                          "โปรแกรมบนเดสก์ท็อปจะไม่ดังออดอีก จนกว่าจะใช้ sudo orvanactl service off")
+        .arg(user, from, serviceStore);
+}
+
+QString serviceNotStopped(const QString& reason)
+{
+    return QStringLiteral("หยุดบริการออดไม่ได้ เครื่องจึงยังใช้บริการออดอยู่: %1").arg(reason);
+}
+
+QString switchedOff(const QString& serviceStore)
+{
+    return QStringLiteral("หยุดบริการออดแล้ว เครื่องกลับไปใช้โปรแกรมบนเดสก์ท็อป\n"
+                          "ออดจะไม่ดังจนกว่าจะเปิดโปรแกรม Orvana (เข้าระบบใหม่ หรือเปิดจากเมนู)\n"
+                          "ตารางเวลาของบริการยังเก็บไว้ที่ %1\n"
+                          "ใช้เป็นตารางของผู้ใช้: sudo orvanactl export --service-store FILE แล้วให้ผู้ใช้นั้นสั่ง orvanactl import FILE")
+        .arg(serviceStore);
+}
+
+// ---------------------------------------------------------------- the bell service
+
+QString serviceStoreName()
+{
+    return QStringLiteral("บริการออด (orvanad)");
+}
+
+QString serviceNotRunning(const QString& detail)
+{
+    return QStringLiteral("บริการออดไม่ทำงาน หรือติดต่อไม่ได้: ออดจะไม่ดังจนกว่าบริการจะกลับมา "
+                          "(ดูด้วย systemctl status orvanad) [%1]")
+        .arg(detail);
+}
+
+QString notAllowed(const QString& detail)
+{
+    return QStringLiteral("ไม่มีสิทธิ์ทำสิ่งนี้: ให้ผู้ดูแลทำ หรือให้ผู้ดูแลเพิ่มผู้ใช้นี้เข้ากลุ่ม orvana [%1]").arg(detail);
+}
+
+QString serviceRefused(const QString& detail)
+{
+    return QStringLiteral("บริการออดไม่รับคำสั่งนี้: %1").arg(detail);
+}
+
+QString serviceRunning()
+{
+    return QStringLiteral("บริการออดทำงานอยู่: ออดดังตามตารางแม้ไม่มีใครเข้าระบบ");
+}
+
+QString lineState(const QString& port, bool on, const QString& fault)
+{
+    if (!fault.isEmpty())
+        return fault;
+    return on ? QStringLiteral("สายออด (พอร์ต %1): กำลังดัง").arg(port) : QStringLiteral("สายออด (พอร์ต %1): พร้อมใช้งาน").arg(port);
+}
+
+QString countdownRuns(int seconds)
+{
+    return QStringLiteral("กำลังนับถอยหลังปิดคอมพิวเตอร์: อีก %1 วินาที (ยกเลิกได้ด้วย orvanactl cancel-shutdown)").arg(seconds);
+}
+
+QString noCountdown()
+{
+    return QStringLiteral("ไม่มีการนับถอยหลังปิดคอมพิวเตอร์");
+}
+
+QString pressHeld(bool emergency, int seconds)
+{
+    return (emergency ? QStringLiteral("กดออดฉุกเฉินค้างไว้ %1 วินาที") : QStringLiteral("ทดสอบสายออด %1 วินาที")).arg(seconds)
+        + QStringLiteral(" (หยุดได้ด้วย Ctrl+C)");
+}
+
+QString shutdownCancelled()
+{
+    return QStringLiteral("ยกเลิกการปิดคอมพิวเตอร์ของวันนี้แล้ว");
+}
+
+QString desktopMode(const QString& modeFile)
+{
+    return QStringLiteral("เครื่องนี้ให้โปรแกรม Orvana บนเดสก์ท็อปดังออด (%1): ออดดังเมื่อมีผู้เข้าระบบและเปิดโปรแกรมอยู่\n"
+                          "ดูตารางเวลาได้ด้วย orvanactl schedule และ orvanactl next")
+        .arg(modeFile);
+}
+
+QString ringNeedsService()
+{
+    return QStringLiteral("เครื่องนี้ให้โปรแกรมบนเดสก์ท็อปดังออด: กดออดฉุกเฉิน ทดสอบสาย และยกเลิกการปิดเครื่องได้ที่หน้าต่างของโปรแกรม");
 }
 
 // ---------------------------------------------------------------- schedule

@@ -26,6 +26,12 @@ QString atTwice();
 QString badInstant(const QString& text);
 QString helpAlone();
 QString checkWithoutFile();
+QString secondsWithoutNumber();
+QString badSeconds(const QString& value, int most);
+QString fromUserWithoutName();
+QString serviceWithoutOnOff();
+QString fileMissing();
+QString optionNotHere(const QString& option);
 
 // ---- days off
 QString holidaysTitle(const QString& location);
@@ -66,6 +72,44 @@ QString nextBellPeriods(const QList<int>& periods, int count, int length, int ta
 QString noNextBell(bool anyInUse);
 QString nextShutdown(const QString& time, const QDateTime& at, qint64 inSeconds);
 QString noNextShutdown(bool switchedOn);
+
+// ---- moving a schedule: export, import, and the switch to the bell service and back
+QString storeCannotBeRead(const QString& location, const QString& reason);
+QString noScheduleStored(const QString& location);
+QString fieldTooLong(int period, const QString& text, int most);
+QString notAPlainFile();
+QString exportFileExists(const QString& file);
+QString exported(const QString& file);
+QString exportRefused(const QString& from);
+QString notWritten(const QString& file, const QString& reason);
+QString importRefused(const QString& file); // "... nothing was changed", then the reasons
+QString programRuns();
+QString imported(const QString& file, const QString& store);
+QString needsRoot();
+QString alreadyService(const QString& modeFile);
+QString noSuchUser(const QString& user);
+QString switchRefused(const QString& user, const QString& from);
+QString folderNotMade(const QString& folder);
+QString modeNotWritten(const QString& modeFile, const QString& reason);
+QString serviceNotStarted(const QString& reason);
+QString backToDesktop();
+QString switchedOn(const QString& user, const QString& from, const QString& serviceStore);
+QString serviceNotStopped(const QString& reason);
+QString switchedOff(const QString& serviceStore);
+
+// ---- the bell service, asked
+QString serviceStoreName();
+QString serviceNotRunning(const QString& detail);
+QString notAllowed(const QString& detail);
+QString serviceRefused(const QString& detail);
+QString serviceRunning();
+QString lineState(const QString& port, bool on, const QString& fault);
+QString countdownRuns(int seconds);
+QString noCountdown();
+QString pressHeld(bool emergency, int seconds);
+QString shutdownCancelled();
+QString desktopMode(const QString& modeFile);
+QString ringNeedsService();
 
 // A day as Thai readers write it, with the Buddhist Era year: "วันจันทร์ที่ 2 มีนาคม 2569".
 QString date(const QDate& date);

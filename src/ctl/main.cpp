@@ -9,12 +9,18 @@
 #include "ctl/answers.h"
 #include "ctl/command_line.h"
 #include "ctl/ctl_texts.h"
+#include "ctl/holidays_answer.h"
+#include "ctl/machine_switch.h"
+#include "ctl/service_client.h"
+#include "platform/machine_mode.h"
+#include "ctl/say.h"
 #include "ctl/user_store.h"
 
 #include "core/holidays/ical_calendar.h"
 #include "core/holidays/stored_holidays.h"
 #include "core/schedule/stored_schedule.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -31,37 +37,8 @@ using namespace orvana::ctl;
 
 namespace {
 
-constexpr int kAnswered = 0;
-constexpr int kUnreadable = 1;
-constexpr int kDamaged = 2;
-constexpr int kUsage = 64; // EX_USAGE
+using namespace orvana::ctl::Status;
 
-void write(FILE* to, const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
-}
-
-// Lines on standard error, each under the tool's name.
-void tell(const QStringList& lines)
-{
-    QString text;
-    for (const QString& line : lines)
-        text += QStringLiteral("orvanactl: ") + line + QLatin1Char('\n');
-    write(stderr, text);
-}
-
-QJsonObject dayOffJson(const DayOff& e)
-{
-    return { { QStringLiteral("first"), e.first.toString(Qt::ISODate) },
-             { QStringLiteral("last"), e.last.toString(Qt::ISODate) },
-             { QStringLiteral("name"), e.name } };
-}
-
-void writeJson(const QJsonObject& object)
-{
-    write(stdout, QString::fromUtf8(QJsonDocument(object).toJson()));
-}
 
 // `holidays check FILE`: what an import of the calendar would take and leave, and why. Reads
 // the file only; the store is not even opened.
@@ -116,42 +93,6 @@ int checkCalendar(const QString& path, bool json, const QDate& today)
     return kAnswered;
 }
 
-// `holidays`: the days off in the store, in use.
-int listHolidays(UserStore& user, bool json, const QDate& today)
-{
-    const StoredHolidays stored = readStoredHolidays(user.store());
-    if (json) {
-        QJsonArray list, damaged;
-        for (const DayOff& e : stored.holidays.entries()) {
-            QJsonObject o = dayOffJson(e);
-            o.insert(QStringLiteral("today"), e.first <= today && today <= e.last);
-            list.append(o);
-        }
-        for (const StoredHolidays::Fault& f : stored.faults)
-            damaged.append(QJsonObject { { QStringLiteral("key"), f.key }, { QStringLiteral("value"), f.value },
-                                         { QStringLiteral("reason"), f.reason } });
-        writeJson({ { QStringLiteral("store"), user.location() },
-                    { QStringLiteral("today"), today.toString(Qt::ISODate) },
-                    { QStringLiteral("holidays"), list },
-                    { QStringLiteral("damaged"), damaged } });
-    } else {
-        QString text = Texts::holidaysTitle(user.location()) + QLatin1Char('\n');
-        if (stored.holidays.isEmpty())
-            text += Texts::noHolidays() + QLatin1Char('\n');
-        for (const DayOff& e : stored.holidays.entries())
-            text += QStringLiteral("  ") + Texts::dayOffLine(e, today) + QLatin1Char('\n');
-        write(stdout, text);
-    }
-    std::fflush(stdout);
-    if (stored.faults.isEmpty())
-        return kAnswered;
-    QStringList warning { Texts::storeDamaged(user.location()) };
-    for (const StoredHolidays::Fault& f : stored.faults)
-        warning.append(Texts::holidayFault(f.key, f.reason));
-    tell(warning);
-    return kDamaged;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -182,8 +123,46 @@ int main(int argc, char* argv[])
     QDateTime at = request.at.isValid() ? request.at : QDateTime::currentDateTime();
     at = at.addMSecs(-at.time().msec());
 
-    if (request.command == Request::Command::HolidaysCheck)
+    using C = Request::Command;
+    switch (request.command) {
+    case C::HolidaysCheck:
         return checkCalendar(request.file, request.json, at.date());
+#ifndef Q_OS_WIN
+    case C::ServiceOn:
+        return switchOn(request.user);
+    case C::ServiceOff:
+        return switchOff();
+    default:
+        break;
+    }
+
+    // The machine's mode says whose schedule is asked: the bell service's, or the user's own
+    // store (and then no bus is touched).
+    const MachineModeReading mode = readMachineMode();
+    if (!mode.problem.isEmpty())
+        tell({ mode.problem });
+    if (request.command == C::Export && request.serviceStore)
+        return exportFromStore(request.file, true);
+    if (mode.mode == MachineMode::Service) {
+        QCoreApplication app(argc, argv); // the bus's connection wants one
+        return askService(request, at);
+    }
+    switch (request.command) {
+    case C::Status:
+        return desktopStatus(request.json, mode.path);
+    case C::Ring:
+    case C::Test:
+    case C::CancelShutdown:
+        tell({ Texts::ringNeedsService() });
+        return kUnavailable;
+    case C::Export:
+        return exportFromStore(request.file, false);
+    case C::Import:
+        return importIntoUserStore(request.file);
+#endif
+    default:
+        break;
+    }
 
     const std::unique_ptr<UserStore> user = openUserStore();
     StoreFacts facts;
@@ -200,7 +179,7 @@ int main(int argc, char* argv[])
     }
     facts.damage = user->damage();
     if (request.command == Request::Command::Holidays)
-        return listHolidays(*user, request.json, at.date());
+        return listHolidays(user->store(), user->location(), request.json, at.date());
 
     if (request.command == Request::Command::Schedule) {
         write(stdout, request.json ? QString::fromUtf8(QJsonDocument(scheduleJson(schedule, facts)).toJson())

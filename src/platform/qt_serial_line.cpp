@@ -3,6 +3,10 @@
 #include "platform/line_guard.h"
 #include "platform/system_port_inspector.h"
 
+#ifdef Q_OS_UNIX
+#include <termios.h>
+#endif
+
 namespace orvana {
 
 namespace {
@@ -21,6 +25,24 @@ PortFailure failureOf(QSerialPort::SerialPortError error, const QString& portNam
         return checkPortWithoutOpening(portName).failure == PortFailure::Missing ? PortFailure::Missing
                                                                                   : PortFailure::Busy;
     }
+}
+
+// Sets the port to hang up (drop RTS and DTR) when its last descriptor is closed, whoever
+// closes it: the kernel does so for a process that dies. False when the port would not take it.
+bool setHangUpOnClose(int fd)
+{
+#ifdef Q_OS_UNIX
+    termios settings {};
+    if (::tcgetattr(fd, &settings) != 0)
+        return false;
+    if (settings.c_cflag & HUPCL)
+        return true;
+    settings.c_cflag |= HUPCL;
+    return ::tcsetattr(fd, TCSANOW, &settings) == 0;
+#else
+    Q_UNUSED(fd);
+    return true; // Windows drops the lines of a handle its process leaves behind
+#endif
 }
 
 } // namespace
@@ -48,6 +70,10 @@ bool QtSerialLine::open()
     }
     m_openFailure = PortFailure::None;
     LineGuard::setOpenHandle(int(m_port.handle()));
+    // Not a reason to leave the bell silent: the lines are still cleared at every normal end.
+    if (m_lastClose == LastClose::HangUp && !setHangUpOnClose(int(m_port.handle())))
+        qWarning("the bell port %s would not take HUPCL: a crash while it rings leaves the relay closed",
+                 qPrintable(m_port.portName()));
     return true;
 }
 
@@ -65,12 +91,22 @@ std::optional<SerialLine::ControlLines> QtSerialLine::readLines()
 
 bool QtSerialLine::setRts(bool on)
 {
+    keepHangUp(on);
     return m_port.isOpen() && m_port.setRequestToSend(on);
 }
 
 bool QtSerialLine::setDtr(bool on)
 {
+    keepHangUp(on);
     return m_port.isOpen() && m_port.setDataTerminalReady(on);
+}
+
+// Qt sets the port from settings of its own whenever one of them changes while it is open,
+// and those do not hold HUPCL: it is looked at again before each line goes on.
+void QtSerialLine::keepHangUp(bool lineOn)
+{
+    if (lineOn && m_lastClose == LastClose::HangUp && m_port.isOpen())
+        setHangUpOnClose(int(m_port.handle()));
 }
 
 void QtSerialLine::close()

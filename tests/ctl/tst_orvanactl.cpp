@@ -429,7 +429,14 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("says");
         QTest::newRow("nothing") << QStringList {} << 64 << QStringLiteral("ไม่ได้บอกคำสั่ง");
-        QTest::newRow("unknown command") << QStringList { "ring" } << 64 << QStringLiteral("ไม่รู้จักคำสั่ง \"ring\"");
+        QTest::newRow("unknown command") << QStringList { "bell" } << 64 << QStringLiteral("ไม่รู้จักคำสั่ง \"bell\"");
+        QTest::newRow("ring without its seconds") << QStringList { "ring" } << 64 << QStringLiteral("ring และ test ต้องมี --seconds N");
+        QTest::newRow("a ring over a minute") << QStringList { "ring", "--seconds", "61" } << 64 << QStringLiteral("--seconds \"61\" ใช้ไม่ได้");
+        QTest::newRow("seconds of no ring") << QStringList { "next", "--seconds", "5" } << 64 << QStringLiteral("ใช้ --seconds กับคำสั่งนี้ไม่ได้");
+        QTest::newRow("service without on or off") << QStringList { "service", "up" } << 64 << QStringLiteral("service ต้องตามด้วย on หรือ off");
+        QTest::newRow("service on without a user") << QStringList { "service", "on" } << 64 << QStringLiteral("service on ต้องมี --from-user USER");
+        QTest::newRow("import without a file") << QStringList { "import" } << 64 << QStringLiteral("export และ import ต้องตามด้วยชื่อไฟล์");
+        QTest::newRow("--at with a ring") << QStringList { "test", "--seconds", "2", "--at", kAt } << 64 << QStringLiteral("ใช้ --at กับคำสั่งนี้ไม่ได้");
         QTest::newRow("two commands") << QStringList { "schedule", "next" } << 64 << QStringLiteral("ใช้ได้ครั้งละหนึ่งคำสั่ง");
         QTest::newRow("unknown option") << QStringList { "next", "--yaml" } << 64 << QStringLiteral("ไม่รู้จักตัวเลือก \"--yaml\"");
         QTest::newRow("--at without a time") << QStringList { "next", "--at" } << 64 << QStringLiteral("--at ต้องตามด้วยเวลา");

@@ -11,7 +11,9 @@
  *     <time> lines rts=<0|1> dtr=<0|1>
  *     <time> close fd=<n> rts=<0|1> dtr=<0|1>
  *
- * A port starts with both lines cleared and, like a serial port, set to hang up on close (HUPCL). If no pseudo-terminal can be had, the open fails
+ * A port starts with both lines cleared and, like a serial port, set to hang up on close (HUPCL),
+ * unless $FAKE_TTY_NO_HUPCL is set: then like a port set with `stty -hupcl`, whose lines a
+ * process that dies leaves as they were. If no pseudo-terminal can be had, the open fails
  * (EIO); it never falls through to the real device. The open line also names the
  * pseudo-terminal (" pty=/dev/pts/<n>"), so that a test can look at it from outside.
  *
@@ -226,7 +228,10 @@ static int open_standin(int flags)
      * set can be read from outside. */
     struct termios tio;
     if (tcgetattr(fd, &tio) == 0) {
-        tio.c_cflag |= HUPCL;
+        if (getenv("FAKE_TTY_NO_HUPCL"))
+            tio.c_cflag &= ~(tcflag_t)HUPCL;
+        else
+            tio.c_cflag |= HUPCL;
         (void)tcsetattr(fd, TCSANOW, &tio);
     }
     g_ports[slot].fd = fd;

@@ -9,7 +9,7 @@
 #   - a recording `systemctl` (and `shutdown`, `poweroff`) first on PATH, logging to
 #     $E2E_COMMAND_LOG;
 #   - a fresh XDG_CONFIG_HOME, XDG_RUNTIME_DIR and HOME under a temporary directory;
-#   - its own Xvfb display;
+#   - its own Xvfb display (none when E2E_NO_DISPLAY is set before sourcing);
 #   - on exit, every process it started is ended by its id and the temporary directory removed;
 #     the test fails if the program started any command (unless E2E_COMMANDS_EXPECTED is set by
 #     a test that means it to).
@@ -143,6 +143,8 @@ export XDG_RUNTIME_DIR=$E2E_TMP/run
 export XDG_CACHE_HOME=$E2E_TMP/cache
 export HOME=$E2E_TMP/home
 export QT_QPA_PLATFORM=xcb
+# The machine's mode as the test sets it (none: the desktop mode), never the machine's own.
+export ORVANA_MODE_FILE=$E2E_TMP/mode
 unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER QT_QPA_PLATFORMTHEME
 
 E2E_STORE="$XDG_CONFIG_HOME/kavro programmingqep/settings.ini"
@@ -169,7 +171,12 @@ e2e_start_display() {
     done
     e2e_die "Xvfb on $DISPLAY does not answer"
 }
-e2e_start_display
+# A test of a program with no window (E2E_NO_DISPLAY set before sourcing) has no display at all.
+if [[ -z "${E2E_NO_DISPLAY:-}" ]]; then
+    e2e_start_display
+else
+    unset DISPLAY
+fi
 
 # Starts one more display (ended with the test) and leaves its name in E2E_NEW_DISPLAY; the
 # test's own display stays the current one. For copies of the program whose windows must not

@@ -115,7 +115,10 @@ BellController::BellController(TimerDriver& timers, SerialLine& serial, CommandS
     m_exitWatch = std::make_unique<Timer>(timers, QStringLiteral("Timer17"), 1, P::Frame);
 
     connect(m_clockTick.get(), &Timer::timeout, this, &BellController::ClockTick);
-    connect(m_ringTick.get(), &Timer::timeout, this, &BellController::RingCycle);
+    connect(m_ringTick.get(), &Timer::timeout, this, [this] {
+        RingCycle();
+        emit ringTickDone();
+    });
     connect(m_countdownTick.get(), &Timer::timeout, this, &BellController::shutdownCountdownTick);
     connect(m_growTick.get(), &Timer::timeout, this, &BellController::popUpGrowthTick);
     connect(m_riseTick.get(), &Timer::timeout, this, &BellController::popUpRiseTick);
@@ -189,6 +192,11 @@ void BellController::Load()
     m_clockTick->setEnabled(true);
 }
 
+void BellController::continueAfterTick(qint64 second, qint64 wallNs, qint64 bootNs)
+{
+    m_lastTick = LastTick { true, second, wallNs, bootNs };
+}
+
 void BellController::SaveSchedule()
 {
     m_schedule.SaveSchedule();
@@ -255,6 +263,7 @@ void BellController::ClockTick()
             checkPort();
         checkClockSync();
     }
+    emit clockTickDone();
 }
 
 void BellController::checkClockSync()

@@ -67,6 +67,12 @@ public:
     void ClockTick();
     void RingCycle();
 
+    // Where the clock's last tick stood before this run of the core began (a service started
+    // again): the seconds between it and the first tick are caught up as a stall's are (a bell
+    // at most a minute late rings, an older one is reported missed). Call after Load(), before
+    // the first tick.
+    void continueAfterTick(qint64 second, qint64 wallNs, qint64 bootNs);
+
 public slots:
     // Start-up: the window out of sight, the schedule from the store, the bell line set up
     // (closed), then the clock runs. The window pops up once `StartPopUp` is called.
@@ -127,6 +133,10 @@ signals:
     // Where the window stands: at each phase's start and each frame's step.
     void presenceChanged(const orvana::WindowPresence& presence);
     void programEndWanted();
+    // After each tick of the clock and of the ring cycle, when its work is done: for a record
+    // kept beside the core (the service's last second looked at).
+    void clockTickDone();
+    void ringTickDone();
     // The bell line's state, said at each change: a fault (each a new onset), or none (the
     // fault has cleared; `port` still names the port).
     void lineFaultChanged(const orvana::LineFault& fault);

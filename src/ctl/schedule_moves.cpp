@@ -1,0 +1,158 @@
+#include "ctl/schedule_moves.h"
+
+#include "ctl/ctl_texts.h"
+
+#include "core/holidays/stored_holidays.h"
+#include "core/schedule/period_table.h"
+#include "core/schedule/schedule.h"
+#include "core/schedule/stored_schedule.h"
+#include "service/schedule_call.h"
+
+namespace orvana::ctl {
+
+namespace {
+
+// The store a save writes into, with entries of its own added to the same one durable step.
+class AddingStore final : public SettingsStore {
+public:
+    AddingStore(SettingsStore& inner, QList<Entry> extra) : m_inner(inner), m_extra(std::move(extra)) {}
+    QString get(const QString& section, const QString& key) override { return m_inner.get(section, key); }
+    bool contains(const QString& section, const QString& key) override { return m_inner.contains(section, key); }
+    QStringList keys(const QString& section) override { return m_inner.keys(section); }
+    bool save(const QList<Entry>& entries) override { return m_inner.save(entries + m_extra); }
+    using SettingsStore::save;
+    StoreStatus lastSaveStatus() const override { return m_inner.lastSaveStatus(); }
+    StoreStatus readStatus() override { return m_inner.readStatus(); }
+    QString location() const override { return m_inner.location(); }
+    QString takeDamagedCopy() override { return m_inner.takeDamagedCopy(); }
+    void keepCopyBeforeNextSave() override { m_inner.keepCopyBeforeNextSave(); }
+
+private:
+    SettingsStore& m_inner;
+    QList<Entry> m_extra;
+};
+
+bool sameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+MovedSchedule readMovable(SettingsStore& store, const StoreDamage& damage)
+{
+    static const QStringList hours = hourEntries();
+    static const QStringList minutes = minuteEntries();
+    static const QStringList shutdownMinutes = shutdownMinuteEntries();
+    MovedSchedule moved;
+    const StoredSchedule stored = readStoredSchedule(store);
+    if (!stored.read.ok()) {
+        moved.refusals << Texts::storeCannotBeRead(store.location(), stored.read.systemText);
+        return moved;
+    }
+    if (stored.startPending) {
+        moved.refusals << Texts::noScheduleStored(store.location());
+        return moved;
+    }
+    for (qsizetype i = 0; i < damage.lineNumbers.size(); ++i)
+        moved.refusals << Texts::badLine(damage.lineNumbers[i], damage.lines.value(i));
+    if (damage.notText)
+        moved.refusals << Texts::notText();
+    for (const StoredFault& f : stored.faults)
+        if (f.kind != StoredFault::Kind::Count && f.kind != StoredFault::Kind::Length)
+            moved.refusals << Texts::fault(f);
+    const StoredHolidays days = readStoredHolidays(store);
+    for (const StoredHolidays::Fault& f : days.faults)
+        moved.refusals << Texts::holidayFault(f.key, f.reason);
+
+    for (int p = 1; p <= kPeriods; ++p) {
+        const StoredSchedule::Row& row = stored.row(p);
+        for (const QString& text : { row.count, row.length })
+            if (text.size() > kMaxFieldText)
+                moved.refusals << Texts::fieldTooLong(p, text, kMaxFieldText);
+        moved.periods.append({ pickedEntry(hours, row.hour), pickedEntry(minutes, row.minute), row.count, row.length,
+                               row.days.bits() });
+    }
+    const StoredSchedule::Row& shutdown = stored.row(kShutdownSlot);
+    moved.shutdown = { pickedEntry(hours, shutdown.hour), pickedEntry(shutdownMinutes, shutdown.minute),
+                       stored.shutdownSwitch, shutdown.days.bits() };
+    moved.holidays = days.holidays;
+    moved.port = store.get(QStringLiteral("Orvana"), QStringLiteral("Port")).trimmed();
+    return moved;
+}
+
+MoveOutcome saveMoved(SettingsStore& target, const MovedSchedule& moved, const QList<SettingsStore::Entry>& extra)
+{
+    AddingStore store(target, extra);
+    Schedule schedule(store);
+    MoveOutcome outcome;
+    QObject::connect(&schedule, &Schedule::noticeShown, &schedule, [&](const QString& text) {
+        if (!text.isEmpty())
+            outcome.notices << text;
+    });
+    putIntoSchedule(schedule, moved.periods, moved.shutdown, moved.holidays);
+    schedule.SaveSchedule();
+    outcome.status = target.lastSaveStatus();
+    outcome.saved = outcome.status.ok();
+    return outcome;
+}
+
+// ---------------------------------------------------------------- the store in memory
+
+QString MemoryStore::get(const QString& section, const QString& key)
+{
+    for (auto it = m_entries.crbegin(); it != m_entries.crend(); ++it)
+        if (sameName(it->section, section) && sameName(it->key, key))
+            return it->value;
+    return {};
+}
+
+bool MemoryStore::contains(const QString& section, const QString& key)
+{
+    for (const Entry& e : m_entries)
+        if (sameName(e.section, section) && sameName(e.key, key))
+            return true;
+    return false;
+}
+
+QStringList MemoryStore::keys(const QString& section)
+{
+    QStringList out;
+    for (const Entry& e : m_entries)
+        if (sameName(e.section, section) && !out.contains(e.key, Qt::CaseInsensitive))
+            out << e.key;
+    return out;
+}
+
+bool MemoryStore::save(const QList<Entry>& entries)
+{
+    m_entries += entries;
+    return true;
+}
+
+void putIntoStore(MemoryStore& store, const bus::PeriodRows& periods, const bus::ShutdownRow& shutdown,
+                  const bus::DayOffRows& holidays)
+{
+    QList<SettingsStore::Entry> entries;
+    entries.append({ firstStartSection(), firstStartKey(), QStringLiteral("the bell service") });
+    for (int n = 1; n <= kPeriods && n <= periods.size(); ++n) {
+        const bus::PeriodRow& row = periods[n - 1];
+        entries.append({ Section::timeWrite(), Key::hour(n), row.hour });
+        entries.append({ Section::timeWrite(), Key::minute(n), row.minute });
+        entries.append({ Section::number(), Key::count(n), row.count });
+        entries.append({ Section::sond(), Key::length(n), row.length });
+        entries.append({ Section::days(), Key::days(n), Days::fromBits(row.days).storeText() });
+    }
+    entries.append({ Section::timeWrite(), Key::hour(kShutdownSlot), shutdown.hour });
+    entries.append({ Section::timeWrite(), Key::minute(kShutdownSlot), shutdown.minute });
+    entries.append({ Section::number(), Key::count(kShutdownSlot), shutdown.on ? QStringLiteral("1") : QStringLiteral("0") });
+    entries.append({ Section::days(), Key::days(kShutdownSlot), Days::fromBits(shutdown.days).storeText() });
+    for (qsizetype i = 0; i < holidays.size(); ++i) {
+        const bus::DayOffRow& row = holidays[i];
+        const DayOff entry { QDate::fromString(row.first, Qt::ISODate), QDate::fromString(row.last, Qt::ISODate), row.name };
+        entries.append({ Holidays::storeSection(), Holidays::storeKey(int(i + 1)), Holidays::storeText(entry) });
+    }
+    store.save(entries);
+}
+
+} // namespace orvana::ctl

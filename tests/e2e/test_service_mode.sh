@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# On a machine switched to the bell service the desktop program never rings: started in the
+# service's mode it opens no port, says that the service rings the bell and ends when told; one
+# that runs when the machine is switched ends (its bell off) before the next bell time.
+source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib.sh"
+
+# A zone in which the bell second is a whole minute: no wait for one (see tests/service).
+zone_for() { printf 'ORV-0:00:%02d\n' $(((60 - $1 % 60) % 60)); }
+
+# ---------------------------------------------------------------- started in the service's mode
+
+printf 'service\n' >"$ORVANA_MODE_FILE"
+bell=$(($(date +%s) + 6))
+export TZ=$(zone_for "$bell")
+read -r hour minute < <(date -d "@$bell" '+%-H %M')
+e2e_write_store "1 $hour $minute 1 1"
+e2e_start
+prog=$E2E_PID
+box=$(e2e_wait_window "$prog" '^Orvana$' 15) || e2e_die "no word that the service rings the bell: $(cat "$E2E_OUT")"
+e2e_check "it says that the bell service rings the bell" grep -q "บริการออด" "$E2E_OUT"
+e2e_check "and shows no main window" test -z "$(e2e_windows "$prog" "$E2E_MAIN_WINDOW")"
+while (($(date +%s) < bell + 3)); do sleep 0.2; done
+e2e_check "the bell time went by and the port was never opened ($(events))" test -z "$(events)"
+timeout 5 xdotool windowactivate --sync "$box" key --window "$box" Return 2>/dev/null || timeout 5 xdotool key Return
+e2e_wait_exit "$prog" 10 || e2e_die "the program did not end when its word was closed"
+e2e_check "it ends with status 0 ($E2E_STATUS)" test "$E2E_STATUS" -eq 0
+e2e_check "and the store is untouched (no first start)" grep -q "FirstStart=written by the test" "$E2E_STORE"
+
+# ---------------------------------------------------------------- switched while it runs
+
+printf 'desktop\n' >"$ORVANA_MODE_FILE"
+bell=$(($(date +%s) + 9))
+export TZ=$(zone_for "$bell")
+read -r hour minute < <(date -d "@$bell" '+%-H %M')
+e2e_write_store "1 $hour $minute 1 1"
+e2e_start
+prog=$E2E_PID
+e2e_wait_window "$prog" "$E2E_MAIN_WINDOW" 20 >/dev/null || e2e_die "no main window in the desktop mode"
+while (($(date +%s) < bell - 3)); do sleep 0.1; done
+# As orvanactl writes it: a new file renamed over the old one.
+printf 'service\n' >"$ORVANA_MODE_FILE.new" && mv "$ORVANA_MODE_FILE.new" "$ORVANA_MODE_FILE"
+e2e_wait_exit "$prog" 3 || e2e_die "the program still runs 3 s after the machine was switched to the service"
+e2e_check "it ended the usual way (status $E2E_STATUS)" test "$E2E_STATUS" -eq 0
+while (($(date +%s) < bell + 3)); do sleep 0.2; done
+e2e_check "its bell time went by without a ring ($(events))" test -z "$(events)"
