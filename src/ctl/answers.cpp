@@ -2,7 +2,7 @@
 
 #include "ctl/ctl_texts.h"
 
-#include "core/texts.h"
+#include "texts/texts.h"
 
 #include <QJsonArray>
 

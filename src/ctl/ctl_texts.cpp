@@ -1,6 +1,6 @@
 #include "ctl/ctl_texts.h"
 
-#include "core/texts.h"
+#include "texts/texts.h"
 
 namespace orvana::ctl::Texts {
 

@@ -4,7 +4,8 @@
 #include "ctl/say.h"
 
 #include "core/schedule/stored_schedule.h"
-#include "core/texts.h"
+#include "texts/store_notice.h"
+#include "texts/texts.h"
 #include "platform/ini_settings_store.h"
 #include "platform/machine_mode.h"
 #include "platform/single_instance.h"

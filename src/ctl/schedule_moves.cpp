@@ -1,4 +1,5 @@
 #include "ctl/schedule_moves.h"
+#include "texts/store_notice.h"
 
 #include "ctl/ctl_texts.h"
 
@@ -86,7 +87,8 @@ MoveOutcome saveMoved(SettingsStore& target, const MovedSchedule& moved, const Q
     AddingStore store(target, extra);
     Schedule schedule(store);
     MoveOutcome outcome;
-    QObject::connect(&schedule, &Schedule::noticeShown, &schedule, [&](const QString& text) {
+    QObject::connect(&schedule, &Schedule::storeReported, &schedule, [&](const ScheduleReport& report) {
+        const QString text = orvana::Texts::storeNotice(report);
         if (!text.isEmpty())
             outcome.notices << text;
     });

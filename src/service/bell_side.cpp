@@ -1,7 +1,8 @@
 #include "service/bell_side.h"
 
 #include "core/ports/clock.h"
-#include "core/texts.h"
+#include "texts/store_notice.h"
+#include "texts/texts.h"
 #include "service/schedule_call.h"
 #include "service/service_log.h"
 
@@ -72,7 +73,8 @@ BellSide::SaveReply BellSide::saveSchedule(quint64 revision, const bus::PeriodRo
     const Holidays savedHolidays = schedule.holidays();
 
     QStringList notices;
-    const QMetaObject::Connection told = connect(&schedule, &Schedule::noticeShown, this, [&](const QString& text) {
+    const QMetaObject::Connection told = connect(&schedule, &Schedule::storeReported, this, [&](const ScheduleReport& report) {
+        const QString text = Texts::storeNotice(report);
         if (!text.isEmpty())
             notices << text;
     });
@@ -128,8 +130,10 @@ void BellSide::logCoreSignals()
         for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             serviceLog(line);
     };
-    connect(&m_core.schedule(), &Schedule::noticeShown, this, logLines);
-    connect(&m_core.schedule(), &Schedule::bellStateShown, this, logLines);
+    connect(&m_core.schedule(), &Schedule::storeReported, this,
+            [logLines](const ScheduleReport& report) { logLines(Texts::storeNotice(report)); });
+    connect(&m_core.schedule(), &Schedule::scheduleStateReported, this,
+            [logLines](ScheduleState state) { logLines(Texts::scheduleStateLine(state)); });
     connect(&m_core, &BellController::unseenSecondsFound, this,
             [logLines](const UnseenSeconds& found) { logLines(Texts::unseenNotice(found)); });
     connect(&m_core, &BellController::shutdownFailed, this, [](const CommandOutcome& outcome, bool) {

@@ -2,7 +2,8 @@
 
 #include "core/bell/bell_controller.h"
 #include "core/ports/clock.h"
-#include "core/texts.h"
+#include "texts/store_notice.h"
+#include "texts/texts.h"
 #include "service/held_line.h"
 #include "service/press_board.h"
 #include "service/schedule_call.h"
@@ -88,8 +89,8 @@ StateView::StateView(BellController& core, HeldLine& line, PressBoard& presses, 
         m_notice = Texts::unseenNotice(found);
         refreshLater();
     });
-    connect(&m_core.schedule(), &Schedule::noticeShown, this, [this](const QString& text) {
-        m_notice = text;
+    connect(&m_core.schedule(), &Schedule::storeReported, this, [this](const ScheduleReport& report) {
+        m_notice = Texts::storeNotice(report);
         refreshLater();
     });
     connect(&m_core, &C::clockSyncChanged, this, [this](ClockSync::State state) {

@@ -13,28 +13,6 @@ QString fileLine(const QString& location)
     return QStringLiteral("ไฟล์: ") + location;
 }
 
-// Why the store could not be read or written, in a few words.
-QString storeReason(const StoreStatus& status)
-{
-    switch (status.problem) {
-    case StoreProblem::None:
-        break;
-    case StoreProblem::NoPermission:
-        return QStringLiteral("ไม่มีสิทธิ์อ่านไฟล์");
-    case StoreProblem::NotAFile:
-        return QStringLiteral("ที่ตั้งของไฟล์เป็นโฟลเดอร์ ไม่ใช่ไฟล์");
-    case StoreProblem::Unreadable:
-        return QStringLiteral("อ่านไฟล์เดิมไม่ได้ โปรแกรมจึงไม่เขียนทับ");
-    case StoreProblem::ReadOnly:
-        return QStringLiteral("ไฟล์หรือโฟลเดอร์ที่เก็บไฟล์เป็นแบบอ่านอย่างเดียว");
-    case StoreProblem::DiskFull:
-        return QStringLiteral("ดิสก์เต็ม");
-    case StoreProblem::Failed:
-        break;
-    }
-    return status.systemText.isEmpty() ? QStringLiteral("ระบบไม่บอกสาเหตุ")
-                                       : QStringLiteral("ระบบแจ้งว่า ") + status.systemText;
-}
 
 QString noBellTimeInUse() { return QStringLiteral("ขณะนี้ไม่มีเวลาออดที่ใช้งาน"); }
 
@@ -125,6 +103,28 @@ QString periodsSwitchedOff(const QList<ScheduleReport::SwitchedOff>& periods)
 }
 
 } // namespace
+
+QString storeReason(const StoreStatus& status)
+{
+    switch (status.problem) {
+    case StoreProblem::None:
+        break;
+    case StoreProblem::NoPermission:
+        return QStringLiteral("ไม่มีสิทธิ์อ่านไฟล์");
+    case StoreProblem::NotAFile:
+        return QStringLiteral("ที่ตั้งของไฟล์เป็นโฟลเดอร์ ไม่ใช่ไฟล์");
+    case StoreProblem::Unreadable:
+        return QStringLiteral("อ่านไฟล์เดิมไม่ได้ โปรแกรมจึงไม่เขียนทับ");
+    case StoreProblem::ReadOnly:
+        return QStringLiteral("ไฟล์หรือโฟลเดอร์ที่เก็บไฟล์เป็นแบบอ่านอย่างเดียว");
+    case StoreProblem::DiskFull:
+        return QStringLiteral("ดิสก์เต็ม");
+    case StoreProblem::Failed:
+        break;
+    }
+    return status.systemText.isEmpty() ? QStringLiteral("ระบบไม่บอกสาเหตุ")
+                                       : QStringLiteral("ระบบแจ้งว่า ") + status.systemText;
+}
 
 QString storeNotice(const ScheduleReport& report)
 {

@@ -11,6 +11,9 @@ namespace orvana::Texts {
 
 // ---- what the user is told about the store and the save
 
+// Why the store could not be read or written, in a few words.
+QString storeReason(const StoreStatus& status);
+
 // A report of the schedule, as the notice the window shows in a box: each part of it a
 // paragraph, in the report's order (a blank line between them); the empty text for an empty
 // report (the notice of an earlier fault goes).

@@ -1,6 +1,6 @@
 #include "ui/days_control.h"
 
-#include "core/texts.h"
+#include "texts/texts.h"
 #include "ui/fonts.h"
 
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 #include "core/ports/timer.h"
 #include "core/schedule/days.h"
 #include "core/schedule/schedule_report.h"
-#include "core/texts.h"
+#include "texts/texts.h"
 #include "platform/platform.h"
 #include "ui/widgets.h"
 

@@ -1,7 +1,7 @@
 #include "ui/window_face.h"
 
 #include "core/bell/bell_controller.h"
-#include "core/texts.h"
+#include "texts/texts.h"
 #include "ui/form1.h"
 #include "ui/form2.h"
 #include "ui/twips.h"

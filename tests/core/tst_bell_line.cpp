@@ -5,7 +5,7 @@
 // and ends is the window's (tests/ui/tst_hold_buttons.cpp).
 #include "bell_fixture.h"
 
-#include "core/texts.h"
+#include "texts/texts.h"
 
 #include <QtTest>
 

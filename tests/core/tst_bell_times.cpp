@@ -14,7 +14,7 @@
 
 #include "core/schedule/bell_times.h"
 #include "core/schedule/stored_schedule.h"
-#include "core/texts.h"
+#include "texts/texts.h"
 #include "platform/ini_settings_store.h"
 
 #include <QDir>

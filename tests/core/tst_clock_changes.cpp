@@ -6,7 +6,7 @@
 
 #include "core/schedule/period_table.h"
 
-#include "core/texts.h"
+#include "texts/texts.h"
 
 #include <QtTest>
 

@@ -3,7 +3,7 @@
 // says it shows.
 #include "bell_fixture.h"
 
-#include "core/texts.h"
+#include "texts/texts.h"
 
 #include <QtTest>
 

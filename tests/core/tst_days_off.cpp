@@ -8,7 +8,7 @@
 #include "core/holidays/holidays.h"
 #include "core/schedule/period_table.h"
 
-#include "core/texts.h"
+#include "texts/texts.h"
 
 #include <QtTest>
 

@@ -11,7 +11,7 @@
 #include "virtual_time.h"
 
 #include <QSignalSpy>
-#include "core/texts.h"
+#include "texts/texts.h"
 
 #include <QtTest>
 

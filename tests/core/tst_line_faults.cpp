@@ -4,7 +4,7 @@
 // what the line did from the recording line.
 #include "core/bell/bell_controller.h"
 #include "core/ports/timer.h"
-#include "core/texts.h"
+#include "texts/texts.h"
 #include "memory_settings_store.h"
 #include "recording_command_starter.h"
 #include "recording_serial_line.h"

@@ -5,7 +5,7 @@
 #include "core_harness.h"
 
 #include "core/schedule/period_table.h"
-#include "core/texts.h"
+#include "texts/texts.h"
 
 #include <QtTest>
 

@@ -2,7 +2,7 @@
 // command that exits with an error, is refused for want of the right, cannot be started or
 // crashes; at the countdown's end and from "shut down now"; and what the user is shown.
 #include "core/bell/bell_controller.h"
-#include "core/texts.h"
+#include "texts/texts.h"
 #include "core_harness.h"
 #include "memory_settings_store.h"
 #include "recording_command_starter.h"

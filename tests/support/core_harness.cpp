@@ -1,7 +1,7 @@
 #include "core_harness.h"
 
 #include "core/schedule/period_table.h"
-#include "core/texts.h"
+#include "texts/texts.h"
 
 namespace orvana::test {
 

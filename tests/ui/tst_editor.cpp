@@ -7,7 +7,7 @@
 #include "harness.h"
 
 #include "core/schedule/period_table.h"
-#include "core/texts.h"
+#include "texts/texts.h"
 #include "ui/days_control.h"
 
 #include <QAccessible>

@@ -5,7 +5,7 @@
 #include "harness.h"
 #include "scripted_port_inspector.h"
 
-#include "core/texts.h"
+#include "texts/texts.h"
 
 #include <QComboBox>
 #include <QLabel>

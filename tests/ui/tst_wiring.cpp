@@ -4,7 +4,7 @@
 // through a bell, a shutdown countdown and a fold-away.
 #include "harness.h"
 
-#include "core/texts.h"
+#include "texts/texts.h"
 #include "ui/twips.h"
 
 #include <QScreen>

@@ -1,4 +1,4 @@
-#include "core/texts.h"
+#include "texts/texts.h"
 
 #include "core/bell/bell_state.h"
 
