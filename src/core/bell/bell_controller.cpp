@@ -228,7 +228,7 @@ void BellController::ClockTick()
 
     // The schedule as the clock uses it now, which says what this second (and any second no
     // tick saw) starts.
-    const BellTimes times = m_schedule.bellTimes();
+    const BellTimes& times = clockBellTimes();
 
     // Seconds that went by while the program could not run come first, as their ticks would have.
     catchUpUnseenSeconds(times, nowTime, wallNs, bootNs);
@@ -395,6 +395,14 @@ NextBellInfo BellController::nextBellFrom(const BellTimes& times, const QDateTim
         info.noBellToday = !first || first->at.date() != info.today;
     }
     return info;
+}
+
+const BellTimes& BellController::clockBellTimes()
+{
+    ClockBellTimes& made = m_clockBellTimes;
+    if (!made.valid || made.revision != m_schedule.revision())
+        made = { true, m_schedule.revision(), m_schedule.bellTimes() };
+    return made.times;
 }
 
 // The next bell that rings, worked out again only when what was said no longer holds: the

@@ -164,6 +164,7 @@ private:
     void startRingCycle(const BellsAt& bells);
     void catchUpUnseenSeconds(const BellTimes& times, const QDateTime& now, qint64 wallNs, qint64 bootNs);
     void updateNextBell(const QDateTime& now);
+    const BellTimes& clockBellTimes();
     NextBellInfo nextBellFrom(const BellTimes& times, const QDateTime& now) const;
     // The line on or off, said with who switched it and, on, whether it rang.
     PortFailure switchLineOn(RingSource source);
@@ -238,6 +239,13 @@ private:
         NextBellInfo info;
     } m_nextBellSaid;
 
+    // The schedule as the clock uses it (Schedule::bellTimes), made again only when the
+    // schedule's revision has moved on: the clock asks twice a second, the schedule seldom changes.
+    struct ClockBellTimes {
+        bool valid = false;
+        quint64 revision = 0;
+        BellTimes times;
+    } m_clockBellTimes;
 };
 
 } // namespace orvana
