@@ -61,7 +61,7 @@ int main(int argc, char* argv[])
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
 
     RealProgram program;
-    Form1& f = program.form();
+    MainWindow& f = program.form();
     program.clearSchedule();
 
     Counts counts;

@@ -39,7 +39,7 @@ int main(int argc, char* argv[])
     const int length = argc > 3 ? std::atoi(argv[3]) : 1;
 
     RealProgram program;
-    Form1& f = program.form();
+    MainWindow& f = program.form();
     program.clearSchedule();
     runFor(1500); // the pop-up
 

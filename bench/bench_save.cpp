@@ -10,10 +10,10 @@
 #include "scripted_message_boxes.h"
 #include "virtual_time.h"
 #include "platform/ini_settings_store.h"
-#include "platform/platform.h"
+#include "ui/platform/platform.h"
 #include "core/schedule/period_table.h"
-#include "ui/form1.h"
-#include "ui/form2.h"
+#include "ui/main_window.h"
+#include "ui/tray_window.h"
 #include "ui/wiring.h"
 #include "core/bell/bell_controller.h"
 
@@ -70,11 +70,11 @@ int main(int argc, char* argv[])
     Platform platform { timers, messages, tray, session };
     BellController core(timers, serial, commands, store);
 
-    Form2 form2(platform);
-    form2.Load();
-    startBell(form2, core);
+    TrayWindow trayWindow(platform);
+    trayWindow.Load();
+    startBell(trayWindow, core);
     timers.advanceMs(2000); // the pop-up
-    Form1& form = *form2.form1();
+    MainWindow& form = *trayWindow.mainWindow();
     form.openEditor();
     timers.advanceMs(2000);
 
@@ -86,8 +86,8 @@ int main(int argc, char* argv[])
     for (int i = 0; i < saves; ++i) {
         // A real change every time, so that every group is written.
         form.period(2).countField->setText(QString::number(3 + i % 2));
-        Form1::putText(form.period(5).hourSelector, i % 2 ? QStringLiteral("no") : QStringLiteral("12"));
-        Form1::putText(form.period(7).minuteSelector, QStringLiteral("%1").arg(i % 60, 2, 10, QLatin1Char('0')));
+        MainWindow::putText(form.period(5).hourSelector, i % 2 ? QStringLiteral("no") : QStringLiteral("12"));
+        MainWindow::putText(form.period(7).minuteSelector, QStringLiteral("%1").arg(i % 60, 2, 10, QLatin1Char('0')));
         form.period(14).lengthField->setText(QString::number(4 + i % 3));
 
         timer.start();

@@ -13,10 +13,10 @@
 #include "scripted_message_boxes.h"
 #include "virtual_time.h"
 #include "platform/ini_settings_store.h"
-#include "platform/platform.h"
+#include "ui/platform/platform.h"
 #include "platform/real_timer_driver.h"
-#include "ui/form1.h"
-#include "ui/form2.h"
+#include "ui/main_window.h"
+#include "ui/tray_window.h"
 #include "ui/wiring.h"
 #include "core/bell/bell_controller.h"
 
@@ -53,18 +53,18 @@ double startOnce(const QString& path, const QElapsedTimer& clock)
     DesktopSession session;
     Platform platform { timers, messages, tray, session };
     BellController core(timers, serial, commands, store);
-    Form2 form2(platform);
-    if (!form2.Load())
+    TrayWindow trayWindow(platform);
+    if (!trayWindow.Load())
         return -1;
-    startBell(form2, core);
-    Form1* form1 = form2.form1();
+    startBell(trayWindow, core);
+    MainWindow* mainWindow = trayWindow.mainWindow();
     QElapsedTimer limit;
     limit.start();
-    while (!(form1->isVisible() && form1->height() > 0) && limit.elapsed() < 5000)
+    while (!(mainWindow->isVisible() && mainWindow->height() > 0) && limit.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    if (!form1->isVisible() || form1->height() == 0)
+    if (!mainWindow->isVisible() || mainWindow->height() == 0)
         return -1;
-    form1->repaint(); // the first frame drawn
+    mainWindow->repaint(); // the first frame drawn
     return double(clock.nsecsElapsed()) / 1e6;
 }
 

@@ -9,12 +9,12 @@
 #include "recording_serial_line.h"
 #include "scripted_message_boxes.h"
 #include "virtual_time.h"
-#include "platform/platform.h"
+#include "ui/platform/platform.h"
 #include "platform/real_timer_driver.h"
 #include "core/schedule/period_table.h"
 #include "core_harness.h"
-#include "ui/form1.h"
-#include "ui/form2.h"
+#include "ui/main_window.h"
+#include "ui/tray_window.h"
 #include "ui/wiring.h"
 #include "core/bell/bell_controller.h"
 
@@ -41,20 +41,20 @@ struct RealProgram {
         , platform { timers, messages, tray, session }
         , core(timers, serial, commands, store)
     {
-        form2 = std::make_unique<Form2>(platform);
-        form2->Load();
-        startBell(*form2, core);
+        trayWindow = std::make_unique<TrayWindow>(platform);
+        trayWindow->Load();
+        startBell(*trayWindow, core);
     }
 
-    Form1& form() { return *form2->form1(); }
+    MainWindow& form() { return *trayWindow->mainWindow(); }
 
     // No bell time and no shutdown time: nothing is due.
     void clearSchedule()
     {
         for (int p = 1; p <= kPeriods; ++p)
             core.schedule().putBoardText(p, notInUseText(), false);
-        Form1::putText(form().shutdownHourSelector, noText());
-        Form1::putText(form().shutdownMinuteSelector, noText());
+        MainWindow::putText(form().shutdownHourSelector, noText());
+        MainWindow::putText(form().shutdownMinuteSelector, noText());
     }
 
     RealTimerDriver timers;
@@ -66,7 +66,7 @@ struct RealProgram {
     DesktopSession session;
     Platform platform;
     BellController core;
-    std::unique_ptr<Form2> form2;
+    std::unique_ptr<TrayWindow> trayWindow;
 };
 
 // Runs the event loop for `ms` of real time.

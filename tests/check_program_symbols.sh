@@ -5,7 +5,7 @@ set -uo pipefail
 program=${1:?usage: check_program_symbols.sh PROGRAM}
 symbols=$(nm -C "$program") || { echo "nm could not read $program"; exit 1; }
 # Without the program's own symbols the check below would prove nothing.
-grep -q 'orvana::Form1::' <<<"$symbols" || { echo "no symbols of the program in $program"; exit 1; }
+grep -q 'orvana::MainWindow::' <<<"$symbols" || { echo "no symbols of the program in $program"; exit 1; }
 doubles=$(grep -E 'orvana::(test::|[A-Za-z_]*(Fake|Scripted|Recording|Virtual))' <<<"$symbols" | head -20)
 if [[ -n "$doubles" ]]; then
     echo "test doubles in the program:"

@@ -55,7 +55,7 @@ int main(int argc, char* argv[])
     h.store.set(Section::timeWrite(), Key::minute(kShutdownSlot), QStringLiteral("30"));
     h.store.set(Section::number(), Key::count(kShutdownSlot), QStringLiteral("1"));
     h.store.set(Section::days(), Key::days(kShutdownSlot), QStringLiteral("Mon-Fri"));
-    Form1& f = h.startShown();
+    MainWindow& f = h.startShown();
     if (argc == 3 && !f.grab().save(QString::fromLocal8Bit(argv[2]))) {
         std::fprintf(stderr, "cannot write %s\n", argv[2]);
         return 1;

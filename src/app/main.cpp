@@ -2,30 +2,29 @@
 // thread of its own, with its own timers and the serial port; the windows talk to it only
 // through queued signals, so a display that hangs can neither delay nor stop a bell.
 #include "core/bell/bell_controller.h"
-#include "platform/desktop_announcer.h"
 #include "platform/line_guard.h"
 #include "platform/machine_mode.h"
-#include "platform/message_box.h"
-#include "platform/platform.h"
 #include "platform/process_command_starter.h"
 #include "platform/qt_serial_line.h"
-#ifdef Q_OS_WIN
-#include "platform/qt_tray_icon.h"
-#else
-#include "platform/desktop_tray_icon_unix.h"
-#endif
 #include "platform/real_timer_driver.h"
-#include "platform/running_copy_door.h"
 #include "platform/single_instance.h"
 #include "platform/system_clock_sync.h"
 #include "platform/system_port_inspector.h"
 #include "platform/user_settings_store.h"
 #include "ui/fonts.h"
-#include "ui/form1.h"
-#include "ui/form2.h"
+#include "ui/main_window.h"
+#include "ui/tray_window.h"
 #include "ui/window_face.h"
 #include "ui/wiring.h"
-
+#include "ui/platform/desktop_announcer.h"
+#include "ui/platform/message_box.h"
+#include "ui/platform/platform.h"
+#ifdef Q_OS_WIN
+#include "ui/platform/qt_tray_icon.h"
+#else
+#include "ui/platform/desktop_tray_icon_unix.h"
+#endif
+#include "ui/platform/running_copy_door.h"
 #include <QApplication>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -140,8 +139,8 @@ int main(int argc, char* argv[])
     UserDesktop session(instance, door);
     Platform platform { windowTimers, messages, tray, session };
 
-    Form2 form2(platform);
-    if (!form2.Load())
+    TrayWindow trayWindow(platform);
+    if (!trayWindow.Load())
         return 0;
 
     QThread bellThread;
@@ -156,7 +155,7 @@ int main(int argc, char* argv[])
     // The desktop session ending, SIGTERM, the exit button, or any other way out of the event
     // loop: a held button is let go, the bell ends off, and the bell's thread is stopped.
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&] {
-        form2.form1()->endHeldPresses();
+        trayWindow.mainWindow()->endHeldPresses();
         QMetaObject::invokeMethod(
             &bellContext,
             [&] {
@@ -182,8 +181,8 @@ int main(int argc, char* argv[])
         QCoreApplication::exit(0);
     });
 
-    QObject::connect(&door, &RunningCopyDoor::showWanted, &form2, &Form2::bringBack);
-    startBell(form2, bell->core);
+    QObject::connect(&door, &RunningCopyDoor::showWanted, &trayWindow, &TrayWindow::bringBack);
+    startBell(trayWindow, bell->core);
     // A shutdown that failed and a bell found late or missed also go to the log, as the window
     // says them.
     QObject::connect(&bell->core, &BellController::shutdownFailed, &bellContext,

@@ -1,6 +1,6 @@
 #include "ui/accessibility.h"
 
-#include "ui/form1.h"
+#include "ui/main_window.h"
 #include "ui/widgets.h"
 
 #include <QAccessibleWidget>
@@ -89,7 +89,7 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
         return new PictureBoxAccessible(static_cast<PictureBox*>(object));
     if (className == QLatin1String(CaptionFrame::staticMetaObject.className()))
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Pane);
-    if (className == QLatin1String(Form1::staticMetaObject.className()))
+    if (className == QLatin1String(MainWindow::staticMetaObject.className()))
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     return nullptr;
 }

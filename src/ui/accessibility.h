@@ -10,7 +10,7 @@ namespace orvana {
 //    cancel pictures) is a push button with a Press action. Press on a button that works while
 //    held (the emergency bell, the line test) holds it for PictureButton::kAccessiblePressMs, and
 //    a Press meanwhile starts that time again; on any other, it clicks. A control out of the
-//    keyboard's reach (see Form1::updateReach) refuses Press, and one that a panel covers says
+//    keyboard's reach (see MainWindow::updateReach) refuses Press, and one that a panel covers says
 //    it is off screen.
 // Installed once, before the first window is made; more calls do nothing.
 void installAccessibility();

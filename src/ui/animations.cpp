@@ -2,27 +2,27 @@
 // record of where a panel stands; a step always starts from them. (The whole window's pop-up
 // and fold-away are counted by the bell controller, which the clock depends on.) Every change
 // of a panel's place also changes what the keyboard reaches (updateReach, ui/reach.cpp).
-#include "ui/form1.h"
+#include "ui/main_window.h"
 
 namespace orvana {
 
 // ---------------------------------------------------------------- the schedule editor
 
-void Form1::openEditor()
+void MainWindow::openEditor()
 {
     Timer7->setEnabled(false);
     Timer6->setEnabled(true);
     updateReach();
 }
 
-void Form1::closeEditor()
+void MainWindow::closeEditor()
 {
     Timer6->setEnabled(false);
     Timer7->setEnabled(true);
     updateReach();
 }
 
-void Form1::editorSlideInTick()
+void MainWindow::editorSlideInTick()
 {
     EditorPanelTop = qint16(EditorPanelTop + 1);
     applyEditorTop(EditorPanelTop);
@@ -34,7 +34,7 @@ void Form1::editorSlideInTick()
     updateReach();
 }
 
-void Form1::editorSlideOutTick()
+void MainWindow::editorSlideOutTick()
 {
     EditorPanelTop = qint16(EditorPanelTop - 1);
     applyEditorTop(EditorPanelTop);
@@ -50,7 +50,7 @@ void Form1::editorSlideOutTick()
 
 // ---------------------------------------------------------------- the device panel
 
-void Form1::openDevicePanel()
+void MainWindow::openDevicePanel()
 {
     emit portListWanted(); // an adapter plugged in since shows up
     Timer14->setEnabled(false);
@@ -58,7 +58,7 @@ void Form1::openDevicePanel()
     updateReach();
 }
 
-void Form1::closeDevicePanel()
+void MainWindow::closeDevicePanel()
 {
     lineTestButton->endPress(); // the line test slides out of reach
     Timer13->setEnabled(false);
@@ -66,7 +66,7 @@ void Form1::closeDevicePanel()
     updateReach();
 }
 
-void Form1::deviceSlideInTick()
+void MainWindow::deviceSlideInTick()
 {
     DevicePanelTop = qint16(DevicePanelTop + 1);
     applyDeviceTop(DevicePanelTop);
@@ -77,7 +77,7 @@ void Form1::deviceSlideInTick()
     updateReach();
 }
 
-void Form1::deviceSlideOutTick()
+void MainWindow::deviceSlideOutTick()
 {
     DevicePanelTop = qint16(DevicePanelTop - 1);
     applyDeviceTop(DevicePanelTop);

@@ -1,17 +1,17 @@
 // Hiding into the notification area, and leaving the program.
-#include "platform/message_box.h"
-#include "ui/form1.h"
+#include "ui/platform/message_box.h"
+#include "ui/main_window.h"
 
 namespace orvana {
 
-void Form1::hideToTray()
+void MainWindow::hideToTray()
 {
     emit hideRequested();
     // Asked again on every hide: a missing icon comes back, a present one stays single.
     emit trayIconWanted();
 }
 
-void Form1::exitProgram()
+void MainWindow::exitProgram()
 {
     // Bell times keep ringing while the question is open.
     if (!m_platform.messages.askYesNo(Texts::exitTitle(), Texts::exitQuestion()))

@@ -7,7 +7,7 @@
 //    and the line test button (Command11).
 // The fault line on the window stands between the shutdown buttons and the row of picture
 // buttons, on the right half where the bell board does not reach.
-#include "ui/form1.h"
+#include "ui/main_window.h"
 
 #include "ui/fonts.h"
 #include "ui/twips.h"
@@ -28,7 +28,7 @@ QString colourSheet(const char* name, const QColor& colour)
 }
 } // namespace
 
-void Form1::createPortControls()
+void MainWindow::createPortControls()
 {
     const QFont sans = defaultControlFont();
     const QFont sansBold = designFont(QStringLiteral("MS Sans Serif"), 8.25, true);
@@ -81,7 +81,7 @@ void Form1::createPortControls()
     lineFaultLine->hide();
 }
 
-void Form1::showPorts(const QStringList& paths, const QStringList& descriptions, const QString& chosen)
+void MainWindow::showPorts(const QStringList& paths, const QStringList& descriptions, const QString& chosen)
 {
     const QSignalBlocker quiet(portChooser);
     portChooser->clear();
@@ -95,7 +95,7 @@ void Form1::showPorts(const QStringList& paths, const QStringList& descriptions,
     portChooser->setToolTip(Texts::portHeading() + QStringLiteral(": ") + chosen);
 }
 
-void Form1::showLineFault(const LineFault& lineFault)
+void MainWindow::showLineFault(const LineFault& lineFault)
 {
     const QString fullText = Texts::lineFault(lineFault);
     const bool fault = !fullText.isEmpty();
@@ -108,12 +108,12 @@ void Form1::showLineFault(const LineFault& lineFault)
     placeMessages();
 }
 
-void Form1::showClockSync(ClockSync::State state)
+void MainWindow::showClockSync(ClockSync::State state)
 {
     clockSyncLine->setVisible(state == ClockSync::State::NotSynchronised);
 }
 
-void Form1::showPortNotSaved()
+void MainWindow::showPortNotSaved()
 {
     portStatus->setStyleSheet(colourSheet("PortStatus", kFaultRed));
     portStatus->setText(Texts::portChoiceNotSaved());

@@ -8,7 +8,7 @@
 // The device panel is hidden while it is put away (above the window's top edge, out of sight
 // either way), so that neither the Tab chain, nor a key, nor a screen reader finds its controls
 // there; the editor is hidden when put away, as the design has it.
-#include "ui/form1.h"
+#include "ui/main_window.h"
 
 #include "ui/twips.h"
 
@@ -28,7 +28,7 @@ QRect placed(const QWidget* panel, int topUnits)
 }
 } // namespace
 
-Form1::PanelPlace Form1::editorPlace() const
+MainWindow::PanelPlace MainWindow::editorPlace() const
 {
     if (!Timer6->isEnabled() && EditorPanelTop <= -95)
         return PanelPlace::Away;
@@ -37,7 +37,7 @@ Form1::PanelPlace Form1::editorPlace() const
     return PanelPlace::Moving;
 }
 
-Form1::PanelPlace Form1::devicePlace() const
+MainWindow::PanelPlace MainWindow::devicePlace() const
 {
     if (!Timer13->isEnabled() && DevicePanelTop <= -100)
         return PanelPlace::Away;
@@ -46,7 +46,7 @@ Form1::PanelPlace Form1::devicePlace() const
     return PanelPlace::Moving;
 }
 
-bool Form1::inReach(QWidget* control) const
+bool MainWindow::inReach(QWidget* control) const
 {
     const QRect editorIn = placed(editorFrame, kEditorInPlaceUnits);
     const QRect deviceIn = placed(devicePanel, kDeviceInPlaceUnits);
@@ -67,9 +67,9 @@ bool Form1::inReach(QWidget* control) const
 
 // The first control of `within` (a panel, or the whole window) in Tab order that the keyboard
 // reaches now.
-QWidget* Form1::firstInReach(QWidget* within) const
+QWidget* MainWindow::firstInReach(QWidget* within) const
 {
-    auto* self = const_cast<Form1*>(this);
+    auto* self = const_cast<MainWindow*>(this);
     for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
         if (w->window() != this || (within != this && !within->isAncestorOf(w)))
             continue;
@@ -79,7 +79,7 @@ QWidget* Form1::firstInReach(QWidget* within) const
     return nullptr;
 }
 
-void Form1::updateReach()
+void MainWindow::updateReach()
 {
     const PanelPlace editor = editorPlace();
     const PanelPlace device = devicePlace();
@@ -114,7 +114,7 @@ void Form1::updateReach()
         devicePanel->setVisible(deviceShown);
 }
 
-void Form1::placeFocus(PanelPlace editorWas, PanelPlace deviceWas)
+void MainWindow::placeFocus(PanelPlace editorWas, PanelPlace deviceWas)
 {
     QWidget* focus = focusWidget();
     const bool waiting = focus == nullptr || focus == this;

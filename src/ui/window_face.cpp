@@ -2,19 +2,19 @@
 
 #include "core/bell/bell_controller.h"
 #include "texts/texts.h"
-#include "ui/form1.h"
-#include "ui/form2.h"
+#include "ui/main_window.h"
+#include "ui/tray_window.h"
 #include "ui/twips.h"
 
 #include <QtMath>
 
 namespace orvana {
 
-WindowFace::WindowFace(Form2& tray, QObject* parent) : QObject(parent), m_tray(tray) {}
+WindowFace::WindowFace(TrayWindow& tray, QObject* parent) : QObject(parent), m_tray(tray) {}
 
-Form1& WindowFace::window()
+MainWindow& WindowFace::window()
 {
-    return *m_tray.form1();
+    return *m_tray.mainWindow();
 }
 
 void WindowFace::follow(BellController& core)

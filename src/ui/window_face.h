@@ -10,8 +10,8 @@
 namespace orvana {
 
 class BellController;
-class Form1;
-class Form2;
+class MainWindow;
+class TrayWindow;
 
 // What the main window and the tray window show of the bell: the bell controller's values
 // turned into the window's captions, pictures, colours and geometry. It lives on the window's
@@ -19,7 +19,7 @@ class Form2;
 class WindowFace : public QObject {
     Q_OBJECT
 public:
-    explicit WindowFace(Form2& tray, QObject* parent = nullptr);
+    explicit WindowFace(TrayWindow& tray, QObject* parent = nullptr);
 
     // Connects the controller's signals to this face.
     void follow(BellController& core);
@@ -43,12 +43,12 @@ public slots:
     void showPorts(const QList<orvana::PortInspector::Port>& ports, const QString& chosen);
 
 private:
-    Form1& window();
+    MainWindow& window();
     // The ring indicator at the start of a ring: its text and faces, or, for a ring that did not
     // switch the line, no ringing pictures (the user must not take it for a bell that rang).
     void showRingStart(bool rang);
 
-    Form2& m_tray;
+    TrayWindow& m_tray;
     WindowPresence::Phase m_phase = WindowPresence::Phase::Hidden;
     quint32 m_countdownRun = 0;
     bool m_shutdownFailureShown = false; // the countdown's place shows a failure; ticks leave it

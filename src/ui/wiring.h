@@ -3,11 +3,11 @@
 namespace orvana {
 
 class BellController;
-class Form2;
+class TrayWindow;
 
 // Connects the windows to the bell controller and starts the bell: the schedule loaded, the
 // clock running, the window popping up. The controller may live on a thread of its own; every
 // connection is then queued, and nothing the windows do can hold it up.
-void startBell(Form2& tray, BellController& core);
+void startBell(TrayWindow& tray, BellController& core);
 
 } // namespace orvana

@@ -14,16 +14,16 @@ Harness::~Harness() = default;
 
 bool Harness::start()
 {
-    form2 = std::make_unique<Form2>(platform);
-    if (!form2->Load())
+    trayWindow = std::make_unique<TrayWindow>(platform);
+    if (!trayWindow->Load())
         return false;
-    startBell(*form2, core);
+    startBell(*trayWindow, core);
     return true;
 }
 
 PictureButton* Harness::holdButtonInReach(bool emergency)
 {
-    Form1& f = form();
+    MainWindow& f = form();
     if (emergency)
         return f.emergencyButton;
     f.openDevicePanel();
@@ -31,7 +31,7 @@ PictureButton* Harness::holdButtonInReach(bool emergency)
     return f.lineTestButton;
 }
 
-Form1& Harness::startShown()
+MainWindow& Harness::startShown()
 {
     start();
     // The pop-up takes 63 frames; let it finish.

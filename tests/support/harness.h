@@ -6,9 +6,9 @@
 #include "core_harness.h"
 #include "fake_tray_icon.h"
 #include "scripted_message_boxes.h"
-#include "platform/platform.h"
-#include "ui/form1.h"
-#include "ui/form2.h"
+#include "ui/platform/platform.h"
+#include "ui/main_window.h"
+#include "ui/tray_window.h"
 
 #include <memory>
 
@@ -26,9 +26,9 @@ struct Harness : CoreHarness, DesktopSession {
     bool start();
 
     // Starts and lets the pop-up animation finish.
-    Form1& startShown();
+    MainWindow& startShown();
 
-    Form1& form() { return *form2->form1(); }
+    MainWindow& form() { return *trayWindow->mainWindow(); }
     // A hold button ready to be pressed: the emergency bell, or the line test with its panel
     // slid in.
     PictureButton* holdButtonInReach(bool emergency);
@@ -43,7 +43,7 @@ struct Harness : CoreHarness, DesktopSession {
     // What was told to the user outside the window: (title, text).
     QList<QPair<QString, QString>> announced;
     void announce(const QString& title, const QString& text) override { announced.append({ title, text }); }
-    std::unique_ptr<Form2> form2;
+    std::unique_ptr<TrayWindow> trayWindow;
 };
 
 } // namespace orvana::test

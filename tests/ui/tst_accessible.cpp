@@ -15,7 +15,7 @@
 using namespace orvana;
 using namespace orvana::test;
 
-using PressEnd = std::function<void(orvana::test::Harness&, orvana::Form1&, orvana::PictureButton*)>;
+using PressEnd = std::function<void(orvana::test::Harness&, orvana::MainWindow&, orvana::PictureButton*)>;
 Q_DECLARE_METATYPE(PressEnd)
 
 namespace {
@@ -53,7 +53,7 @@ bool press(QObject* o)
     return true;
 }
 
-bool indicatorShown(Form1& f)
+bool indicatorShown(MainWindow& f)
 {
     for (PictureBox* face : f.ringPictures())
         if (face->isHidden())
@@ -69,7 +69,7 @@ private slots:
     void theWindowIsAWindowWithItsTitle()
     {
         Harness h(utc(QTime(7, 10, 0)));
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         QAccessibleInterface* w = a11y(&f);
         QVERIFY(w);
         QCOMPARE(w->role(), QAccessible::Window);
@@ -80,7 +80,7 @@ private slots:
     void thePanelsHaveThaiNames()
     {
         Harness h(utc(QTime(7, 10, 0)));
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         for (QWidget* panel : { static_cast<QWidget*>(f.boardFrame), static_cast<QWidget*>(f.editorFrame),
                                 static_cast<QWidget*>(f.devicePanel) }) {
             QAccessibleInterface* p = a11y(panel);
@@ -94,7 +94,7 @@ private slots:
     void everyPictureButtonIsAPushButton()
     {
         Harness h(utc(QTime(7, 10, 0)));
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         QList<QWidget*> buttons;
         for (PictureButton* b : f.findChildren<PictureButton*>())
             buttons << b;
@@ -117,7 +117,7 @@ private slots:
     void aPutAwayPanelIsNotShowing()
     {
         Harness h(utc(QTime(7, 10, 0)));
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         const QList<QObject*> device = { f.devicePanel, f.lineTestButton, f.portChooser, f.portStatus, f.wiringPicture };
         for (QObject* o : device)
             QVERIFY2(a11y(o)->state().invisible, qPrintable(o->objectName()));
@@ -147,7 +147,7 @@ private slots:
     {
         QFETCH(bool, emergency);
         Harness h(utc(QTime(7, 10, 0)));
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         clearBoard(h);
         PictureButton* button = h.holdButtonInReach(emergency);
         const QDateTime pressed = h.now();
@@ -172,7 +172,7 @@ private slots:
     void aFurtherPressStartsTheTwoSecondsAgain()
     {
         Harness h(utc(QTime(7, 10, 0)));
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         clearBoard(h);
         const QDateTime pressed = h.now();
         QVERIFY(press(f.emergencyButton));
@@ -199,14 +199,14 @@ private slots:
             QTest::addRow("emergency, %s", name) << true << end;
             QTest::addRow("line test, %s", name) << false << end;
         };
-        both("window hidden", [](Harness&, Form1& f, PictureButton*) { f.hide(); });
-        both("folded away to the tray", [](Harness&, Form1& f, PictureButton*) { f.hideToTray(); });
-        both("button disabled", [](Harness&, Form1&, PictureButton* b) { b->setEnabled(false); });
-        both("window deactivated", [](Harness&, Form1& f, PictureButton*) {
+        both("window hidden", [](Harness&, MainWindow& f, PictureButton*) { f.hide(); });
+        both("folded away to the tray", [](Harness&, MainWindow& f, PictureButton*) { f.hideToTray(); });
+        both("button disabled", [](Harness&, MainWindow&, PictureButton* b) { b->setEnabled(false); });
+        both("window deactivated", [](Harness&, MainWindow& f, PictureButton*) {
             QEvent deactivate(QEvent::WindowDeactivate);
             QCoreApplication::sendEvent(&f, &deactivate);
         });
-        both("a dialog blocks the window", [](Harness&, Form1& f, PictureButton*) {
+        both("a dialog blocks the window", [](Harness&, MainWindow& f, PictureButton*) {
             auto* dialog = new QDialog(&f);
             dialog->setAttribute(Qt::WA_DeleteOnClose);
             dialog->setModal(true);
@@ -214,15 +214,15 @@ private slots:
             QCoreApplication::processEvents();
             dialog->close();
         });
-        both("program ends", [](Harness&, Form1& f, PictureButton*) { f.endHeldPresses(); });
-        both("a mouse press and release on it", [](Harness&, Form1&, PictureButton* b) {
+        both("program ends", [](Harness&, MainWindow& f, PictureButton*) { f.endHeldPresses(); });
+        both("a mouse press and release on it", [](Harness&, MainWindow&, PictureButton* b) {
             QTest::mousePress(b, Qt::LeftButton);
             QTest::mouseRelease(b, Qt::LeftButton);
         });
-        QTest::newRow("emergency, the device panel comes over it") << true << PressEnd([](Harness&, Form1& f, PictureButton*) {
+        QTest::newRow("emergency, the device panel comes over it") << true << PressEnd([](Harness&, MainWindow& f, PictureButton*) {
             f.openDevicePanel();
         });
-        QTest::newRow("line test, panel slid out") << false << PressEnd([](Harness&, Form1& f, PictureButton*) {
+        QTest::newRow("line test, panel slid out") << false << PressEnd([](Harness&, MainWindow& f, PictureButton*) {
             f.closeDevicePanel();
         });
     }
@@ -231,7 +231,7 @@ private slots:
         QFETCH(bool, emergency);
         QFETCH(PressEnd, end);
         Harness h(utc(QTime(7, 10, 0)));
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         clearBoard(h);
         PictureButton* button = h.holdButtonInReach(emergency);
         QApplication::setActiveWindow(&f);
@@ -253,7 +253,7 @@ private slots:
     void pressDoesNothingOutOfSight()
     {
         Harness h(utc(QTime(7, 10, 0)));
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         clearBoard(h);
         press(f.lineTestButton);
         f.openEditor();
@@ -267,15 +267,15 @@ private slots:
     void pressWorksTheOtherButtons()
     {
         Harness h(utc(QTime(7, 10, 0)));
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         QVERIFY(press(f.editButton));
         h.advanceMs(3000);
-        QCOMPARE(f.editorPlace(), Form1::PanelPlace::InPlace);
+        QCOMPARE(f.editorPlace(), MainWindow::PanelPlace::InPlace);
         h.schedule().setCount(2, QStringLiteral("7"));
         QVERIFY(press(f.savePicture));
         QCOMPARE(h.store.get(QStringLiteral("Number"), QStringLiteral("number2")), QStringLiteral("7"));
         h.advanceMs(3000);
-        QCOMPARE(f.editorPlace(), Form1::PanelPlace::Away);
+        QCOMPARE(f.editorPlace(), MainWindow::PanelPlace::Away);
         QVERIFY(press(f.hideButton));
         h.advanceMs(3000);
         QVERIFY(!f.isVisible());

@@ -61,9 +61,9 @@ void runUntilStopped(Harness& h, const QList<Timer*>& timers)
 }
 
 // A shown window with an empty board, so no bell time gets in the way.
-Form1& quietShownWindow(Harness& h)
+MainWindow& quietShownWindow(Harness& h)
 {
-    Form1& f = h.startShown();
+    MainWindow& f = h.startShown();
     clearBoard(h);
     return f;
 }
@@ -77,7 +77,7 @@ private slots:
     {
         Harness h(utc(QTime(7, 10, 0)));
         QVERIFY(h.start());
-        Form1& f = h.form();
+        MainWindow& f = h.form();
         QCOMPARE(windowHeight(h.core), 0);
         QCOMPARE(windowTop(h.core), 7500);
         QVERIFY(f.isVisible());
@@ -105,7 +105,7 @@ private slots:
         // place. The steps after that must still bring it to its full size and its place.
         Harness h(utc(QTime(7, 10, 0)));
         QVERIFY(h.start());
-        Form1& f = h.form();
+        MainWindow& f = h.form();
         const int screenTop = f.screen()->geometry().top();
         TickLog log(h);
         bool reported = false;
@@ -133,7 +133,7 @@ private slots:
         QFETCH(QString, which);
         const bool editor = which == QLatin1String("editor");
         Harness h(utc(QTime(7, 10, 0)));
-        Form1& f = quietShownWindow(h);
+        MainWindow& f = quietShownWindow(h);
         TickLog log(h);
         QWidget* panel = editor ? static_cast<QWidget*>(f.editorFrame) : f.devicePanel;
         Timer* in = editor ? f.Timer6.get() : f.Timer13.get();
@@ -208,7 +208,7 @@ private slots:
         QFETCH(int, shrinkTicks);
         QFETCH(int, lastHeightApplied);
         Harness h(utc(QTime(7, 59, 50)));
-        Form1& f = quietShownWindow(h);
+        MainWindow& f = quietShownWindow(h);
         setPeriod(h, 2, QStringLiteral("8:00:00"), QStringLiteral("1"), QStringLiteral("1"));
         h.advanceTo(QTime(8, 0, 1, 500));
         QCOMPARE(windowHeight(h.core), 6165);
@@ -239,7 +239,7 @@ private slots:
     void popUpOfAShownWindowTwitchesOnce()
     {
         Harness h(utc(QTime(7, 10, 0)));
-        Form1& f = quietShownWindow(h);
+        MainWindow& f = quietShownWindow(h);
         TickLog log(h);
         h.tray.act(TrayIcon::Action::DoubleClicked);
         runUntilStopped(h, { designTimer(h.core, "Timer8"), designTimer(h.core, "Timer19") });
@@ -253,7 +253,7 @@ private slots:
     void aBellTimeDuringAFoldAwayPopsTheWindowBackFromWhereItWas()
     {
         Harness h(utc(QTime(7, 59, 50)));
-        Form1& f = quietShownWindow(h);
+        MainWindow& f = quietShownWindow(h);
         setPeriod(h, 2, QStringLiteral("8:00:00"), QStringLiteral("2"), QStringLiteral("1"));
         h.advanceTo(QTime(8, 0, 3, 500));
         TickLog log(h);
@@ -283,7 +283,7 @@ private slots:
     void theClockRunsAgainWhenPeriodOnesFoldAwayIsCutShort()
     {
         Harness h(utc(QTime(7, 59, 50)));
-        Form1& f = quietShownWindow(h);
+        MainWindow& f = quietShownWindow(h);
         setPeriod(h, 1, QStringLiteral("8:00:00"), QStringLiteral("1"), QStringLiteral("1"));
         setPeriod(h, 2, QStringLiteral("8:01:00"), QStringLiteral("1"), QStringLiteral("2"));
         h.advanceTo(QTime(8, 0, 2, 100)); // cycle over at 8:00:02, folding away
@@ -305,7 +305,7 @@ private slots:
     void theClockLabelFitsItsTextWhenTheWindowComesBack()
     {
         Harness h(utc(QTime(7, 10, 0)));
-        Form1& f = quietShownWindow(h);
+        MainWindow& f = quietShownWindow(h);
         const QRect before = f.clockLabel->geometry();
         f.hideToTray();
         h.advanceTo(QTime(19, 59, 58)); // hours away; "19:59:58" is wider than "7:10:02"
@@ -325,7 +325,7 @@ private slots:
     {
         Harness h(utc(QTime(7, 10, 0)));
         QVERIFY(h.start());
-        Form1& f = h.form();
+        MainWindow& f = h.form();
         TickLog log(h);
         h.advanceMs(16 * 20 + 1);
         h.tray.act(TrayIcon::Action::DoubleClicked);

@@ -54,7 +54,7 @@ private slots:
         for (int p : { 1, 13 }) { // one slot of each column
             Harness h;
             h.start();
-            Form1& f = h.form();
+            MainWindow& f = h.form();
             for (int q = 1; q <= 24; ++q) {
                 h.store.set(QStringLiteral("Time"), QStringLiteral("h%1").arg(q), q == p ? hour : QStringLiteral("no"));
                 h.store.set(QStringLiteral("Time"), QStringLiteral("m%1").arg(q), q == p ? minute : QStringLiteral("00"));
@@ -88,7 +88,7 @@ private slots:
     {
         QFETCH(QString, text);
         Harness h;
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         for (int p : { 1, 12, 13, 24 }) {
             CaptionLabel* slot = f.period(p).boardSlot;
             slot->setText(QStringLiteral("8:00:00"));

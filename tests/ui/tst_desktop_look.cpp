@@ -44,7 +44,7 @@ private slots:
     {
         QFETCH(bool, checked);
         Harness h;
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         QCheckBox* box = f.shutdownSwitch;
         box->setChecked(checked);
         const QImage image = box->grab().toImage();
@@ -80,7 +80,7 @@ private slots:
     void devicePanelNoteIsShownWhole()
     {
         Harness h;
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         CaptionLabel* note = f.supplyNoteLabel;
         QCOMPARE(note->caption(),
                  QStringLiteral("** ไฟ +5V,+12V สามารถต่อออกมาจาก คอมพิวเตอร์ได้ สีแดง +5V สีเหลือง +12V"));

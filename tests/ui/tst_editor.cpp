@@ -35,7 +35,7 @@ using Prepare = std::function<void(MemorySettingsStore&)>;
 // emptied.
 struct Editor {
     Harness h;
-    Form1* f = nullptr;
+    MainWindow* f = nullptr;
 
     explicit Editor(const Prepare& prepare = {})
     {
@@ -61,7 +61,7 @@ struct Editor {
     {
         QStringList lines;
         for (int p = 1; p <= kPeriods; ++p) {
-            Form1::Period& row = f->period(p);
+            MainWindow::Period& row = f->period(p);
             lines << QStringLiteral("%1: %2 %3 [%4] [%5] {%6} slot [%7] %8 <%9>")
                          .arg(p)
                          .arg(row.hourSelector->currentText(), row.minuteSelector->currentText(),
@@ -115,13 +115,13 @@ using Act = std::function<void(Editor&)>;
 
 // Every edit signal of the editor, to see that what the schedule shows is not sent back as one.
 struct EditSpies {
-    explicit EditSpies(Form1& f)
-        : hours(&f, &Form1::hourEdited)
-        , minutes(&f, &Form1::minuteEdited)
-        , counts(&f, &Form1::countEdited)
-        , lengths(&f, &Form1::lengthEdited)
-        , switches(&f, &Form1::shutdownSwitchEdited)
-        , days(&f, &Form1::daysEdited)
+    explicit EditSpies(MainWindow& f)
+        : hours(&f, &MainWindow::hourEdited)
+        , minutes(&f, &MainWindow::minuteEdited)
+        , counts(&f, &MainWindow::countEdited)
+        , lengths(&f, &MainWindow::lengthEdited)
+        , switches(&f, &MainWindow::shutdownSwitchEdited)
+        , days(&f, &MainWindow::daysEdited)
     {
     }
     qsizetype total() const
@@ -168,8 +168,8 @@ private slots:
                                                     e.f->period(4).countField->setText(QStringLiteral("0"));
                                                     e.f->period(9).countField->setText(QStringLiteral(".4"));
                                                     QTest::mouseClick(e.f->shutdownSwitch, Qt::LeftButton);
-                                                    Form1::putText(e.f->shutdownHourSelector, QStringLiteral("16"));
-                                                    Form1::putText(e.f->shutdownMinuteSelector, QStringLiteral("30"));
+                                                    MainWindow::putText(e.f->shutdownHourSelector, QStringLiteral("16"));
+                                                    MainWindow::putText(e.f->shutdownMinuteSelector, QStringLiteral("30"));
                                                 })
                                              << save;
         QTest::newRow("save, store unreadable") << none << nothing << Act([](Editor& e) {
@@ -178,8 +178,8 @@ private slots:
         });
         QTest::newRow("cancel of edits") << none
                                          << Act([](Editor& e) {
-                                                Form1::putText(e.f->period(5).hourSelector, noText());
-                                                Form1::putText(e.f->period(3).minuteSelector, QStringLiteral("45"));
+                                                MainWindow::putText(e.f->period(5).hourSelector, noText());
+                                                MainWindow::putText(e.f->period(3).minuteSelector, QStringLiteral("45"));
                                                 e.f->period(12).lengthField->setText(QStringLiteral("7"));
                                                 QTest::mouseClick(e.f->shutdownSwitch, Qt::LeftButton);
                                             })
@@ -231,9 +231,9 @@ private slots:
     void editsReachTheScheduleAsTheyHappen()
     {
         Editor e;
-        Form1::Period& row = e.f->period(7);
-        Form1::putText(row.hourSelector, QStringLiteral("no"));
-        Form1::putText(row.minuteSelector, QStringLiteral("45"));
+        MainWindow::Period& row = e.f->period(7);
+        MainWindow::putText(row.hourSelector, QStringLiteral("no"));
+        MainWindow::putText(row.minuteSelector, QStringLiteral("45"));
         row.countField->setText(QStringLiteral("2x"));
         row.lengthField->setText(QStringLiteral(".5"));
         const Schedule::Row& edited = e.h.schedule().row(7);
@@ -248,8 +248,8 @@ private slots:
         QVERIFY(!e.h.schedule().shutdownSwitch());
         QTest::mouseClick(e.f->shutdownSwitch, Qt::LeftButton);
         QVERIFY(e.h.schedule().shutdownSwitch());
-        Form1::putText(e.f->shutdownHourSelector, QStringLiteral("17"));
-        Form1::putText(e.f->shutdownMinuteSelector, QStringLiteral("33"));
+        MainWindow::putText(e.f->shutdownHourSelector, QStringLiteral("17"));
+        MainWindow::putText(e.f->shutdownMinuteSelector, QStringLiteral("33"));
         QCOMPARE(e.h.schedule().shutdownTimeText(), QStringLiteral("17:33:00"));
         QVERIFY(!e.anySaveLogged());
     }
@@ -292,8 +292,8 @@ private slots:
         QFETCH(int, button);
         const auto b = Qt::MouseButton(button);
         Editor e;
-        Form1::putText(e.f->period(2).hourSelector, QStringLiteral("9"));
-        Form1::putText(e.f->period(2).minuteSelector, QStringLiteral("45"));
+        MainWindow::putText(e.f->period(2).hourSelector, QStringLiteral("9"));
+        MainWindow::putText(e.f->period(2).minuteSelector, QStringLiteral("45"));
         e.f->period(2).countField->setText(QStringLiteral("7"));
         e.save(b);
         QCOMPARE(e.h.store.batches, (QList<qsizetype> { 99 })); // the whole schedule in one durable step

@@ -38,7 +38,7 @@ void space(Harness& h)
 // Where a control stands in the window, and whether the user sees it: inside the window, on a
 // panel that stands in its place, and under no panel that lies over it. Worked out from the
 // geometry alone.
-QString whyUnseen(Form1& f, QWidget* w)
+QString whyUnseen(MainWindow& f, QWidget* w)
 {
     if (!w->isVisible())
         return QStringLiteral("hidden");
@@ -63,7 +63,7 @@ QString whyUnseen(Form1& f, QWidget* w)
 }
 
 // The stops of Tab, from the current focus, once around the chain.
-QList<QWidget*> tabStops(Form1& f)
+QList<QWidget*> tabStops(MainWindow& f)
 {
     QList<QWidget*> stops;
     for (int i = 0; i < 400; ++i) {
@@ -106,14 +106,14 @@ private slots:
         QFETCH(bool, editor);
         QFETCH(bool, device);
         Harness h(utc(QTime(7, 10, 0)));
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         if (editor)
             f.openEditor();
         if (device)
             f.openDevicePanel();
         h.advanceMs(3000);
-        QCOMPARE(f.editorPlace(), editor ? Form1::PanelPlace::InPlace : Form1::PanelPlace::Away);
-        QCOMPARE(f.devicePlace(), device ? Form1::PanelPlace::InPlace : Form1::PanelPlace::Away);
+        QCOMPARE(f.editorPlace(), editor ? MainWindow::PanelPlace::InPlace : MainWindow::PanelPlace::Away);
+        QCOMPARE(f.devicePlace(), device ? MainWindow::PanelPlace::InPlace : MainWindow::PanelPlace::Away);
         QApplication::setActiveWindow(&f);
         QWidget* first = f.hideButton; // in sight in every state
         first->setFocus(Qt::TabFocusReason);
@@ -156,12 +156,12 @@ private slots:
     void nothingOnAMovingPanel()
     {
         Harness h(utc(QTime(7, 10, 0)));
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         f.openEditor();
         f.openDevicePanel();
         h.advanceMs(300);
-        QCOMPARE(f.editorPlace(), Form1::PanelPlace::Moving);
-        QCOMPARE(f.devicePlace(), Form1::PanelPlace::Moving);
+        QCOMPARE(f.editorPlace(), MainWindow::PanelPlace::Moving);
+        QCOMPARE(f.devicePlace(), MainWindow::PanelPlace::Moving);
         QApplication::setActiveWindow(&f);
         f.hideButton->setFocus(Qt::TabFocusReason);
         QCOMPARE(names(tabStops(f)), QStringLiteral("Command1 Command8"));
@@ -180,7 +180,7 @@ private slots:
     {
         QFETCH(bool, editor);
         Harness h(utc(QTime(7, 10, 0)));
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         QApplication::setActiveWindow(&f);
         PictureButton* opener = editor ? f.editButton : f.deviceButton;
         opener->setFocus(Qt::TabFocusReason);
@@ -209,7 +209,7 @@ private slots:
     void afterASaveTheFocusIsOnTheGear()
     {
         Harness h(utc(QTime(7, 10, 0)));
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         QApplication::setActiveWindow(&f);
         f.editButton->setFocus(Qt::TabFocusReason);
         space(h);
@@ -217,7 +217,7 @@ private slots:
         f.savePicture->setFocus(Qt::TabFocusReason);
         space(h);
         h.advanceMs(3000);
-        QCOMPARE(f.editorPlace(), Form1::PanelPlace::Away);
+        QCOMPARE(f.editorPlace(), MainWindow::PanelPlace::Away);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(f.editButton));
     }
 
@@ -226,7 +226,7 @@ private slots:
     void backIntoTheEditorWhenTheOpenerIsCovered()
     {
         Harness h(utc(QTime(7, 10, 0)));
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         QApplication::setActiveWindow(&f);
         f.openEditor();
         h.advanceMs(3000);
@@ -255,7 +255,7 @@ private slots:
     {
         QFETCH(QString, where);
         Harness h(utc(QTime(7, 10, 0)));
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         clearBoard(h);
         PictureButton* button = f.emergencyButton;
         if (where == QLatin1String("line test away")) {
@@ -287,7 +287,7 @@ private slots:
     void aPanelComingOverAHeldButtonEndsTheHold()
     {
         Harness h(utc(QTime(7, 10, 0)));
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         clearBoard(h);
         QApplication::setActiveWindow(&f);
         f.emergencyButton->setFocus(Qt::TabFocusReason);
@@ -303,7 +303,7 @@ private slots:
     void theFirstFocusIsTheEmergencyBell()
     {
         Harness h(utc(QTime(7, 10, 0)));
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         QCOMPARE(f.focusWidget(), static_cast<QWidget*>(f.emergencyButton));
     }
 };

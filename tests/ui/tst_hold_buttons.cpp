@@ -13,7 +13,7 @@
 #include <functional>
 
 // One way a press of a hold button can end.
-using PressEnd = std::function<void(orvana::test::Harness&, orvana::Form1&, orvana::PictureButton*)>;
+using PressEnd = std::function<void(orvana::test::Harness&, orvana::MainWindow&, orvana::PictureButton*)>;
 Q_DECLARE_METATYPE(PressEnd)
 
 using namespace orvana;
@@ -31,7 +31,7 @@ QDateTime utc(const QTime& t)
     return QDateTime(kDay, t, QTimeZone::utc());
 }
 
-bool indicatorShown(Form1& f)
+bool indicatorShown(MainWindow& f)
 {
     for (PictureBox* face : f.ringPictures())
         if (face->isHidden())
@@ -39,7 +39,7 @@ bool indicatorShown(Form1& f)
     return !f.ringTextLabel->isHidden() && f.ringTextLabel->caption() == Texts::ringing();
 }
 
-bool indicatorHidden(Form1& f)
+bool indicatorHidden(MainWindow& f)
 {
     for (PictureBox* face : f.ringPictures())
         if (!face->isHidden())
@@ -63,7 +63,7 @@ private slots:
     {
         QFETCH(Qt::MouseButton, button);
         Harness h(utc(QTime(7, 10, 0)));
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         clearBoard(h);
         QVERIFY(indicatorHidden(f));
         const QDateTime pressed = h.now();
@@ -90,7 +90,7 @@ private slots:
     {
         QFETCH(Qt::MouseButton, button);
         Harness h(utc(QTime(7, 10, 0)));
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         clearBoard(h);
         f.openDevicePanel();
         h.advanceMs(3000);
@@ -118,24 +118,24 @@ private slots:
             QTest::newRow(qPrintable(QStringLiteral("emergency, %1").arg(QLatin1String(name)))) << true << end;
             QTest::newRow(qPrintable(QStringLiteral("line test, %1").arg(QLatin1String(name)))) << false << end;
         };
-        both("release inside", [](Harness&, Form1&, PictureButton* b) { QTest::mouseRelease(b, Qt::LeftButton); });
-        both("release outside", [](Harness&, Form1&, PictureButton* b) {
+        both("release inside", [](Harness&, MainWindow&, PictureButton* b) { QTest::mouseRelease(b, Qt::LeftButton); });
+        both("release outside", [](Harness&, MainWindow&, PictureButton* b) {
             QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(-40, b->height() + 40));
         });
-        both("window hidden", [](Harness&, Form1& f, PictureButton*) { f.hide(); });
-        both("window closed", [](Harness&, Form1& f, PictureButton*) { f.close(); });
-        both("folded away to the tray", [](Harness& h, Form1& f, PictureButton*) {
+        both("window hidden", [](Harness&, MainWindow& f, PictureButton*) { f.hide(); });
+        both("window closed", [](Harness&, MainWindow& f, PictureButton*) { f.close(); });
+        both("folded away to the tray", [](Harness& h, MainWindow& f, PictureButton*) {
             f.hideToTray();
             h.advanceMs(20);
         });
-        both("button hidden", [](Harness&, Form1&, PictureButton* b) { b->hide(); });
-        both("button disabled", [](Harness&, Form1&, PictureButton* b) { b->setEnabled(false); });
-        both("window disabled", [](Harness&, Form1& f, PictureButton*) { f.setEnabled(false); });
-        both("window deactivated", [](Harness&, Form1& f, PictureButton*) {
+        both("button hidden", [](Harness&, MainWindow&, PictureButton* b) { b->hide(); });
+        both("button disabled", [](Harness&, MainWindow&, PictureButton* b) { b->setEnabled(false); });
+        both("window disabled", [](Harness&, MainWindow& f, PictureButton*) { f.setEnabled(false); });
+        both("window deactivated", [](Harness&, MainWindow& f, PictureButton*) {
             QEvent deactivate(QEvent::WindowDeactivate);
             QCoreApplication::sendEvent(&f, &deactivate);
         });
-        both("a dialog blocks the window", [](Harness&, Form1& f, PictureButton*) {
+        both("a dialog blocks the window", [](Harness&, MainWindow& f, PictureButton*) {
             auto* dialog = new QDialog(&f);
             dialog->setAttribute(Qt::WA_DeleteOnClose);
             dialog->setModal(true);
@@ -143,29 +143,29 @@ private slots:
             QCoreApplication::processEvents();
             dialog->close();
         });
-        both("a selector's list takes the mouse", [](Harness&, Form1& f, PictureButton*) {
+        both("a selector's list takes the mouse", [](Harness&, MainWindow& f, PictureButton*) {
             f.period(3).hourSelector->showPopup();
             f.period(3).hourSelector->hidePopup();
         });
-        both("a menu takes the mouse", [](Harness&, Form1& f, PictureButton*) {
+        both("a menu takes the mouse", [](Harness&, MainWindow& f, PictureButton*) {
             QMenu menu(&f);
             menu.addAction(QStringLiteral("x"));
             menu.popup(QPoint(10, 10));
             menu.hide();
         });
-        both("program ends", [](Harness&, Form1& f, PictureButton*) { f.endHeldPresses(); });
-        QTest::newRow("line test, panel slid out") << false << End([](Harness& h, Form1& f, PictureButton*) {
+        both("program ends", [](Harness&, MainWindow& f, PictureButton*) { f.endHeldPresses(); });
+        QTest::newRow("line test, panel slid out") << false << End([](Harness& h, MainWindow& f, PictureButton*) {
             f.closeDevicePanel();
             h.advanceMs(20);
         });
-        QTest::newRow("line test, panel hidden") << false << End([](Harness&, Form1& f, PictureButton*) { f.devicePanel->hide(); });
+        QTest::newRow("line test, panel hidden") << false << End([](Harness&, MainWindow& f, PictureButton*) { f.devicePanel->hide(); });
     }
     void everyEndOfAPressTurnsTheLineOff()
     {
         QFETCH(bool, emergency);
         QFETCH(PressEnd, end);
         Harness h(utc(QTime(7, 10, 0)));
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         clearBoard(h);
         PictureButton* button = h.holdButtonInReach(emergency);
         QTest::mousePress(button, Qt::LeftButton);
@@ -193,7 +193,7 @@ private slots:
     void aHeldEmergencyBellStaysHeldThroughThePopUp()
     {
         Harness h(utc(QTime(7, 10, 0)));
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         clearBoard(h);
         QTest::mousePress(f.emergencyButton, Qt::RightButton);
         h.core.StartPopUp();
@@ -210,7 +210,7 @@ private slots:
     void twoButtonsDownAreOnePress()
     {
         Harness h(utc(QTime(7, 10, 0)));
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         clearBoard(h);
         QTest::mousePress(f.emergencyButton, Qt::LeftButton);
         QTest::mousePress(f.emergencyButton, Qt::RightButton);
@@ -225,7 +225,7 @@ private slots:
     void aPressDuringTheFoldAwayEndsWithTheWindow()
     {
         Harness h(utc(QTime(7, 59, 50)));
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         clearBoard(h);
         setPeriod(h, 2, QStringLiteral("8:00:00"), QStringLiteral("1"), QStringLiteral("1"));
         h.advanceTo(QTime(8, 0, 2));

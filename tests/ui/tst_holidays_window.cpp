@@ -507,7 +507,7 @@ private slots:
     void fileDialogsBlockOnlyThisWindow()
     {
         Harness h;
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         f.showHolidays(Holidays::fromEntries({ day(2026, 12, 31) }));
         HolidaysWindow* w = f.holidaysWindow();
         QVERIFY(w && !w->parentWidget());
@@ -563,7 +563,7 @@ private slots:
     void buttonCoversNothing()
     {
         Harness h;
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         f.openEditor();
         h.advanceMs(3000);
         PictureButton* button = f.findChild<PictureButton*>(QStringLiteral("HolidaysButton"));
@@ -597,8 +597,8 @@ private slots:
     void buttonOpensTheWindow()
     {
         Harness h;
-        Form1& f = h.startShown();
-        QSignalSpy asked(&f, &Form1::holidaysEditRequested);
+        MainWindow& f = h.startShown();
+        QSignalSpy asked(&f, &MainWindow::holidaysEditRequested);
         f.openEditor();
         h.advanceMs(3000);
         QTest::mouseClick(f.holidaysButton, Qt::LeftButton);
@@ -615,7 +615,7 @@ private slots:
         f.holidaysWindow()->cancel();
 
         QList<QList<DayOff>> confirmed;
-        connect(&f, &Form1::holidaysAccepted, &f, [&](const Holidays& list) { confirmed.append(list.entries()); });
+        connect(&f, &MainWindow::holidaysAccepted, &f, [&](const Holidays& list) { confirmed.append(list.entries()); });
         h.store.log.clear();
         f.showHolidays(Holidays::fromEntries({ day(2026, 12, 31, QStringLiteral("วันสิ้นปี")) }));
         HolidaysWindow* window = f.holidaysWindow();
@@ -641,7 +641,7 @@ private slots:
         Harness h(QDateTime(QDate(2026, 3, 2), QTime(7, 59, 0)));
         writeDefaultSchedule(h.store);
         h.store.set(Holidays::storeSection(), Holidays::storeKey(1), QStringLiteral("2026-12-31 วันสิ้นปี"));
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         f.openEditor();
         h.advanceMs(3000);
         QTest::mouseClick(f.holidaysButton, Qt::LeftButton);

@@ -113,7 +113,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(Mode, mode);
         Harness h(utc(QTime(7, 10, 0)));
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         clearBoard(h);
         PictureButton* button = h.holdButtonInReach(emergency);
         QApplication::setActiveWindow(&f);
@@ -162,7 +162,7 @@ private slots:
     void aBurstThatHoldsTheReleaseEndsTheHold()
     {
         Harness h(utc(QTime(7, 10, 0)));
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         clearBoard(h);
         QApplication::setActiveWindow(&f);
         f.emergencyButton->setFocus(Qt::TabFocusReason);
@@ -184,7 +184,7 @@ private slots:
     void aLateRepeatNeverStartsANewHold()
     {
         Harness h(utc(QTime(7, 10, 0)));
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         clearBoard(h);
         QApplication::setActiveWindow(&f);
         f.emergencyButton->setFocus(Qt::TabFocusReason);
@@ -220,7 +220,7 @@ private slots:
     void twentyHolds()
     {
         Harness h(utc(QTime(7, 10, 0)));
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         clearBoard(h);
         QApplication::setActiveWindow(&f);
         f.emergencyButton->setFocus(Qt::TabFocusReason);
@@ -247,7 +247,7 @@ private slots:
     void aHeldGearOpensTheEditorOnce()
     {
         Harness h(utc(QTime(7, 10, 0)));
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         QApplication::setActiveWindow(&f);
         f.editButton->setFocus(Qt::TabFocusReason);
         int clicks = 0;
@@ -268,7 +268,7 @@ private slots:
     void aReleaseAwaitingConfirmationEndsWithTheFocus()
     {
         Harness h(utc(QTime(7, 10, 0)));
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         clearBoard(h);
         QApplication::setActiveWindow(&f);
         f.emergencyButton->setFocus(Qt::TabFocusReason);

@@ -28,7 +28,7 @@ bool thai(const QString& text)
 }
 
 // Gives the window the keyboard and the focus to `w`, as Tab would.
-void focusOn(Form1& f, QWidget* w)
+void focusOn(MainWindow& f, QWidget* w)
 {
     QApplication::setActiveWindow(&f);
     w->setFocus(Qt::TabFocusReason);
@@ -43,7 +43,7 @@ private slots:
     void everyButtonIsReachedWithTab()
     {
         Harness h(utc(QTime(7, 10, 0)));
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         // Every button works from the keyboard where it is in sight (tst_focus_reach.cpp: which
         // are in sight with the panels away and in).
         for (QWidget* w : std::initializer_list<QWidget*> { f.emergencyButton, f.editButton, f.deviceButton, f.hideButton,
@@ -79,7 +79,7 @@ private slots:
         QFETCH(bool, emergency);
         QFETCH(bool, focusLeaves);
         Harness h(utc(QTime(7, 10, 0)));
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         clearBoard(h);
         PictureButton* button = h.holdButtonInReach(emergency);
         focusOn(f, button);
@@ -111,14 +111,14 @@ private slots:
     void enterWorksAButton()
     {
         Harness h(utc(QTime(7, 10, 0)));
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         focusOn(f, f.hideButton);
         QTest::keyClick(f.hideButton, Qt::Key_Return);
         h.advanceMs(3000);
         QVERIFY(!f.isVisible());
 
         Harness h2(utc(QTime(7, 10, 0)));
-        Form1& f2 = h2.startShown();
+        MainWindow& f2 = h2.startShown();
         focusOn(f2, f2.editButton);
         QTest::keyClick(f2.editButton, Qt::Key_Space);
         h2.advanceMs(3000);
@@ -135,7 +135,7 @@ private slots:
     void escapePutsAnOpenPanelAway()
     {
         Harness h(utc(QTime(7, 10, 0)));
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         f.openDevicePanel();
         h.advanceMs(3000);
         QCOMPARE(f.DevicePanelTop, qint16(2));
@@ -160,7 +160,7 @@ private slots:
     void everyControlHasAThaiName()
     {
         Harness h(utc(QTime(7, 10, 0)));
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         int named = 0;
         for (QWidget* w : f.findChildren<QWidget*>()) {
             const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w)

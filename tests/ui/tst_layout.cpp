@@ -44,14 +44,14 @@ class LayoutTest : public QObject {
     Q_OBJECT
 
     std::unique_ptr<Harness> m_h;
-    std::unique_ptr<Form1> m_form;
+    std::unique_ptr<MainWindow> m_form;
 
 private slots:
     void init()
     {
         // The main window as created, before start-up fills it.
         m_h = std::make_unique<Harness>();
-        m_form = std::make_unique<Form1>(m_h->platform);
+        m_form = std::make_unique<MainWindow>(m_h->platform);
     }
     void cleanup()
     {
@@ -61,7 +61,7 @@ private slots:
 
     void window()
     {
-        Form1& f = *m_form;
+        MainWindow& f = *m_form;
         QVERIFY(f.windowFlags().testFlag(Qt::FramelessWindowHint));
         QCOMPARE(f.windowType(), Qt::Tool); // no task-bar button
         QCOMPARE(f.windowTitle(), QStringLiteral("โปรแกรมOrvana"));
@@ -197,7 +197,7 @@ private slots:
     // the design gives them; Thai texts everywhere have a face that draws Thai.
     void boardSlotsAndFonts()
     {
-        Form1& f = *m_form;
+        MainWindow& f = *m_form;
         for (int p = 1; p <= 24; ++p) {
             CaptionLabel* slot = f.period(p).boardSlot;
             QCOMPARE(slot->parentWidget(), f.boardFrame);
@@ -296,7 +296,7 @@ private slots:
     // in units of 75 twips.
     void panelsOutOfSightAndAtRest()
     {
-        Form1& f = *m_form;
+        MainWindow& f = *m_form;
         const int fullHeight = design(0, 0, 0, 6165).height();
         QVERIFY(f.devicePanel->geometry().bottom() < 0);
         QVERIFY(f.shutdownTimeLabel->y() >= fullHeight);
@@ -333,7 +333,7 @@ private slots:
     // title, with its longest text still on the window.
     void theDaysAndTheNextBellCoverNothing()
     {
-        Form1& f = *m_form;
+        MainWindow& f = *m_form;
         QList<QWidget*> added { f.shutdownDaysButton, f.mondayToFridayButton };
         for (int p = 1; p <= kPeriods; ++p)
             added << f.period(p).daysButton;
@@ -375,8 +375,8 @@ private slots:
         m_form.reset();
         Harness& h = *m_h;
         QVERIFY(h.start());
-        QCOMPARE(h.form2->windowTitle(), QStringLiteral(" Orvana "));
-        QVERIFY(!h.form2->isVisible());
+        QCOMPARE(h.trayWindow->windowTitle(), QStringLiteral(" Orvana "));
+        QVERIFY(!h.trayWindow->isVisible());
         QVERIFY(h.tray.isShown());
         // Its first line; the next bell follows it (tst_tray_exit).
         QCOMPARE(h.tray.tip.section(QLatin1Char('\n'), 0, 0), QStringLiteral(" Orvana "));
@@ -385,7 +385,7 @@ private slots:
         QCOMPARE(h.form().height(), 0); // the pop-up grows it
         h.advanceMs(2000);
         QCOMPARE(h.form().height(), design(0, 0, 0, 6165).height());
-        QVERIFY(!h.form2->isVisible());
+        QVERIFY(!h.trayWindow->isVisible());
     }
 };
 

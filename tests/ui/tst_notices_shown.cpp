@@ -15,7 +15,7 @@ namespace {
 // away into the notification area, the shutdown time at 17:30.
 struct Shown {
     Harness h;
-    Form1* f = nullptr;
+    MainWindow* f = nullptr;
 
     Shown()
     {

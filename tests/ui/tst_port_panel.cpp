@@ -38,7 +38,7 @@ struct PortHarness {
         setPeriod(h, 1, QStringLiteral("7:59:10"), QStringLiteral("2"), QStringLiteral("1"));
         setPeriod(h, 2, QStringLiteral("7:59:30"), QStringLiteral("2"), QStringLiteral("1"));
     }
-    Form1& form() { return h.form(); }
+    MainWindow& form() { return h.form(); }
 
     Harness h;
     ScriptedPortInspector inspector;
@@ -56,7 +56,7 @@ private slots:
     void aFaultIsShownWhereTheUserLooksAndClears()
     {
         PortHarness p;
-        Form1& f = p.form();
+        MainWindow& f = p.form();
         QVERIFY(p.announced.isEmpty());
         QVERIFY(f.lineFaultLine->isHidden());
         QCOMPARE(f.portStatus->text(), Texts::lineReady());
@@ -130,7 +130,7 @@ private slots:
     void theNewControlsCoverNoControlAndNothingOfThePicture()
     {
         PortHarness p;
-        Form1& f = p.form();
+        MainWindow& f = p.form();
         LineFault worst = LineFault::of(PortFailure::NotAllowed, kAdapter);
         worst.group = QStringLiteral("dialout");
         worst.user = QStringLiteral("administrator");

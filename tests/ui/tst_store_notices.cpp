@@ -46,7 +46,7 @@ private slots:
         Harness h;
         writeDefaultSchedule(h.store);
         h.store.failReads = true;
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
 
         QCOMPARE(h.messages.shown.size(), 1);
         const ScriptedMessageBoxes::Shown notice = h.messages.shown.first();
@@ -78,14 +78,14 @@ private slots:
     {
         Harness h;
         writeDefaultSchedule(h.store);
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         QVERIFY(h.messages.shown.isEmpty());
         QVERIFY(!f.bellStateLine->isVisible());
 
         h.store.failWrites = true;
         f.period(2).countField->setText(QStringLiteral("7"));
         f.period(3).countField->setText(QStringLiteral("abc"));
-        Form1::putText(f.period(5).hourSelector, QStringLiteral("no"));
+        MainWindow::putText(f.period(5).hourSelector, QStringLiteral("no"));
         press(f.savePicture);
 
         QCOMPARE(h.messages.shown.size(), 1);

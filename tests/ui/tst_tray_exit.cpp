@@ -3,8 +3,8 @@
 // program may end is the bell controller's (tests/core/tst_hide_and_exit.cpp).
 #include "harness.h"
 
-#include "platform/desktop_tray_icon_unix.h"
-#include "platform/qt_tray_icon.h"
+#include "ui/platform/desktop_tray_icon_unix.h"
+#include "ui/platform/qt_tray_icon.h"
 #include "ui/twips.h"
 
 #include <QtTest>
@@ -55,7 +55,7 @@ private slots:
     void iconCarriesTheTip()
     {
         Harness h;
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         QVERIFY(h.tray.shown);
         QCOMPARE(h.tray.tip, QStringLiteral(" Orvana \nออดครั้งต่อไป วันนี้ 8:00:00"));
         QCOMPARE(f.nextBellLine->caption(), QStringLiteral("ออดครั้งต่อไป วันนี้ 8:00:00"));
@@ -84,12 +84,12 @@ private slots:
         QFETCH(TrayIcon::Action, action);
         QFETCH(bool, popsUp);
         Harness h;
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         hideAndWait(h);
 
         h.tray.act(action);
-        QCOMPARE(h.form2->TrayMessage, action);
-        QCOMPARE(h.form2->TrayBusy, qint16(0));
+        QCOMPARE(h.trayWindow->TrayMessage, action);
+        QCOMPARE(h.trayWindow->TrayBusy, qint16(0));
         QCOMPARE((h.core.presence().phase == WindowPresence::Phase::Rising), popsUp);
         QCOMPARE(f.isVisible(), popsUp);
         h.advanceMs(2000);
@@ -101,7 +101,7 @@ private slots:
     void busyCallbackIsDropped()
     {
         Harness h;
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         hideAndWait(h);
 
         qint16 busyAfterNested = 0;
@@ -109,24 +109,24 @@ private slots:
         OnShow reenter([&] {
             ++nested;
             h.tray.act(TrayIcon::Action::ContextMenuRequested);
-            busyAfterNested = h.form2->TrayBusy;
+            busyAfterNested = h.trayWindow->TrayBusy;
         });
         f.installEventFilter(&reenter);
         h.tray.act(TrayIcon::Action::DoubleClicked);
         f.removeEventFilter(&reenter);
         QCOMPARE(nested, 1);
         QCOMPARE(busyAfterNested, qint16(-1)); // the nested call did not run (it would end with 0)
-        QCOMPARE(h.form2->TrayMessage, TrayIcon::Action::ContextMenuRequested);
-        QCOMPARE(h.form2->TrayBusy, qint16(0));
+        QCOMPARE(h.trayWindow->TrayMessage, TrayIcon::Action::ContextMenuRequested);
+        QCOMPARE(h.trayWindow->TrayBusy, qint16(0));
         QVERIFY(f.isVisible());
 
         // Still busy: the callback has no effect at all.
         hideAndWait(h);
-        h.form2->TrayBusy = -1;
+        h.trayWindow->TrayBusy = -1;
         h.tray.act(TrayIcon::Action::DoubleClicked);
         QVERIFY(!(h.core.presence().phase == WindowPresence::Phase::Rising));
         QVERIFY(!f.isVisible());
-        QCOMPARE(h.form2->TrayBusy, qint16(-1));
+        QCOMPARE(h.trayWindow->TrayBusy, qint16(-1));
     }
 
     void hideAsksForTheIconAgain_data()
@@ -139,7 +139,7 @@ private slots:
     {
         QFETCH(bool, iconLost);
         Harness h;
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         if (iconLost)
             h.tray.shown = false; // the notification area went away and came back
         const int adds = h.tray.addCalls;
@@ -162,7 +162,7 @@ private slots:
     void exitAnsweredNoChangesNothing()
     {
         Harness h;
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         h.messages.answerYes = false;
         QTest::mouseClick(f.exitButton, Qt::LeftButton);
         QCOMPARE(h.messages.shown.size(), 1);
@@ -182,7 +182,7 @@ private slots:
     void exitAnsweredYesEndsAfterTheFoldAway()
     {
         Harness h;
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         h.messages.answerYes = true;
         QTest::mouseClick(f.exitButton, Qt::LeftButton);
         QVERIFY(!h.tray.shown);
@@ -200,7 +200,7 @@ private slots:
     void bellsRingWhileTheQuestionIsOpen()
     {
         Harness h(QDateTime(QDate(2026, 3, 2), QTime(7, 59, 50)));
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         h.advanceTo(QTime(7, 59, 55));
         h.messages.answerYes = false;
         h.messages.whileAsking = [&] { h.advanceTo(QTime(8, 0, 30)); };
@@ -225,7 +225,7 @@ private slots:
     {
         Harness h(QDateTime(QDate(2026, 3, 2), QTime(7, 59, 0)));
         h.tray.available = false;
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         QVERIFY(!h.tray.shown);
         QVERIFY(f.isVisible());
         hideAndWait(h);
@@ -336,7 +336,7 @@ private slots:
     {
         QFETCH(bool, yes);
         Harness h;
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         hideAndWait(h);
         h.messages.answerYes = yes;
         emit h.tray.exitWanted();

@@ -42,7 +42,7 @@ private slots:
         Harness h;
         writeDefaultSchedule(h.store);
         QVERIFY(h.start());
-        Form1& f = h.form();
+        MainWindow& f = h.form();
 
         QCOMPARE(f.height(), 0);
         QCOMPARE(f.EditorPanelTop, qint16(-95));

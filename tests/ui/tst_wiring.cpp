@@ -18,7 +18,7 @@ namespace {
 // Where the window differs from what the controller last said, or nothing.
 QString mismatch(Harness& h)
 {
-    Form1& f = h.form();
+    MainWindow& f = h.form();
     const ShownByCore& s = h.shown;
     QStringList out;
     const auto check = [&out](bool same, const QString& what) {
@@ -87,7 +87,7 @@ private slots:
         h.store.set(QStringLiteral("Time"), QStringLiteral("h25"), QStringLiteral("17"));
         h.store.set(QStringLiteral("Time"), QStringLiteral("m25"), QStringLiteral("00"));
         h.store.set(QStringLiteral("Number"), QStringLiteral("number25"), QStringLiteral("1"));
-        Form1& f = h.startShown();
+        MainWindow& f = h.startShown();
         QVERIFY(h.shown.windowVisible);
         QCOMPARE(runAndCompare(h, QTime(17, 0, 12), 50), QString());
         QVERIFY(h.serial.lineOn());

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/status_notifier_item_unix.h"
-#include "platform/tray_icon.h"
+#include "ui/platform/status_notifier_item_unix.h"
+#include "ui/platform/tray_icon.h"
 
 #include <memory>
 

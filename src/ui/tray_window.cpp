@@ -1,12 +1,12 @@
-#include "ui/form2.h"
+#include "ui/tray_window.h"
 
 #include "ui/accessibility.h"
 
-#include "ui/form1.h"
+#include "ui/main_window.h"
 
 namespace orvana {
 
-Form2::Form2(Platform& platform, QWidget* parent)
+TrayWindow::TrayWindow(Platform& platform, QWidget* parent)
     : QWidget(parent, Qt::Window), m_platform(platform), m_icon(QStringLiteral(":/icon.svg"))
 {
     setObjectName(QStringLiteral("Form2"));
@@ -17,31 +17,31 @@ Form2::Form2(Platform& platform, QWidget* parent)
     m_tip = windowTitle();
 }
 
-Form2::~Form2()
+TrayWindow::~TrayWindow()
 {
     Unload();
 }
 
-bool Form2::Load()
+bool TrayWindow::Load()
 {
     // The icon, with the window's caption as its tip.
-    connect(&m_platform.tray, &TrayIcon::acted, this, &Form2::trayCallback, Qt::UniqueConnection);
+    connect(&m_platform.tray, &TrayIcon::acted, this, &TrayWindow::trayCallback, Qt::UniqueConnection);
     m_platform.tray.add(m_icon, m_tip);
 
     // The main window comes into being: one copy only.
-    m_form1 = std::make_unique<Form1>(m_platform);
-    connect(m_form1.get(), &Form1::trayIconWanted, this, [this] { m_platform.tray.add(m_icon, m_tip); });
-    connect(m_form1.get(), &Form1::trayIconRemovalWanted, this, [this] { m_platform.tray.remove(); });
+    m_mainWindow = std::make_unique<MainWindow>(m_platform);
+    connect(m_mainWindow.get(), &MainWindow::trayIconWanted, this, [this] { m_platform.tray.add(m_icon, m_tip); });
+    connect(m_mainWindow.get(), &MainWindow::trayIconRemovalWanted, this, [this] { m_platform.tray.remove(); });
     // The icon menu's exit: the exit button's question, and what follows a yes.
-    connect(&m_platform.tray, &TrayIcon::exitWanted, m_form1.get(), &Form1::exitProgram, Qt::UniqueConnection);
-    if (!m_form1->Initialize()) {
+    connect(&m_platform.tray, &TrayIcon::exitWanted, m_mainWindow.get(), &MainWindow::exitProgram, Qt::UniqueConnection);
+    if (!m_mainWindow->Initialize()) {
         m_platform.tray.remove();
         return false;
     }
     return true;
 }
 
-void Form2::trayCallback(TrayIcon::Action action)
+void TrayWindow::trayCallback(TrayIcon::Action action)
 {
     TrayMessage = action;
     if (TrayBusy == -1)
@@ -61,13 +61,13 @@ void Form2::trayCallback(TrayIcon::Action action)
     TrayBusy = 0;
 }
 
-void Form2::bringBack()
+void TrayWindow::bringBack()
 {
     emit popUpRequested();
-    m_form1->show();
+    m_mainWindow->show();
 }
 
-void Form2::showLineFault(const LineFault& fault)
+void TrayWindow::showLineFault(const LineFault& fault)
 {
     const QString text = Texts::lineFault(fault);
     m_faultText = fault.isFault() ? text : QString();
@@ -75,14 +75,14 @@ void Form2::showLineFault(const LineFault& fault)
     m_platform.session.announce(Texts::notificationTitle(), fault.isFault() ? text : Texts::lineFaultCleared(fault.port));
 }
 
-void Form2::showNextBell(const QString& text)
+void TrayWindow::showNextBell(const QString& text)
 {
-    m_form1->showNextBell(text);
+    m_mainWindow->showNextBell(text);
     m_nextBell = text;
     updateTip();
 }
 
-void Form2::updateTip()
+void TrayWindow::updateTip()
 {
     QStringList lines { windowTitle() };
     if (!m_nextBell.isEmpty())
@@ -93,7 +93,7 @@ void Form2::updateTip()
     m_platform.tray.setTip(m_tip);
 }
 
-void Form2::showClockSync(ClockSync::State state)
+void TrayWindow::showClockSync(ClockSync::State state)
 {
     if (m_clockSyncKnown || state == ClockSync::State::Unknown)
         return;
@@ -102,7 +102,7 @@ void Form2::showClockSync(ClockSync::State state)
         m_platform.session.announce(Texts::clockNotificationTitle(), Texts::clockNotSynchronised());
 }
 
-void Form2::Unload()
+void TrayWindow::Unload()
 {
     m_platform.tray.remove();
 }

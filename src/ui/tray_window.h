@@ -2,8 +2,8 @@
 
 #include "core/bell/line_fault.h"
 #include "core/ports/clock_sync.h"
-#include "platform/platform.h"
-#include "platform/tray_icon.h"
+#include "ui/platform/platform.h"
+#include "ui/platform/tray_icon.h"
 
 #include <QIcon>
 #include <QWidget>
@@ -13,15 +13,15 @@
 
 namespace orvana {
 
-class Form1;
+class MainWindow;
 
 // The hidden window that owns the notification-area icon. It is created first, creates the
 // main window, and stays hidden for the whole run.
-class Form2 : public QWidget {
+class TrayWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit Form2(Platform& platform, QWidget* parent = nullptr);
-    ~Form2() override;
+    explicit TrayWindow(Platform& platform, QWidget* parent = nullptr);
+    ~TrayWindow() override;
 
     // Adds the icon and creates the main window. False when another copy of the program is
     // running: this copy must end (it leaves no icon behind). The bell is started next (see
@@ -37,7 +37,7 @@ public:
     // Removes the icon, so that it does not outlive the window.
     void Unload();
 
-    Form1* form1() const { return m_form1.get(); }
+    MainWindow* mainWindow() const { return m_mainWindow.get(); }
     // The icon's tip as it stands: its caption, the next bell, and the line's fault while one
     // lasts, a line each.
     const QString& trayTip() const { return m_tip; }
@@ -61,7 +61,7 @@ signals:
 
 private:
     Platform& m_platform;
-    std::unique_ptr<Form1> m_form1;
+    std::unique_ptr<MainWindow> m_mainWindow;
     QIcon m_icon;
     void updateTip();
     QString m_tip;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/tray_icon.h"
+#include "ui/platform/tray_icon.h"
 
 #include <QPointer>
 #include <QSystemTrayIcon>

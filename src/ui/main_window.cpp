@@ -1,6 +1,6 @@
-#include "ui/form1.h"
+#include "ui/main_window.h"
 
-#include "platform/message_box.h"
+#include "ui/platform/message_box.h"
 #include "ui/accessibility.h"
 #include "ui/days_control.h"
 #include "ui/fonts.h"
@@ -41,7 +41,7 @@ QString trayMenuShowWindow() { return QStringLiteral("แสดงหน้า�
 QString trayMenuExit() { return QStringLiteral("ออกจากโปรแกรม"); }
 } // namespace Texts
 
-Form1::Form1(Platform& platform, QWidget* parent)
+MainWindow::MainWindow(Platform& platform, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool)
     , m_platform(platform)
 {
@@ -67,14 +67,14 @@ Form1::Form1(Platform& platform, QWidget* parent)
     updateReach();
 }
 
-Form1::~Form1()
+MainWindow::~MainWindow()
 {
     // A bell that never stops is the worst fault there is: whatever ends the window, the line
     // ends off.
     endHeldPresses();
 }
 
-void Form1::createTimers()
+void MainWindow::createTimers()
 {
     TimerDriver& d = m_platform.timers;
     using P = Timer::Pacing;
@@ -83,18 +83,18 @@ void Form1::createTimers()
     Timer7 = std::make_unique<Timer>(d, QStringLiteral("Timer7"), 10, P::Frame);
     Timer13 = std::make_unique<Timer>(d, QStringLiteral("Timer13"), 10, P::Frame);
     Timer14 = std::make_unique<Timer>(d, QStringLiteral("Timer14"), 1, P::Frame);
-    connect(Timer6.get(), &Timer::timeout, this, &Form1::editorSlideInTick);
-    connect(Timer7.get(), &Timer::timeout, this, &Form1::editorSlideOutTick);
-    connect(Timer13.get(), &Timer::timeout, this, &Form1::deviceSlideInTick);
-    connect(Timer14.get(), &Timer::timeout, this, &Form1::deviceSlideOutTick);
+    connect(Timer6.get(), &Timer::timeout, this, &MainWindow::editorSlideInTick);
+    connect(Timer7.get(), &Timer::timeout, this, &MainWindow::editorSlideOutTick);
+    connect(Timer13.get(), &Timer::timeout, this, &MainWindow::deviceSlideInTick);
+    connect(Timer14.get(), &Timer::timeout, this, &MainWindow::deviceSlideOutTick);
 }
 
-QList<Timer*> Form1::timers() const
+QList<Timer*> MainWindow::timers() const
 {
     return { Timer6.get(), Timer7.get(), Timer13.get(), Timer14.get() };
 }
 
-void Form1::connectHandlers()
+void MainWindow::connectHandlers()
 {
     // A key's release, and the screen reader's Press, on the window's own timers.
     for (PictureButton* button : findChildren<PictureButton*>())
@@ -105,31 +105,31 @@ void Form1::connectHandlers()
     lineTestButton->setWorksWhileHeld(true);
 
     for (CaptionLabel* label : { clockLabel, titleLabel, contactLabel, wishLabel, dedicationLabel })
-        connect(label, &CaptionLabel::clicked, this, &Form1::closeEditor);
-    connect(editButton, &QPushButton::clicked, this, &Form1::openEditor);
+        connect(label, &CaptionLabel::clicked, this, &MainWindow::closeEditor);
+    connect(editButton, &QPushButton::clicked, this, &MainWindow::openEditor);
     connect(holidaysButton, &QPushButton::clicked, this, [this] {
         emit holidaysEditRequested();
         showHolidays(m_heldHolidays);
     });
     // What the days off's window gives back is the editor's, until a save stores it or a
     // cancel reads the stored list back.
-    connect(this, &Form1::holidaysAccepted, this, &Form1::keepHolidays);
-    connect(savePicture, &PictureBox::mouseDown, this, &Form1::saveRequested);
-    connect(savePicture, &PictureBox::mouseUp, this, &Form1::closeEditor);
-    connect(cancelPicture, &PictureBox::mouseDown, this, &Form1::cancelRequested);
-    connect(cancelPicture, &PictureBox::mouseUp, this, &Form1::closeEditor);
-    connect(deviceButton, &QPushButton::clicked, this, &Form1::openDevicePanel);
-    connect(devicePanel, &CaptionFrame::mouseDown, this, &Form1::closeDevicePanel);
-    connect(wiringPicture, &PictureBox::mouseDown, this, &Form1::closeDevicePanel);
-    connect(supplyNoteLabel, &CaptionLabel::clicked, this, &Form1::closeDevicePanel);
-    connect(emergencyButton, &PictureButton::mouseDown, this, &Form1::emergencyBellPressed);
-    connect(emergencyButton, &PictureButton::mouseUp, this, &Form1::emergencyBellReleased);
-    connect(lineTestButton, &PictureButton::mouseDown, this, &Form1::lineTestPressed);
-    connect(lineTestButton, &PictureButton::mouseUp, this, &Form1::lineTestReleased);
-    connect(shutdownNowButton, &QPushButton::clicked, this, &Form1::shutDownNowRequested);
-    connect(cancelShutdownButton, &QPushButton::clicked, this, &Form1::cancelShutdownRequested);
-    connect(hideButton, &QPushButton::clicked, this, &Form1::hideToTray);
-    connect(exitButton, &QPushButton::clicked, this, &Form1::exitProgram);
+    connect(this, &MainWindow::holidaysAccepted, this, &MainWindow::keepHolidays);
+    connect(savePicture, &PictureBox::mouseDown, this, &MainWindow::saveRequested);
+    connect(savePicture, &PictureBox::mouseUp, this, &MainWindow::closeEditor);
+    connect(cancelPicture, &PictureBox::mouseDown, this, &MainWindow::cancelRequested);
+    connect(cancelPicture, &PictureBox::mouseUp, this, &MainWindow::closeEditor);
+    connect(deviceButton, &QPushButton::clicked, this, &MainWindow::openDevicePanel);
+    connect(devicePanel, &CaptionFrame::mouseDown, this, &MainWindow::closeDevicePanel);
+    connect(wiringPicture, &PictureBox::mouseDown, this, &MainWindow::closeDevicePanel);
+    connect(supplyNoteLabel, &CaptionLabel::clicked, this, &MainWindow::closeDevicePanel);
+    connect(emergencyButton, &PictureButton::mouseDown, this, &MainWindow::emergencyBellPressed);
+    connect(emergencyButton, &PictureButton::mouseUp, this, &MainWindow::emergencyBellReleased);
+    connect(lineTestButton, &PictureButton::mouseDown, this, &MainWindow::lineTestPressed);
+    connect(lineTestButton, &PictureButton::mouseUp, this, &MainWindow::lineTestReleased);
+    connect(shutdownNowButton, &QPushButton::clicked, this, &MainWindow::shutDownNowRequested);
+    connect(cancelShutdownButton, &QPushButton::clicked, this, &MainWindow::cancelShutdownRequested);
+    connect(hideButton, &QPushButton::clicked, this, &MainWindow::hideToTray);
+    connect(exitButton, &QPushButton::clicked, this, &MainWindow::exitProgram);
 
     // Every edit goes to the schedule as it happens; what the schedule puts into the editor
     // comes back through showRow and showShutdownSwitch, with these signals blocked.
@@ -148,15 +148,15 @@ void Form1::connectHandlers()
             [this] { emit hourEdited(kShutdownSlot, shutdownHourSelector->currentText()); });
     connect(shutdownMinuteSelector, &QComboBox::currentIndexChanged, this,
             [this] { emit minuteEdited(kShutdownSlot, shutdownMinuteSelector->currentText()); });
-    connect(shutdownSwitch, &QCheckBox::toggled, this, &Form1::shutdownSwitchEdited);
+    connect(shutdownSwitch, &QCheckBox::toggled, this, &MainWindow::shutdownSwitchEdited);
     for (int n = 1; n <= kShutdownSlot; ++n) {
         DaysButton* days = n == kShutdownSlot ? shutdownDaysButton : period(n).daysButton;
         connect(days, &DaysButton::daysEdited, this, [this, n](Days chosen) { emit daysEdited(n, chosen); });
     }
-    connect(mondayToFridayButton, &QPushButton::clicked, this, &Form1::chooseMondayToFridayForAll);
+    connect(mondayToFridayButton, &QPushButton::clicked, this, &MainWindow::chooseMondayToFridayForAll);
 }
 
-bool Form1::Initialize()
+bool MainWindow::Initialize()
 {
     if (!m_platform.session.anotherCopyRunning())
         return true;
@@ -166,18 +166,18 @@ bool Form1::Initialize()
     return false;
 }
 
-void Form1::endHeldPresses()
+void MainWindow::endHeldPresses()
 {
     emergencyButton->endPress();
     lineTestButton->endPress();
 }
 
-void Form1::putText(QComboBox* selector, const QString& text)
+void MainWindow::putText(QComboBox* selector, const QString& text)
 {
     selector->setCurrentIndex(selector->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
-void Form1::paintEvent(QPaintEvent* event)
+void MainWindow::paintEvent(QPaintEvent* event)
 {
     // The picture is drawn once and kept: the clock repaints part of the window every second,
     // and drawing the vector picture each time would keep the processor (and its helper
@@ -202,7 +202,7 @@ void Form1::paintEvent(QPaintEvent* event)
 }
 
 // Escape puts an open panel away, as a click beside it does.
-void Form1::keyPressEvent(QKeyEvent* event)
+void MainWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() != Qt::Key_Escape) {
         QWidget::keyPressEvent(event);
@@ -215,13 +215,13 @@ void Form1::keyPressEvent(QKeyEvent* event)
         closeEditor();
 }
 
-void Form1::mousePressEvent(QMouseEvent* event)
+void MainWindow::mousePressEvent(QMouseEvent* event)
 {
     m_backgroundPressed = event->button() == Qt::LeftButton;
     event->accept();
 }
 
-void Form1::mouseReleaseEvent(QMouseEvent* event)
+void MainWindow::mouseReleaseEvent(QMouseEvent* event)
 {
     // A click on the window's background, outside every control.
     if (m_backgroundPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
@@ -232,48 +232,48 @@ void Form1::mouseReleaseEvent(QMouseEvent* event)
 
 // ---------------------------------------------------------------- what the bell controller says
 
-void Form1::showClock(const QString& time, const QString& tip)
+void MainWindow::showClock(const QString& time, const QString& tip)
 {
     clockLabel->setText(time);
     if (tip != clockLabel->toolTip())
         clockLabel->setToolTip(tip);
 }
 
-void Form1::showRingSecond(const QString& text) { ringSecondLabel->setText(text); }
-void Form1::showRingsDone(const QString& text) { ringsDoneLabel->setText(text); }
-void Form1::showRingText(const QString& text) { ringTextLabel->setText(text); }
-void Form1::setRingTextVisible(bool visible) { ringTextLabel->setVisible(visible); }
+void MainWindow::showRingSecond(const QString& text) { ringSecondLabel->setText(text); }
+void MainWindow::showRingsDone(const QString& text) { ringsDoneLabel->setText(text); }
+void MainWindow::showRingText(const QString& text) { ringTextLabel->setText(text); }
+void MainWindow::setRingTextVisible(bool visible) { ringTextLabel->setVisible(visible); }
 
-void Form1::setRingFacesVisible(bool visible)
+void MainWindow::setRingFacesVisible(bool visible)
 {
     for (PictureBox* face : ringPictures())
         face->setVisible(visible);
 }
 
-void Form1::showShutdownTime(const QString& text) { shutdownTimeLabel->setText(text); }
+void MainWindow::showShutdownTime(const QString& text) { shutdownTimeLabel->setText(text); }
 
-void Form1::showCountdown(const QString& text)
+void MainWindow::showCountdown(const QString& text)
 {
     countdownLabel->show();
     countdownLabel->setText(text);
     countdownLabel->setToolTip(QString());
 }
 
-void Form1::hideCountdown()
+void MainWindow::hideCountdown()
 {
     countdownLabel->hide();
     countdownLabel->setToolTip(QString());
 }
 
 // In the countdown's place, and what the command said under the pointer.
-void Form1::showShutdownFailure(const QString& message, const QString& detail)
+void MainWindow::showShutdownFailure(const QString& message, const QString& detail)
 {
     countdownLabel->show();
     countdownLabel->setText(message);
     countdownLabel->setToolTip(detail);
 }
 
-void Form1::showNotice(const QString& text)
+void MainWindow::showNotice(const QString& text)
 {
     noticeLabel->setText(text);
     noticeLabel->setToolTip(text);
@@ -284,7 +284,7 @@ void Form1::showNotice(const QString& text)
 // The notice of a late or missed bell and the line's fault share the strip between the
 // countdown's buttons and the picture buttons: alone, each has it all (two lines); together,
 // the fault above and the notice below, a line each, the whole of each under the pointer.
-void Form1::placeMessages()
+void MainWindow::placeMessages()
 {
     const QRect strip = twipsRect(4800, 4590, 5175, 660);
     const bool both = !noticeLabel->isHidden() && !lineFaultLine->isHidden();
@@ -300,7 +300,7 @@ void Form1::placeMessages()
     lineFaultLine->setWordWrap(!both);
 }
 
-void Form1::setShutdownButtonsVisible(bool visible)
+void MainWindow::setShutdownButtonsVisible(bool visible)
 {
     shutdownNowButton->setVisible(visible);
     cancelShutdownButton->setVisible(visible);
@@ -312,7 +312,7 @@ namespace {
 void showInSelector(QComboBox* selector, const QString& text)
 {
     const QSignalBlocker blocker(selector);
-    Form1::putText(selector, text);
+    MainWindow::putText(selector, text);
 }
 
 void showInField(ShortField* field, const QString& text)
@@ -326,7 +326,7 @@ void showInField(ShortField* field, const QString& text)
 
 } // namespace
 
-void Form1::showRow(int n, const QString& hour, const QString& minute, const QString& count, const QString& length)
+void MainWindow::showRow(int n, const QString& hour, const QString& minute, const QString& count, const QString& length)
 {
     if (n == kShutdownSlot) {
         showInSelector(shutdownHourSelector, hour);
@@ -339,7 +339,7 @@ void Form1::showRow(int n, const QString& hour, const QString& minute, const QSt
     showInField(period(n).lengthField, length);
 }
 
-void Form1::showShutdownSwitch(bool on)
+void MainWindow::showShutdownSwitch(bool on)
 {
     {
         const QSignalBlocker blocker(shutdownSwitch);
@@ -349,21 +349,21 @@ void Form1::showShutdownSwitch(bool on)
     shutdownMinuteSelector->setEnabled(on);
 }
 
-void Form1::showHolidays(const Holidays& holidays)
+void MainWindow::showHolidays(const Holidays& holidays)
 {
     if (!m_holidaysWindow) {
         m_holidaysWindow = std::make_unique<HolidaysWindow>(m_platform.timers.clock());
-        connect(m_holidaysWindow.get(), &HolidaysWindow::accepted, this, &Form1::holidaysAccepted);
+        connect(m_holidaysWindow.get(), &HolidaysWindow::accepted, this, &MainWindow::holidaysAccepted);
     }
     m_holidaysWindow->open(holidays);
 }
 
-void Form1::keepHolidays(const Holidays& holidays)
+void MainWindow::keepHolidays(const Holidays& holidays)
 {
     m_heldHolidays = holidays;
 }
 
-void Form1::showBoardSlot(int p, const QString& text, bool inUse)
+void MainWindow::showBoardSlot(int p, const QString& text, bool inUse)
 {
     static const QColor inUseColour(0xFF, 0xFF, 0x00);
     static const QColor notInUseColour(0xFF, 0x00, 0x00);
@@ -371,12 +371,12 @@ void Form1::showBoardSlot(int p, const QString& text, bool inUse)
     period(p).boardSlot->setTextColour(inUse ? inUseColour : notInUseColour);
 }
 
-void Form1::showDays(int n, Days days)
+void MainWindow::showDays(int n, Days days)
 {
     (n == kShutdownSlot ? shutdownDaysButton : period(n).daysButton)->showDays(days);
 }
 
-void Form1::showBoardDays(int p, Days days)
+void MainWindow::showBoardDays(int p, Days days)
 {
     // Every day is what a bell time does unless told otherwise: only other days are said.
     const QString tip = days.isEveryDay() ? QString() : Texts::ringsOnlyOn(days);
@@ -384,18 +384,18 @@ void Form1::showBoardDays(int p, Days days)
     period(p).boardSlot->setAccessibleDescription(tip);
 }
 
-void Form1::showNextBell(const QString& text)
+void MainWindow::showNextBell(const QString& text)
 {
     nextBellLine->setText(text);
 }
 
-void Form1::chooseMondayToFridayForAll()
+void MainWindow::chooseMondayToFridayForAll()
 {
     for (int p = 1; p <= kPeriods; ++p)
         period(p).daysButton->chooseDays(Days::mondayToFriday());
 }
 
-void Form1::showStoreReport(const ScheduleReport& report)
+void MainWindow::showStoreReport(const ScheduleReport& report)
 {
     const QString text = Texts::storeNotice(report);
     // Where the window stands popped up: the notice must leave its buttons within reach.
@@ -405,7 +405,7 @@ void Form1::showStoreReport(const ScheduleReport& report)
     m_platform.messages.showNotice(Texts::programTitle(), text, shown);
 }
 
-void Form1::showScheduleState(ScheduleState state)
+void MainWindow::showScheduleState(ScheduleState state)
 {
     const QString text = Texts::scheduleStateLine(state);
     bellStateLine->setText(text);
@@ -420,7 +420,7 @@ void Form1::showScheduleState(ScheduleState state)
 // earlier step can come in after a later step was sent, and for a while the window believes
 // it still has that earlier size or place. A plain move() or resize() would send that stale
 // half back, and the window would end its pop-up a few pixels short.
-void Form1::applyWindowHeight(int twips)
+void MainWindow::applyWindowHeight(int twips)
 {
     if (twips < 0)
         return; // a negative height is not applied
@@ -428,7 +428,7 @@ void Form1::applyWindowHeight(int twips)
     setGeometry(x(), m_appliedTopPx, width(), m_appliedHeightPx);
 }
 
-void Form1::applyWindowTop(int twips)
+void MainWindow::applyWindowTop(int twips)
 {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const int screenTop = screen ? screen->geometry().top() : 0;
@@ -436,7 +436,7 @@ void Form1::applyWindowTop(int twips)
     setGeometry(x(), m_appliedTopPx, width(), m_appliedHeightPx);
 }
 
-void Form1::applyWindowPlace(int topTwips, int heightTwips)
+void MainWindow::applyWindowPlace(int topTwips, int heightTwips)
 {
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const int screenTop = screen ? screen->geometry().top() : 0;
@@ -445,12 +445,12 @@ void Form1::applyWindowPlace(int topTwips, int heightTwips)
     setGeometry(x(), m_appliedTopPx, width(), m_appliedHeightPx);
 }
 
-void Form1::applyEditorTop(int units)
+void MainWindow::applyEditorTop(int units)
 {
     editorFrame->move(editorFrame->x(), units * kScaleUnitPx);
 }
 
-void Form1::applyDeviceTop(int units)
+void MainWindow::applyDeviceTop(int units)
 {
     devicePanel->move(devicePanel->x(), units * kScaleUnitPx);
 }

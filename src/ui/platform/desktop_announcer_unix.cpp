@@ -1,4 +1,4 @@
-#include "platform/desktop_announcer.h"
+#include "ui/platform/desktop_announcer.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,4 +1,4 @@
-#include "platform/qt_tray_icon.h"
+#include "ui/platform/qt_tray_icon.h"
 
 #include <QApplication>
 #include <QGuiApplication>

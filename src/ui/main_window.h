@@ -6,7 +6,7 @@
 #include "core/schedule/days.h"
 #include "core/schedule/schedule_report.h"
 #include "texts/texts.h"
-#include "platform/platform.h"
+#include "ui/platform/platform.h"
 #include "ui/widgets.h"
 
 #include <QHash>
@@ -33,7 +33,7 @@ class HolidaysWindow;
 // what the user does goes out through its own signals. The only timers it holds are the panel
 // slides (and its picture controls' short delays: a key's release, a screen reader's Press), and
 // its only state is where the two panels stand and what the keyboard reaches there.
-//   form1.cpp / form1_layout.cpp   construction, the controls, what is shown
+//   main_window.cpp / main_window_layout.cpp   construction, the controls, what is shown
 //   ui/animations.cpp          the panel slides
 //   ui/hide_and_exit.cpp       hide, exit
 //   ui/port_panel.cpp          the bell port's chooser and the lines that show its faults
@@ -43,11 +43,11 @@ class HolidaysWindow;
 //   ui/wiring.cpp              the connections to the bell controller
 //   texts/store_notice.cpp     the Thai notice and line made of what the schedule reports
 //   ui/holidays_window.cpp     the days off, in a window of their own opened from the editor
-class Form1 : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit Form1(Platform& platform, QWidget* parent = nullptr);
-    ~Form1() override;
+    explicit MainWindow(Platform& platform, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // ---- controls of one period (1 .. 24)
     struct Period {
@@ -216,7 +216,7 @@ public slots:
     // board slot's bell time rings on (said in its tip when not every day).
     void showDays(int n, orvana::Days days);
     void showBoardDays(int period, orvana::Days days);
-    // The next bell that rings, on the window's line (the tray's tip is Form2's).
+    // The next bell that rings, on the window's line (the tray's tip is TrayWindow's).
     void showNextBell(const QString& text);
     // Every bell time rings Monday to Friday (the editor's one action for a school week).
     void chooseMondayToFridayForAll();
@@ -275,9 +275,9 @@ private:
     QWidget* firstInReach(QWidget* within) const;
     void placeFocus(PanelPlace editorWas, PanelPlace deviceWas);
     void createTimers();
-    void createControls();   // form1_layout.cpp
+    void createControls();   // main_window_layout.cpp
     void createPortControls(); // port_panel.cpp
-    void connectHandlers();  // form1.cpp
+    void connectHandlers();  // mainWindow.cpp
 
     Platform& m_platform;
     std::array<Period, 24> m_periods;

@@ -1,4 +1,4 @@
-#include "platform/running_copy_door.h"
+#include "ui/platform/running_copy_door.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>

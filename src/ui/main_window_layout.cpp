@@ -1,5 +1,5 @@
 // The controls of the main window, where the design puts them.
-#include "ui/form1.h"
+#include "ui/main_window.h"
 
 #include "core/schedule/period_table.h"
 #include "ui/days_control.h"
@@ -114,7 +114,7 @@ QCursor pointingHand()
 
 } // namespace
 
-void Form1::createControls()
+void MainWindow::createControls()
 {
     const QFont sans = defaultControlFont();
     const QFont sansBold = designFont(QStringLiteral("MS Sans Serif"), 8.25, true);
@@ -354,7 +354,7 @@ void Form1::createControls()
 // Every control has a Thai name a screen reader can say: its tip where it has one, else what it
 // is. The clock, the countdown and the ring's counters keep their own text as their name, so that
 // what they show is what is read; what they are goes in their description.
-void Form1::nameForScreenReaders()
+void MainWindow::nameForScreenReaders()
 {
     const QString headings[4] = { QStringLiteral("นาฬิกา"), QStringLiteral("นาที"), QStringLiteral("ครั้ง"),
                                   QStringLiteral("ความยาว") };

@@ -1,4 +1,4 @@
-#include "platform/status_notifier_item_unix.h"
+#include "ui/platform/status_notifier_item_unix.h"
 
 #include <QCoreApplication>
 #include <QDBusAbstractAdaptor>

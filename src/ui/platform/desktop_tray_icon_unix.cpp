@@ -1,6 +1,6 @@
-#include "platform/desktop_tray_icon_unix.h"
+#include "ui/platform/desktop_tray_icon_unix.h"
 
-#include "platform/qt_tray_icon.h"
+#include "ui/platform/qt_tray_icon.h"
 
 #include <QDBusConnection>
 #include <QGuiApplication>
