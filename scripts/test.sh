@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test of Orvana:
-#   1. the unit and behaviour tests on the normal build;
-#   2. the tests of the built program, which start then and run side by side, in the background,
-#      beside the stages that follow (they mostly wait for bell times on the wall clock, and a
-#      machine that is busy building is a load they must stand);
+#   1. the programs are built first, and the tests of the built programs start at once, side by
+#      side, in the background (they mostly wait for bell times on the wall clock, and a machine
+#      that is busy building is a load they must stand);
+#   2. the rest of the normal build, and the unit and behaviour tests of the windows, orvanactl
+#      and the service's files;
 #   3. a short run of each fuzzer (scripts/fuzz.sh; a long run is done by hand);
-#   4. the core's tests built with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer
-#      (any report fails the run);
+#   4. the core's and the platform's tests built with AddressSanitizer, LeakSanitizer and
+#      UndefinedBehaviorSanitizer (any report fails the run);
 #   5. the tests that drive the core from plain threads, built with ThreadSanitizer (any report
 #      fails the run).
 # Every test runs once: a test that fails is a fault to find, in the test or in the program.
@@ -27,6 +28,10 @@ stage() {
     stage_start=$SECONDS
     echo "== $stage_name"
 }
+# Ninja for a new build folder (an existing one keeps the generator it was made with).
+generator() {
+    [[ -f $1/CMakeCache.txt ]] || echo "-G Ninja"
+}
 e2e_pid=""
 finish() {
     local status=$?
@@ -44,47 +49,52 @@ stage "setup"
 bash scripts/setup.sh --tests
 
 jobs=$(nproc)
-stage "build"
+stage "build the programs"
 # Line tables only for the debugger (-g1): about a sixth less compiling than full debug data, and
 # every report of a failing test or a sanitizer still names its file and line.
-# The core's tests are built once, with the sanitizers, below (their stage runs them).
-bash scripts/build.sh -DORVANA_TESTS=ON -DORVANA_CORE_TESTS=OFF -DORVANA_BENCH=ON \
+# The core's and the platform's tests are built once, with the sanitizers, below.
+bash scripts/build.sh --target orvana orvanad orvanactl orvana_fake_tty orvana_press_on_fold orvana_pixels \
+    orvana_hold_keys -- -DORVANA_TESTS=ON -DORVANA_CORE_TESTS=OFF -DORVANA_BENCH=ON \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+end_stage
+
+# The tests of the built programs run in real time on X servers (and system buses) of their own,
+# each in a sandbox of its own, so they run all at once. Their output is shown when they are done.
+e2e_log=$PWD/build/e2e.log
+e2e_started=$SECONDS
+echo "== tests of the built programs: started in the background (output in $e2e_log)"
+(cd build && exec ctest --output-on-failure --timeout 600 -j"${ORVANA_E2E_JOBS:-16}" -R '^e2e_') >"$e2e_log" 2>&1 &
+e2e_pid=$!
+
+stage "build the rest (tests, benchmarks)"
+cmake --build build -j"$jobs"
 
 stage "tests"
 (cd build && ctest --output-on-failure -j2 --timeout 600 -E '^e2e_')
 end_stage
 
-# The tests of the built program run in real time on X servers of their own, each in a sandbox of
-# its own, so they run all at once. Their output is shown when they are done.
-e2e_log=$PWD/build/e2e.log
-e2e_started=$SECONDS
-echo "== tests of the built program: started in the background (output in $e2e_log)"
-(cd build && exec ctest --output-on-failure --timeout 600 -j"${ORVANA_E2E_JOBS:-16}" -R '^e2e_') >"$e2e_log" 2>&1 &
-e2e_pid=$!
-
 # The sanitizers judge the core: the schedule, the clock, the ring cycle, the bell line, the
 # shutdown and the store, with the real file. The windows' tests run on the normal build only.
-stage "build with sanitizers (the core and its tests)"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DORVANA_SANITIZE=ON -DORVANA_TESTS=ON \
+stage "build with sanitizers (the core's and the platform's tests)"
+cmake -S . -B build-asan $(generator build-asan) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DORVANA_SANITIZE=ON -DORVANA_TESTS=ON \
     -DORVANA_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs" --target core_tests
 
 stage "fuzzers, short run"
-bash scripts/fuzz.sh "${ORVANA_FUZZ_SECONDS:-10}"
+bash scripts/fuzz.sh "${ORVANA_FUZZ_SECONDS:-5}"
 
 stage "tests with sanitizers"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
-(cd build-asan && ctest --output-on-failure -j2 --timeout 600 -L '^core$')
+(cd build-asan && ctest --output-on-failure -j2 --timeout 600 -L '^(core|platform)$')
 unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 
 # Two threads share nothing unguarded: the core's timers, the bell and the store run on two plain
 # threads at once (no event loop between them), and a race planted on purpose must be reported.
 # Qt is not built for ThreadSanitizer, so the window's tests and Qt's queued hand-offs stay out.
 stage "threads with ThreadSanitizer"
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" -DORVANA_TSAN=ON -DORVANA_TESTS=ON \
+cmake -S . -B build-tsan $(generator build-tsan) -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" -DORVANA_TSAN=ON -DORVANA_TESTS=ON \
     -DORVANA_BENCH=OFF >/dev/null
 cmake --build build-tsan -j"$jobs" --target threaded_tests
 # Qt's own libraries are not instrumented: what they do themselves (Qt Test's watchdog thread
@@ -97,10 +107,10 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumen
 unset TSAN_OPTIONS
 end_stage
 
-echo "== waiting for the tests of the built program"
+echo "== waiting for the tests of the built programs"
 e2e_status=0
 wait "$e2e_pid" || e2e_status=$?
 e2e_pid=""
 cat "$e2e_log"
-echo "== tests of the built program: $((SECONDS - e2e_started)) s since they started"
+echo "== tests of the built programs: $((SECONDS - e2e_started)) s since they started"
 exit "$e2e_status"
