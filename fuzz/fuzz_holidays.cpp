@@ -4,6 +4,7 @@
 // range in the accepted years, and the merged list finds each of its days.
 #include "core/holidays/holidays.h"
 #include "core/holidays/ical_calendar.h"
+#include "texts/thai_date.h"
 
 #include <QByteArray>
 #include <QString>
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     switch (data[0] % 3) {
     case 0: {
         const Holidays::Parsed parsed = Holidays::parseStoreText(text);
-        if (parsed.entry.has_value() == !parsed.error.isEmpty())
+        if (parsed.entry.has_value() == parsed.problem.any())
             std::abort();
         if (parsed.entry) {
             const Holidays::Parsed again = Holidays::parseStoreText(Holidays::storeText(*parsed.entry));
@@ -42,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!result.ok() && !result.taken.isEmpty())
             std::abort();
         for (const DayOff& e : result.taken) {
-            if (!e.first.isValid() || !e.last.isValid() || e.last < e.first || !Holidays::problem(e).isEmpty())
+            if (!e.first.isValid() || !e.last.isValid() || e.last < e.first || Holidays::problem(e).any())
                 std::abort();
         }
         const Holidays merged = Holidays::fromEntries(result.taken);

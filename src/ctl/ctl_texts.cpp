@@ -1,4 +1,5 @@
 #include "ctl/ctl_texts.h"
+#include "texts/thai_date.h"
 
 #include "texts/texts.h"
 

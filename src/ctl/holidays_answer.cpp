@@ -1,4 +1,5 @@
 #include "ctl/holidays_answer.h"
+#include "texts/thai_date.h"
 
 #include "ctl/ctl_texts.h"
 #include "ctl/say.h"
@@ -31,25 +32,25 @@ int listHolidays(SettingsStore& store, const QString& location, bool json, const
         }
         for (const StoredHolidays::Fault& f : stored.faults)
             damaged.append(QJsonObject { { QStringLiteral("key"), f.key }, { QStringLiteral("value"), f.value },
-                                         { QStringLiteral("reason"), f.reason } });
+                                         { QStringLiteral("reason"), orvana::Texts::storedHolidayProblem(f.value, f.problem) } });
         writeJson({ { QStringLiteral("store"), location },
                     { QStringLiteral("today"), today.toString(Qt::ISODate) },
                     { QStringLiteral("holidays"), list },
                     { QStringLiteral("damaged"), damaged } });
     } else {
-        QString text = Texts::holidaysTitle(location) + QLatin1Char('\n');
+        QString text = ctl::Texts::holidaysTitle(location) + QLatin1Char('\n');
         if (stored.holidays.isEmpty())
-            text += Texts::noHolidays() + QLatin1Char('\n');
+            text += ctl::Texts::noHolidays() + QLatin1Char('\n');
         for (const DayOff& e : stored.holidays.entries())
-            text += QStringLiteral("  ") + Texts::dayOffLine(e, today) + QLatin1Char('\n');
+            text += QStringLiteral("  ") + ctl::Texts::dayOffLine(e, today) + QLatin1Char('\n');
         write(stdout, text);
     }
     std::fflush(stdout);
     if (stored.faults.isEmpty())
         return kAnswered;
-    QStringList warning { Texts::storeDamaged(location) };
+    QStringList warning { ctl::Texts::storeDamaged(location) };
     for (const StoredHolidays::Fault& f : stored.faults)
-        warning.append(Texts::holidayFault(f.key, f.reason));
+        warning.append(ctl::Texts::holidayFault(f.key, orvana::Texts::storedHolidayProblem(f.value, f.problem)));
     tell(warning);
     return kDamaged;
 }

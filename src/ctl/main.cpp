@@ -7,6 +7,7 @@
 // and the path on standard error); 2 when it is partly damaged (the answer is what the program
 // would ring, with a warning naming each damaged value); 64 for a wrong command or option.
 #include "ctl/answers.h"
+#include "texts/thai_date.h"
 #include "ctl/command_line.h"
 #include "ctl/ctl_texts.h"
 #include "ctl/holidays_answer.h"
@@ -46,50 +47,50 @@ int checkCalendar(const QString& path, bool json, const QDate& today)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        tell({ Texts::calendarUnreadable(path, file.errorString()) });
+        tell({ ctl::Texts::calendarUnreadable(path, file.errorString()) });
         return kUnreadable;
     }
     const QByteArray bytes = file.read(CalendarImport::kMaxBytes + 1);
     if (file.error() != QFileDevice::NoError) {
-        tell({ Texts::calendarUnreadable(path, file.errorString()) });
+        tell({ ctl::Texts::calendarUnreadable(path, file.errorString()) });
         return kUnreadable;
     }
     const CalendarImport result = importCalendar(bytes, today);
     const Holidays merged = Holidays::fromEntries(result.taken);
-    const QString tooMany = result.ok() ? Holidays::problem(result.taken) : QString();
+    const QString tooMany = result.ok() ? orvana::Texts::holidayProblem(Holidays::problem(result.taken)) : QString();
     if (json) {
         QJsonArray taken, left;
         for (const DayOff& e : result.taken)
             taken.append(dayOffJson(e));
         for (const CalendarImport::Left& l : result.left)
-            left.append(QJsonObject { { QStringLiteral("summary"), l.summary }, { QStringLiteral("reason"), l.reason } });
-        const QString error = result.ok() ? tooMany : result.error;
+            left.append(QJsonObject { { QStringLiteral("summary"), l.summary }, { QStringLiteral("reason"), orvana::Texts::leftOut(l.why) } });
+        const QString error = result.ok() ? tooMany : orvana::Texts::calendarRefusal(result.refusal);
         writeJson({ { QStringLiteral("file"), path },
                     { QStringLiteral("error"), error.isEmpty() ? QJsonValue() : QJsonValue(error) },
                     { QStringLiteral("taken"), taken },
                     { QStringLiteral("merged_count"), merged.size() },
                     { QStringLiteral("left"), left } });
     } else if (result.ok()) {
-        QString text = Texts::calendarTakes(path, result.taken.size(), merged.size()) + QLatin1Char('\n');
+        QString text = ctl::Texts::calendarTakes(path, result.taken.size(), merged.size()) + QLatin1Char('\n');
         for (const DayOff& e : result.taken)
-            text += QStringLiteral("  ") + Texts::dayOffLine(e, today) + QLatin1Char('\n');
+            text += QStringLiteral("  ") + ctl::Texts::dayOffLine(e, today) + QLatin1Char('\n');
         if (!result.left.isEmpty()) {
-            text += Texts::calendarLeaves(result.left.size()) + QLatin1Char('\n');
+            text += ctl::Texts::calendarLeaves(result.left.size()) + QLatin1Char('\n');
             for (const CalendarImport::Left& l : result.left)
-                text += QStringLiteral("  ") + Texts::leftLine(l.summary, l.reason) + QLatin1Char('\n');
+                text += QStringLiteral("  ") + ctl::Texts::leftLine(l.summary, orvana::Texts::leftOut(l.why)) + QLatin1Char('\n');
         }
         write(stdout, text);
     }
     std::fflush(stdout);
     if (!result.ok()) {
-        tell({ Texts::calendarRefused(path, result.error) });
+        tell({ ctl::Texts::calendarRefused(path, orvana::Texts::calendarRefusal(result.refusal)) });
         return kUnreadable;
     }
     if (!tooMany.isEmpty()) {
-        tell({ Texts::calendarRefused(path, tooMany) });
+        tell({ ctl::Texts::calendarRefused(path, tooMany) });
         return kUnreadable;
     }
-    tell({ Texts::checkChangesNothing() });
+    tell({ ctl::Texts::checkChangesNothing() });
     return kAnswered;
 }
 
@@ -108,15 +109,15 @@ int main(int argc, char* argv[])
     const Request request = parseArguments(arguments);
     if (!request.error.isEmpty()) {
         tell({ request.error });
-        write(stderr, Texts::usage());
+        write(stderr, ctl::Texts::usage());
         return kUsage;
     }
     if (request.command == Request::Command::Help) {
-        write(stdout, Texts::usage());
+        write(stdout, ctl::Texts::usage());
         return kAnswered;
     }
     if (request.command == Request::Command::Version) {
-        write(stdout, Texts::version());
+        write(stdout, ctl::Texts::version());
         return kAnswered;
     }
     // The instant asked about, to the second: what the clock shows then.
@@ -153,7 +154,7 @@ int main(int argc, char* argv[])
     case C::Ring:
     case C::Test:
     case C::CancelShutdown:
-        tell({ Texts::ringNeedsService() });
+        tell({ ctl::Texts::ringNeedsService() });
         return kUnavailable;
     case C::Export:
         return exportFromStore(request.file, false);
@@ -169,12 +170,12 @@ int main(int argc, char* argv[])
     facts.location = user->location();
     facts.exists = user->exists();
     if (const StoreAccess access = user->access(); !access.ok()) {
-        tell(Texts::storeUnreadable(access, facts.location));
+        tell(ctl::Texts::storeUnreadable(access, facts.location));
         return kUnreadable;
     }
     const StoredSchedule schedule = readStoredSchedule(user->store());
     if (!schedule.read.ok()) { // it became unreadable between the look and the read
-        tell(Texts::storeUnreadable({ StoreAccess::Problem::Other, schedule.read.systemText }, facts.location));
+        tell(ctl::Texts::storeUnreadable({ StoreAccess::Problem::Other, schedule.read.systemText }, facts.location));
         return kUnreadable;
     }
     facts.damage = user->damage();
@@ -191,7 +192,7 @@ int main(int argc, char* argv[])
     std::fflush(stdout);
 
     if (schedule.startPending)
-        tell({ Texts::storeMissing(facts.location) });
+        tell({ ctl::Texts::storeMissing(facts.location) });
     if (const QStringList warning = damageWarning(schedule, facts); !warning.isEmpty()) {
         tell(warning);
         return kDamaged;

@@ -1,4 +1,5 @@
 #include "ctl/schedule_moves.h"
+#include "texts/thai_date.h"
 #include "texts/store_notice.h"
 
 #include "ctl/ctl_texts.h"
@@ -48,29 +49,29 @@ MovedSchedule readMovable(SettingsStore& store, const StoreDamage& damage)
     MovedSchedule moved;
     const StoredSchedule stored = readStoredSchedule(store);
     if (!stored.read.ok()) {
-        moved.refusals << Texts::storeCannotBeRead(store.location(), stored.read.systemText);
+        moved.refusals << ctl::Texts::storeCannotBeRead(store.location(), stored.read.systemText);
         return moved;
     }
     if (stored.startPending) {
-        moved.refusals << Texts::noScheduleStored(store.location());
+        moved.refusals << ctl::Texts::noScheduleStored(store.location());
         return moved;
     }
     for (qsizetype i = 0; i < damage.lineNumbers.size(); ++i)
-        moved.refusals << Texts::badLine(damage.lineNumbers[i], damage.lines.value(i));
+        moved.refusals << ctl::Texts::badLine(damage.lineNumbers[i], damage.lines.value(i));
     if (damage.notText)
-        moved.refusals << Texts::notText();
+        moved.refusals << ctl::Texts::notText();
     for (const StoredFault& f : stored.faults)
         if (f.kind != StoredFault::Kind::Count && f.kind != StoredFault::Kind::Length)
-            moved.refusals << Texts::fault(f);
+            moved.refusals << ctl::Texts::fault(f);
     const StoredHolidays days = readStoredHolidays(store);
     for (const StoredHolidays::Fault& f : days.faults)
-        moved.refusals << Texts::holidayFault(f.key, f.reason);
+        moved.refusals << ctl::Texts::holidayFault(f.key, orvana::Texts::storedHolidayProblem(f.value, f.problem));
 
     for (int p = 1; p <= kPeriods; ++p) {
         const StoredSchedule::Row& row = stored.row(p);
         for (const QString& text : { row.count, row.length })
             if (text.size() > kMaxFieldText)
-                moved.refusals << Texts::fieldTooLong(p, text, kMaxFieldText);
+                moved.refusals << ctl::Texts::fieldTooLong(p, text, kMaxFieldText);
         moved.periods.append({ pickedEntry(hours, row.hour), pickedEntry(minutes, row.minute), row.count, row.length,
                                row.days.bits() });
     }

@@ -1,4 +1,5 @@
 #include "service/schedule_call.h"
+#include "texts/thai_date.h"
 
 #include "core/schedule/period_table.h"
 #include "core/schedule/schedule.h"
@@ -78,8 +79,8 @@ QString malformedSave(const bus::PeriodRows& periods, const bus::ShutdownRow& sh
             return QStringLiteral("day off %1: a control character in its name").arg(i + 1);
         entries.append({ first, last, row.name });
     }
-    if (const QString problem = Holidays::problem(entries); !problem.isEmpty())
-        return QStringLiteral("the days off: ") + problem;
+    if (const HolidayProblem problem = Holidays::problem(entries); problem.any())
+        return QStringLiteral("the days off: ") + Texts::holidayProblem(problem);
     return {};
 }
 

@@ -1,4 +1,5 @@
 #include "texts/store_notice.h"
+#include "texts/thai_date.h"
 
 #include "core/schedule/period_table.h"
 
@@ -58,7 +59,7 @@ QString holidaysDropped(const QList<StoredHolidays::Fault>& faults)
 {
     QStringList lines;
     for (const StoredHolidays::Fault& f : faults)
-        lines << f.key + QStringLiteral(": ") + f.reason;
+        lines << f.key + QStringLiteral(": ") + Texts::storedHolidayProblem(f.value, f.problem);
     return QStringLiteral("วันหยุดบางรายการในไฟล์ตั้งค่าอ่านไม่ได้ จึงไม่นับเป็นวันหยุด (บันทึกครั้งต่อไปจะลบออก):\n")
         + lines.join(QLatin1Char('\n'));
 }

@@ -1,4 +1,5 @@
 #include "ui/holidays_window.h"
+#include "texts/thai_date.h"
 
 #include "core/holidays/ical_calendar.h"
 #include "core/ports/clock.h"
@@ -357,8 +358,8 @@ void HolidaysWindow::setProblem(QLineEdit* field, QLabel* label, const QString& 
 
 QString HolidaysWindow::replaceEntries(const QList<DayOff>& entries, const QDate& near)
 {
-    if (QString problem = Holidays::problem(entries); !problem.isEmpty())
-        return problem;
+    if (const HolidayProblem problem = Holidays::problem(entries); problem.any())
+        return Texts::holidayProblem(problem);
     m_entries = Holidays::fromEntries(entries).entries();
     showEntries(near);
     return {};
@@ -376,20 +377,20 @@ std::optional<DayOff> HolidaysWindow::entryFromFields()
     } else {
         const ThaiDate::Parsed parsed = ThaiDate::parse(firstText);
         first = parsed.date;
-        setProblem(firstField, firstProblem, parsed.error);
+        setProblem(firstField, firstProblem, Texts::holidayProblem(parsed.problem));
     }
     if (lastText.isEmpty()) {
         last = first;
     } else {
         const ThaiDate::Parsed parsed = ThaiDate::parse(lastText);
         last = parsed.date;
-        setProblem(lastField, lastProblem, parsed.error);
+        setProblem(lastField, lastProblem, Texts::holidayProblem(parsed.problem));
     }
     if (!first || !last)
         return std::nullopt;
     const DayOff entry { *first, *last, nameField->text().simplified() };
-    if (const QString problem = Holidays::problem(entry); !problem.isEmpty()) {
-        setProblem(lastField, lastProblem, problem);
+    if (const HolidayProblem problem = Holidays::problem(entry); problem.any()) {
+        setProblem(lastField, lastProblem, Texts::holidayProblem(problem));
         return std::nullopt;
     }
     return entry;
@@ -471,7 +472,7 @@ void HolidaysWindow::importCalendarFile()
     }
     const CalendarImport result = importCalendar(bytes, m_clock.now().date());
     if (!result.ok()) {
-        say(QStringLiteral("%1: %2").arg(name, result.error));
+        say(QStringLiteral("%1: %2").arg(name, Texts::calendarRefusal(result.refusal)));
         return;
     }
     QStringList lines;
@@ -492,7 +493,7 @@ void HolidaysWindow::importCalendarFile()
         for (qsizetype i = 0; i < result.left.size() && i < kLeftShown; ++i) {
             const CalendarImport::Left& left = result.left.at(i);
             lines << QStringLiteral("• %1: %2")
-                         .arg(left.summary.isEmpty() ? QStringLiteral("(ไม่มีชื่อ)") : left.summary, left.reason);
+                         .arg(left.summary.isEmpty() ? QStringLiteral("(ไม่มีชื่อ)") : left.summary, Texts::leftOut(left.why));
         }
         if (result.left.size() > kLeftShown)
             lines << QStringLiteral("และอีก %L1 รายการ").arg(result.left.size() - kLeftShown);

@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(started.holidaysDropped.size(), 1);
         QCOMPARE(started.holidaysDropped.first().key, QStringLiteral("holiday2"));
         QCOMPARE(started.holidaysDropped.first().value, QStringLiteral("3/3/2569"));
-        QVERIFY(!started.holidaysDropped.first().reason.isEmpty());
+        QVERIFY(started.holidaysDropped.first().problem.any());
         QVERIFY(started.isFault());
         QVERIFY(c.h.schedule().holidays().isDayOff(kMonday));
         QVERIFY(!c.h.schedule().holidays().isDayOff(kMonday.addDays(1)));

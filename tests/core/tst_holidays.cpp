@@ -5,6 +5,7 @@
 #include "core/holidays/stored_holidays.h"
 #include "memory_settings_store.h"
 #include "platform/ini_settings_store.h"
+#include "texts/thai_date.h"
 
 #include <QTemporaryDir>
 
@@ -87,7 +88,7 @@ QStringList leftOf(const CalendarImport& result)
 {
     QStringList out;
     for (const CalendarImport::Left& l : result.left)
-        out.append(l.summary + QStringLiteral(": ") + l.reason);
+        out.append(l.summary + QStringLiteral(": ") + Texts::leftOut(l.why));
     return out;
 }
 
@@ -125,14 +126,15 @@ private slots:
         QFETCH(QDate, date);
         QFETCH(QString, errorHas);
         const ThaiDate::Parsed parsed = ThaiDate::parse(text);
+        const QString error = Texts::holidayProblem(parsed.problem);
         if (date.isValid()) {
-            QVERIFY2(parsed.date, qPrintable(parsed.error));
+            QVERIFY2(parsed.date, qPrintable(error));
             QCOMPARE(*parsed.date, date);
-            QVERIFY(parsed.error.isEmpty());
+            QVERIFY(!parsed.problem.any());
             QCOMPARE(ThaiDate::parse(ThaiDate::format(date)).date, std::optional<QDate>(date)); // as shown, read back
         } else {
             QVERIFY(!parsed.date);
-            QVERIFY2(parsed.error.contains(errorHas), qPrintable(parsed.error));
+            QVERIFY2(error.contains(errorHas), qPrintable(error));
         }
     }
 
@@ -176,13 +178,20 @@ private slots:
         QList<DayOff> many;
         for (int i = 0; i < Holidays::kMaxEntries; ++i)
             many.append({ d(2027, 1, 1).addDays(2 * i), d(2027, 1, 1).addDays(2 * i), QString() });
-        QCOMPARE(Holidays::problem(many), QString());
+        using Kind = HolidayProblem::Kind;
+        QCOMPARE(Holidays::problem(many), HolidayProblem());
         many.append({ d(2030, 1, 1).addDays(2 * Holidays::kMaxEntries), d(2030, 1, 1).addDays(2 * Holidays::kMaxEntries), QString() });
-        QVERIFY(Holidays::problem(many).contains(QStringLiteral("1,000")));
+        QCOMPARE(Holidays::problem(many).kind, Kind::TooMany);
+        QVERIFY(Texts::holidayProblem(Holidays::problem(many)).contains(QStringLiteral("1,000")));
         many.last() = many.first(); // the same day twice merges: 1,000 again
-        QCOMPARE(Holidays::problem(many), QString());
-        QVERIFY(Holidays::problem(DayOff { d(2027, 5, 15), d(2027, 3, 20), QString() }).contains(QStringLiteral("มาก่อนวันแรก")));
-        QVERIFY(Holidays::problem(DayOff { d(1999, 5, 15), d(1999, 5, 15), QString() }).contains(QStringLiteral("นอกช่วง")));
+        QCOMPARE(Holidays::problem(many), HolidayProblem());
+        const HolidayProblem backwards = Holidays::problem(DayOff { d(2027, 5, 15), d(2027, 3, 20), QString() });
+        QCOMPARE(backwards.kind, Kind::EndsBeforeStart);
+        QCOMPARE(Texts::holidayProblem(backwards), QStringLiteral("วันสุดท้าย (20 มี.ค. 2570) มาก่อนวันแรก (15 พ.ค. 2570)"));
+        const HolidayProblem early = Holidays::problem(DayOff { d(1999, 5, 15), d(1999, 5, 15), QString() });
+        QCOMPARE(early.kind, Kind::YearOutOfRange);
+        QCOMPARE(early.year, 2542);
+        QVERIFY(Texts::holidayProblem(early).contains(QStringLiteral("นอกช่วง")));
     }
 
     void storeTexts_data()
@@ -212,7 +221,7 @@ private slots:
         if (ok)
             QCOMPARE(Holidays::storeText(*parsed.entry), writtenBack);
         else
-            QVERIFY(parsed.error.contains(text.trimmed()));
+            QVERIFY(parsed.problem.any());
     }
 
     // The store's days off: every key read, gaps and all; a bad entry dropped and named; a save
@@ -276,7 +285,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         const CalendarImport result = importCalendar(bytes, kToday);
-        QVERIFY2(result.ok(), qPrintable(result.error));
+        QVERIFY(result.ok());
         QCOMPARE(result.taken, expectedFromCalendar());
         QCOMPARE(leftOf(result), (QStringList {
                                      QStringLiteral("ประชุมผู้ปกครอง: มีเวลาเริ่มและเลิก ไม่ใช่วันหยุดทั้งวัน"),
@@ -302,7 +311,8 @@ private slots:
         QFETCH(QString, errorHas);
         const CalendarImport result = importCalendar(bytes, kToday);
         QVERIFY(!result.ok());
-        QVERIFY2(result.error.contains(errorHas), qPrintable(result.error));
+        const QString error = Texts::calendarRefusal(result.refusal);
+        QVERIFY2(error.contains(errorHas), qPrintable(error));
         QVERIFY(result.taken.isEmpty());
     }
 
@@ -340,7 +350,7 @@ private slots:
         QVERIFY(ics.contains("DTSTART;VALUE=DATE:20270320"));
         QVERIFY(ics.contains("DTEND;VALUE=DATE:20270516")); // the day after the last, as the format says
         const CalendarImport back = importCalendar(ics, kToday);
-        QVERIFY2(back.ok(), qPrintable(back.error));
+        QVERIFY(back.ok());
         QCOMPARE(back.taken, list);
         QVERIFY(back.left.isEmpty());
     }

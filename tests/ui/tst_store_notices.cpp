@@ -195,15 +195,16 @@ private slots:
         ScheduleReport all = reportOn(kPath);
         all.daysNotRead = { { 1, QStringLiteral("days1"), QStringLiteral("Mon-Fry") },
                             { kShutdownSlot, QStringLiteral("days25"), QStringLiteral("weekdays") } };
-        all.holidaysDropped = { { QStringLiteral("holiday2"), QStringLiteral("2027-02-30"), QStringLiteral("why 2") },
-                                { QStringLiteral("holiday5"), QStringLiteral("x"), QStringLiteral("why 5") } };
+        all.holidaysDropped = { { QStringLiteral("holiday2"), QStringLiteral("2027-02-30"), { .kind = HolidayProblem::Kind::NoSuchDate } },
+                                { QStringLiteral("holiday5"), QStringLiteral("x"), { .kind = HolidayProblem::Kind::Unreadable } } };
         all.damagedCopy = kPath + QStringLiteral(".damaged-1");
         QTest::newRow("days, days off and a copy")
             << all
             << QStringLiteral("อ่านวันที่ออดดังของช่วงที่ 1 ในไฟล์ไม่ได้ (days1=Mon-Fry) จึงดังทุกวัน จนกว่าจะเลือกวันแล้วกดบันทึก\n\n"
                               "อ่านวันปิดคอมพิวเตอร์ในไฟล์ไม่ได้ (days25=weekdays) จึงปิดทุกวัน จนกว่าจะเลือกวันแล้วกดบันทึก\n\n"
                               "วันหยุดบางรายการในไฟล์ตั้งค่าอ่านไม่ได้ จึงไม่นับเป็นวันหยุด (บันทึกครั้งต่อไปจะลบออก):\n"
-                              "holiday2: why 2\nholiday5: why 5\n\n"
+                              "holiday2: วันหยุด \"2027-02-30\" มีวันที่ที่ไม่มีในปฏิทิน\n"
+                              "holiday5: วันหยุด \"x\" อ่านไม่ได้\n\n"
                               "ไฟล์ตารางเวลามีส่วนที่เสีย จึงเก็บสำเนาไฟล์เดิมไว้ที่:\n")
                    + all.damagedCopy;
         ScheduleReport notReadWithDays = notRead;

@@ -17,25 +17,36 @@ struct DayOff {
     bool operator==(const DayOff&) const = default;
 };
 
-// Dates as Thai users read and write them: the year of the Buddhist Era (BE = CE + 543) and the
-// months' short Thai names, "17 ธ.ค. 2569". Qt's Thai locale prints and reads Gregorian years,
-// so the conversion is done here.
-namespace ThaiDate {
-constexpr int kEraOffset = 543;
-constexpr int kFirstYear = 2543; // the BE years a date may be given in
+// The years of the Buddhist Era (BE = CE + 543), in which Thai users write dates
+// (texts/thai_date.h reads and writes them), and those in which a day off may fall.
+namespace BuddhistEra {
+constexpr int kOffset = 543;
+constexpr int kFirstYear = 2543;
 constexpr int kLastYear = 2643;
+} // namespace BuddhistEra
 
-QString format(const QDate& date); // "17 ธ.ค. 2569"; empty for an invalid date
+// Why a date, a day off or a list of them cannot be taken: values, which the faces say in Thai
+// (texts/thai_date.h).
+struct HolidayProblem {
+    enum class Kind : quint8 {
+        None,
+        Unreadable,      // no date as written (or, in the store, not an entry's shape)
+        GregorianYear,   // `year` as written looks like a year of the Common Era
+        YearOutOfRange,  // `year` (BE) outside kFirstYear to kLastYear
+        NoSuchDate,      // `day`, `month`, `year` (BE) as written are no day of the calendar
+        EndsBeforeStart, // `first` and `last` the wrong way round
+        TooMany,         // more than Holidays::kMaxEntries entries, after merging
+    };
+    Kind kind = Kind::None;
+    int day = 0;
+    int month = 0;
+    int year = 0; // BE
+    QDate first;
+    QDate last;
 
-struct Parsed {
-    std::optional<QDate> date;
-    QString error; // why not, in Thai (empty when `date` is set)
+    bool any() const { return kind != Kind::None; }
+    bool operator==(const HolidayProblem&) const = default;
 };
-// Reads "17 ธ.ค. 2569", "17 ธันวาคม 2569", "17/12/2569" or "17-12-2569" (day, month, BE year).
-// A year below 2400 is refused with a hint that BE years are meant; years outside 2543 to 2643
-// and dates that do not exist (30 February) are refused.
-Parsed parse(const QString& text);
-} // namespace ThaiDate
 
 // The list of days off: sorted by first day, entries that overlap merged into one (their names
 // joined). At most kMaxEntries entries.
@@ -55,11 +66,13 @@ public:
     const DayOff* dayOff(const QDate& date) const;
     bool isDayOff(const QDate& date) const { return dayOff(date) != nullptr; }
 
-    // What is wrong with one entry, in Thai (empty: nothing): a date missing, an end before the
-    // start, a year out of range.
-    static QString problem(const DayOff& entry);
+    // What is wrong with one entry (none: nothing): a date missing, an end before the start, a
+    // year out of range. The first year checked that is wrong is the one named.
+    static HolidayProblem problem(const DayOff& entry);
     // The same for a whole list, and its size after merging.
-    static QString problem(const QList<DayOff>& entries);
+    static HolidayProblem problem(const QList<DayOff>& entries);
+    // Whether a year of the Buddhist Era may be given: none, GregorianYear or YearOutOfRange.
+    static HolidayProblem yearProblem(int beYear);
 
     // ---- the store: section "Holidays", keys "holiday1", "holiday2", ... each one entry:
     //     holiday1=2026-12-31 วันสิ้นปี
@@ -70,7 +83,9 @@ public:
     static QString storeText(const DayOff& entry);
     struct Parsed {
         std::optional<DayOff> entry;
-        QString error; // why the text is no entry, in Thai
+        // Why the text is no entry: Unreadable (not dates of the store's shape), NoSuchDate (a
+        // date of that shape that is no day), or what problem() finds in it.
+        HolidayProblem problem;
     };
     static Parsed parseStoreText(const QString& text);
 

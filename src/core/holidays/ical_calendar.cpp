@@ -51,18 +51,8 @@ icaltimetype icalDate(const QDate& d)
 
 bool inYears(const QDate& d)
 {
-    const int be = d.year() + ThaiDate::kEraOffset;
-    return be >= ThaiDate::kFirstYear && be <= ThaiDate::kLastYear;
-}
-
-QString tooLarge()
-{
-    return QStringLiteral("ไฟล์ปฏิทินใหญ่เกินไป (เกิน %L1 MB) ไม่ได้นำเข้าสิ่งใด").arg(CalendarImport::kMaxBytes / (1024 * 1024));
-}
-
-QString notACalendar()
-{
-    return QStringLiteral("ไฟล์นี้ไม่ใช่ปฏิทิน iCalendar (.ics) ไม่ได้นำเข้าสิ่งใด");
+    const int be = d.year() + BuddhistEra::kOffset;
+    return be >= BuddhistEra::kFirstYear && be <= BuddhistEra::kLastYear;
 }
 
 // Reads the events of one calendar.
@@ -73,19 +63,20 @@ void readEvents(icalcomponent* calendar, const QDate& today, CalendarImport& res
          event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
         const char* rawSummary = icalcomponent_get_summary(event);
         const QString summary = rawSummary ? QString::fromUtf8(rawSummary).simplified() : QString();
-        const auto leave = [&](const QString& reason) { result.left.append({ summary, reason }); };
+        const auto leave = [&](CalendarImport::Left::Why why) { result.left.append({ summary, why }); };
+        using Why = CalendarImport::Left::Why;
 
         if (icalcomponent_get_status(event) == ICAL_STATUS_CANCELLED) {
-            leave(QStringLiteral("ถูกยกเลิก"));
+            leave(Why::Cancelled);
             continue;
         }
         const icaltimetype start = icalcomponent_get_dtstart(event);
         if (icaltime_is_null_time(start) || !icaltime_is_valid_time(start) || !dateOf(start).isValid()) {
-            leave(QStringLiteral("ไม่มีวันเริ่ม"));
+            leave(Why::NoStart);
             continue;
         }
         if (!start.is_date) {
-            leave(QStringLiteral("มีเวลาเริ่มและเลิก ไม่ใช่วันหยุดทั้งวัน"));
+            leave(Why::HasTimeOfDay);
             continue;
         }
         const QDate first = dateOf(start);
@@ -95,11 +86,11 @@ void readEvents(icalcomponent* calendar, const QDate& today, CalendarImport& res
         if (!icaltime_is_null_time(end) && dateOf(end).isValid())
             days = std::max<qint64>(1, first.daysTo(dateOf(end)));
         if (!icaltime_is_null_time(end) && dateOf(end).isValid() && dateOf(end) < first) {
-            leave(QStringLiteral("วันสิ้นสุดมาก่อนวันเริ่ม"));
+            leave(Why::EndsBeforeStart);
             continue;
         }
         if (days > kMaxDaysLong) {
-            leave(QStringLiteral("ยาวเกินหนึ่งปี"));
+            leave(Why::LongerThanAYear);
             continue;
         }
 
@@ -112,7 +103,7 @@ void readEvents(icalcomponent* calendar, const QDate& today, CalendarImport& res
             const icalrecurrencetype recurrence = icalproperty_get_rrule(rule);
             std::unique_ptr<icalrecur_iterator, IteratorFree> it(icalrecur_iterator_new(recurrence, start));
             if (!it) {
-                leave(QStringLiteral("อ่านการซ้ำของวันหยุดไม่ได้"));
+                leave(Why::RepeatUnreadable);
                 continue;
             }
             // Without a count, start near today rather than walking from a first date long ago.
@@ -154,9 +145,9 @@ void readEvents(icalcomponent* calendar, const QDate& today, CalendarImport& res
         }
         if (result.taken.size() == takenBefore) {
             if (outOfYears)
-                leave(QStringLiteral("อยู่นอกช่วงปี พ.ศ. %1 ถึง %2").arg(ThaiDate::kFirstYear).arg(ThaiDate::kLastYear));
+                leave(Why::OutsideYears);
             else if (pastOnly)
-                leave(QStringLiteral("ผ่านไปแล้ว"));
+                leave(Why::Over);
         }
     }
 }
@@ -167,7 +158,7 @@ CalendarImport importCalendar(const QByteArray& bytes, const QDate& today)
 {
     CalendarImport result;
     if (bytes.size() > CalendarImport::kMaxBytes) {
-        result.error = tooLarge();
+        result.refusal = CalendarImport::Refusal::TooLarge;
         return result;
     }
     QByteArray text = bytes;
@@ -176,14 +167,14 @@ CalendarImport importCalendar(const QByteArray& bytes, const QDate& today)
     if (const qsizetype nul = text.indexOf('\0'); nul >= 0)
         text.truncate(nul); // the parser reads up to the first NUL anyway
     if (!text.contains("BEGIN:VCALENDAR")) {
-        result.error = notACalendar();
+        result.refusal = CalendarImport::Refusal::NotACalendar;
         return result;
     }
 
     neverAbort();
     const Component root(icalparser_parse_string(text.constData()));
     if (!root) {
-        result.error = notACalendar();
+        result.refusal = CalendarImport::Refusal::NotACalendar;
         return result;
     }
     bool anyCalendar = false;
@@ -198,7 +189,7 @@ CalendarImport importCalendar(const QByteArray& bytes, const QDate& today)
         }
     }
     if (!anyCalendar) {
-        result.error = notACalendar();
+        result.refusal = CalendarImport::Refusal::NotACalendar;
         result.taken.clear();
         result.left.clear();
     }

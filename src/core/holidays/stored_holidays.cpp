@@ -27,7 +27,7 @@ StoredHolidays readStoredHolidays(SettingsStore& store)
         if (parsed.entry)
             entries.append(*parsed.entry);
         else
-            result.faults.append({ key, value, parsed.error });
+            result.faults.append({ key, value, parsed.problem });
     }
     result.holidays = Holidays::fromEntries(entries);
     return result;

@@ -12,11 +12,11 @@ namespace orvana {
 // each one entry; see Holidays::storeText). A store without them has no days off.
 struct StoredHolidays {
     Holidays holidays;
-    // Entries that could not be read: dropped, each with its key and why (in Thai).
+    // Entries that could not be read: dropped, each with its key, its value and why.
     struct Fault {
         QString key;
         QString value;
-        QString reason;
+        HolidayProblem problem;
         bool operator==(const Fault&) const = default;
     };
     QList<Fault> faults;
