@@ -118,6 +118,8 @@ Request parseArguments(const QStringList& arguments)
                 command = Request::Command::Test;
             else if (arg == QStringLiteral("cancel-shutdown"))
                 command = Request::Command::CancelShutdown;
+            else if (arg == QStringLiteral("shutdown-now"))
+                command = Request::Command::ShutdownNow;
             else
                 return fail(Texts::unknownCommand(arg));
             if (request.command != Request::Command::None)

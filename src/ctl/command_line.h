@@ -15,7 +15,7 @@ struct Request {
         // the machine switched between the desktop program and the bell service (as root)
         ServiceOn, ServiceOff,
         // the bell service, asked
-        Status, Ring, Test, CancelShutdown,
+        Status, Ring, Test, CancelShutdown, ShutdownNow,
     };
     Command command = Command::None;
     QString file;  // the calendar of `holidays check FILE`; the file of `export` and `import`
@@ -32,7 +32,8 @@ constexpr int kMaxRingSeconds = 60;
 
 // The arguments after the program's name: one command (`schedule`, `next`, `holidays`,
 // `holidays check FILE`, `export FILE`, `import FILE`, `service on --from-user USER`,
-// `service off`, `status`, `ring --seconds N`, `test --seconds N`, `cancel-shutdown`) and the
+// `service off`, `status`, `ring --seconds N`, `test --seconds N`, `cancel-shutdown`,
+// `shutdown-now`) and the
 // options `--json` and `--at "YYYY-MM-DD HH:MM:SS"` (also `--at=...`), in any order; `--help`
 // and `--version` alone.
 Request parseArguments(const QStringList& arguments);

@@ -50,7 +50,7 @@ QString usage()
         "       orvanactl export [--service-store] FILE\n"
         "       orvanactl import FILE\n"
         "       orvanactl [--json] status\n"
-        "       orvanactl ring --seconds N | test --seconds N | cancel-shutdown\n"
+        "       orvanactl ring --seconds N | test --seconds N | cancel-shutdown | shutdown-now\n"
         "       sudo orvanactl service on --from-user USER | service off\n"
         "  export FILE   เขียนตารางเวลาลงไฟล์ใหม่ (--service-store: ตารางของบริการออด เมื่อเป็น root)\n"
         "  import FILE   ใช้ตารางเวลาจากไฟล์ โดยตรวจแบบเดียวกับการบันทึก ถ้าไม่ผ่านจะไม่เปลี่ยนสิ่งใด\n"
@@ -58,6 +58,7 @@ QString usage()
         "  ring       กดออดฉุกเฉินค้างไว้ N วินาที (ไม่เกิน 60) ผ่านบริการออด\n"
         "  test       ทดสอบสายออด N วินาที (ไม่เกิน 60) ผ่านบริการออด\n"
         "  cancel-shutdown  ยกเลิกการนับถอยหลังปิดคอมพิวเตอร์\n"
+        "  shutdown-now     ปิดคอมพิวเตอร์ทันทีระหว่างการนับถอยหลัง\n"
         "  service on --from-user USER\n"
         "             ให้บริการออดดังออดแทนโปรแกรม โดยใช้ตารางเวลาและพอร์ตของผู้ใช้ USER\n"
         "  service off  กลับไปให้โปรแกรมบนเดสก์ท็อปดังออด\n"
@@ -450,6 +451,22 @@ QString noCountdown()
     return QStringLiteral("ไม่มีการนับถอยหลังปิดคอมพิวเตอร์");
 }
 
+QString shutdownRequest(const QString& request, const QString& failure, const QString& reason)
+{
+    if (request == QStringLiteral("asked"))
+        return QStringLiteral("กำลังขอให้ระบบปิดคอมพิวเตอร์");
+    if (request == QStringLiteral("accepted"))
+        return QStringLiteral("ระบบรับคำขอแล้ว: คอมพิวเตอร์กำลังปิด");
+    if (failure.isEmpty())
+        return {};
+    return reason.isEmpty() ? failure : QStringLiteral("%1 [%2]").arg(failure, reason);
+}
+
+QString shutdownAsked()
+{
+    return QStringLiteral("ขอให้บริการออดปิดคอมพิวเตอร์แล้ว: ดูผลด้วย orvanactl status");
+}
+
 QString pressHeld(bool emergency, int seconds)
 {
     return (emergency ? QStringLiteral("กดออดฉุกเฉินค้างไว้ %1 วินาที") : QStringLiteral("ทดสอบสายออด %1 วินาที")).arg(seconds)
@@ -470,7 +487,7 @@ QString desktopMode(const QString& modeFile)
 
 QString ringNeedsService()
 {
-    return QStringLiteral("เครื่องนี้ให้โปรแกรมบนเดสก์ท็อปดังออด: กดออดฉุกเฉิน ทดสอบสาย และยกเลิกการปิดเครื่องได้ที่หน้าต่างของโปรแกรม");
+    return QStringLiteral("เครื่องนี้ให้โปรแกรมบนเดสก์ท็อปดังออด: กดออดฉุกเฉิน ทดสอบสาย ยกเลิกการปิดเครื่อง และปิดเครื่องทันทีได้ที่หน้าต่างของโปรแกรม");
 }
 
 // ---------------------------------------------------------------- schedule

@@ -106,6 +106,10 @@ QString serviceRunning();
 QString lineState(const QString& port, bool on, const QString& fault);
 QString countdownRuns(int seconds);
 QString noCountdown();
+// The last request to switch the computer off (the service's shutdown_request, shutdown_failure
+// and shutdown_failure_reason); empty when there is nothing to say.
+QString shutdownRequest(const QString& request, const QString& failure, const QString& reason);
+QString shutdownAsked();
 QString pressHeld(bool emergency, int seconds);
 QString shutdownCancelled();
 QString desktopMode(const QString& modeFile);

@@ -153,6 +153,7 @@ int main(int argc, char* argv[])
     case C::Ring:
     case C::Test:
     case C::CancelShutdown:
+    case C::ShutdownNow:
         tell({ Texts::ringNeedsService() });
         return kUnavailable;
     case C::Export:

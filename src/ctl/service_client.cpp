@@ -160,7 +160,9 @@ int answerStatus(bool json, const ServiceState& state)
             { QStringLiteral("fault"), s.value(QStringLiteral("fault")).toString() },
             { QStringLiteral("fault_text"), s.value(QStringLiteral("fault_text")).toString() },
             { QStringLiteral("countdown"), countdown >= 0 ? QJsonValue(countdown) : QJsonValue(QJsonValue::Null) },
+            { QStringLiteral("shutdown_request"), s.value(QStringLiteral("shutdown_request")).toString() },
             { QStringLiteral("shutdown_failure"), s.value(QStringLiteral("shutdown_failure")).toString() },
+            { QStringLiteral("shutdown_failure_reason"), s.value(QStringLiteral("shutdown_failure_reason")).toString() },
             { QStringLiteral("notice"), s.value(QStringLiteral("notice")).toString() },
             { QStringLiteral("clock_synchronised"), s.value(QStringLiteral("clock_synchronised")).toString() },
             { QStringLiteral("revision"), QString::number(state.revision) },
@@ -172,8 +174,11 @@ int answerStatus(bool json, const ServiceState& state)
     const QString fault = s.value(QStringLiteral("fault_text")).toString();
     lines << Texts::lineState(s.value(QStringLiteral("port")).toString(), s.value(QStringLiteral("line_on")).toBool(), fault);
     lines << (countdown >= 0 ? Texts::countdownRuns(countdown) : Texts::noCountdown());
-    if (const QString failure = s.value(QStringLiteral("shutdown_failure")).toString(); !failure.isEmpty())
-        lines << failure;
+    if (const QString request = Texts::shutdownRequest(s.value(QStringLiteral("shutdown_request")).toString(),
+                                                       s.value(QStringLiteral("shutdown_failure")).toString(),
+                                                       s.value(QStringLiteral("shutdown_failure_reason")).toString());
+        !request.isEmpty())
+        lines << request;
     if (const QString notice = s.value(QStringLiteral("notice")).toString(); !notice.isEmpty())
         lines << notice;
     write(stdout, lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
@@ -265,6 +270,16 @@ int askService(const Request& request, const QDateTime& at)
             writeJson({ { QStringLiteral("cancelled"), true } });
         else
             write(stdout, Texts::shutdownCancelled() + QLatin1Char('\n'));
+        return kAnswered;
+    }
+    case C::ShutdownNow: {
+        const Answer asked = call(QStringLiteral("ShutDownNow"));
+        if (!asked.ok())
+            return failed(asked);
+        if (request.json)
+            writeJson({ { QStringLiteral("shutdown_asked"), true } });
+        else
+            write(stdout, Texts::shutdownAsked() + QLatin1Char('\n'));
         return kAnswered;
     }
     default:

@@ -13,10 +13,11 @@ namespace orvana {
 BellSide::BellSide(const ServiceFolders& folders, QObject* parent)
     : QObject(parent)
     , m_folders(folders)
+    , m_commands(QDBusConnection::systemBus())
     , m_store(folders.storePath())
     , m_core(m_timers, m_line, m_commands, m_store)
     , m_presses(m_core, m_line, bus::kPressLifetimeMs)
-    , m_view(m_core, m_line, m_presses)
+    , m_view(m_core, m_line, m_presses, m_commands)
     , m_ticks(m_core, folders.runtime + QStringLiteral("/last-tick"))
 {
     m_core.setPortInspector(&m_ports);
@@ -136,6 +137,12 @@ void BellSide::logCoreSignals()
             [logLines](ScheduleState state) { logLines(Texts::scheduleStateLine(state)); });
     connect(&m_core, &BellController::unseenSecondsFound, this,
             [logLines](const UnseenSeconds& found) { logLines(Texts::unseenNotice(found)); });
+    connect(&m_core, &BellController::shutdownStarted, this,
+            [] { serviceLog(QStringLiteral("switching the computer off: ") + LogindPowerOff::callText()); });
+    connect(&m_commands, &LogindPowerOff::answered, this, [](const CommandOutcome& outcome) {
+        if (outcome.succeeded())
+            serviceLog(QStringLiteral("logind switches the computer off"));
+    });
     connect(&m_core, &BellController::shutdownFailed, this, [](const CommandOutcome& outcome, bool) {
         const QString message = Texts::shutdownFailed(outcome);
         serviceLog(outcome.errorText.isEmpty() ? message : message + QStringLiteral(" (") + outcome.errorText + QLatin1Char(')'));

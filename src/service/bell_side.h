@@ -2,13 +2,13 @@
 
 #include "core/bell/bell_controller.h"
 #include "platform/ini_settings_store.h"
-#include "platform/process_command_starter.h"
 #include "platform/qt_serial_line.h"
 #include "platform/real_timer_driver.h"
 #include "platform/system_clock_sync.h"
 #include "platform/system_port_inspector.h"
 #include "service/bell_bus.h"
 #include "service/held_line.h"
+#include "service/logind_power_off.h"
 #include "service/press_board.h"
 #include "service/state_view.h"
 #include "service/tick_record.h"
@@ -40,6 +40,7 @@ public:
     SettingsStore& store() { return m_store; }
     PressBoard& presses() { return m_presses; }
     StateView& view() { return m_view; }
+    LogindPowerOff& powerOff() { return m_commands; }
 
     // The schedule read from the store, the port set up and checked, and the clock started
     // where the run before left it (tick_record.h); then the whole state said.
@@ -75,7 +76,7 @@ private:
     HeldLine m_line { m_serial };
     SystemPortInspector m_ports;
     SystemClockSync m_clockSync;
-    ProcessCommandStarter m_commands;
+    LogindPowerOff m_commands;
     IniSettingsStore m_store;
     BellController m_core;
     PressBoard m_presses;
