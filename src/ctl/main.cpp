@@ -11,6 +11,7 @@
 #include "ctl/ctl_texts.h"
 #include "ctl/holidays_answer.h"
 #include "ctl/machine_switch.h"
+#include "ctl/record_answer.h"
 #include "ctl/service_client.h"
 #include "platform/machine_mode.h"
 #include "ctl/say.h"
@@ -164,6 +165,8 @@ int main(int argc, char* argv[])
     default:
         break;
     }
+    if (request.command == C::Log)
+        return desktopLog(request.since, request.json);
 
     const std::unique_ptr<UserStore> user = openUserStore();
     StoreFacts facts;

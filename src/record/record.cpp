@@ -1,5 +1,6 @@
 #include "record/record.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -57,7 +58,7 @@ Entry Entry::now(const QString& kind, const QJsonObject& fields)
 QByteArray toLine(const Entry& entry)
 {
     QJsonObject object = cutTexts(entry.fields);
-    object.insert(kAt, entry.at.toOffsetFromUtc(entry.at.offsetFromUtc()).toString(Qt::ISODateWithMs));
+    object.insert(kAt, entry.at.toUTC().toString(Qt::ISODateWithMs));
     object.insert(kKind, entry.kind);
     return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
 }
@@ -234,6 +235,8 @@ QString RecordFile::append(const Entry& entry)
         }
     }
     QFile file(m_path);
+    if (!file.exists())
+        QDir().mkpath(QFileInfo(m_path).absolutePath()); // the first entry makes its folder
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
         m_counted = false;
         return file.errorString();
@@ -256,6 +259,19 @@ QString RecordFile::append(const Entry& entry)
     ++m_entries;
     m_bytes += line.size();
     return {};
+}
+
+QString desktopRecordPath()
+{
+#ifdef Q_OS_WIN
+    const QString base = qEnvironmentVariable("LOCALAPPDATA");
+#else
+    QString base = qEnvironmentVariable("XDG_STATE_HOME");
+    // Only an absolute path counts, as the base directory specification says.
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QDir::homePath() + QStringLiteral("/.local/state");
+#endif
+    return QDir::cleanPath(base + QStringLiteral("/orvana/record.jsonl"));
 }
 
 // ---------------------------------------------------------------- who

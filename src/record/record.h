@@ -7,9 +7,10 @@
 //
 // On disk it is one file of JSON lines (UTF-8), oldest first, each line one entry:
 //
-//   {"at":"2026-03-02T08:00:01.004+07:00","kind":"bell","period":3,"time":"8:00:00",...}
+//   {"at":"2026-03-02T01:00:01.004Z","kind":"bell","period":3,"time":"8:00:00",...}
 //
-// "at" is when it happened, local time with its offset, to the millisecond; "kind" says what it
+// "at" is when it happened, in UTC to the millisecond (a reader shows it in local time; times of
+// the bell's own clock, such as "time", are local as the clock showed them); "kind" says what it
 // is, and the other keys belong to the kind (record_keeper.h lists them). The file is bounded in
 // entries and in bytes: when the next line would pass either bound, the oldest entries are
 // dropped (to three quarters of each bound) in one atomic replacement of the file, then the line
@@ -91,6 +92,11 @@ private:
     qsizetype m_entries = 0;
     qint64 m_bytes = 0;
 };
+
+// Where the desktop program keeps its record: beside the user's other state, in
+// $XDG_STATE_HOME/orvana/record.jsonl (~/.local/state/orvana/record.jsonl by default; on Windows
+// %LOCALAPPDATA%\orvana\record.jsonl). The bell service keeps its own in its state folder.
+QString desktopRecordPath();
 
 // Who made a change: the caller's user as the system knows it.
 struct Who {

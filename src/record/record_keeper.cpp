@@ -9,7 +9,7 @@ namespace {
 
 QString stamp(const QDateTime& at)
 {
-    return at.toOffsetFromUtc(at.offsetFromUtc()).toString(Qt::ISODateWithMs);
+    return at.toUTC().toString(Qt::ISODateWithMs);
 }
 
 QString outcomeName(CommandOutcome::Kind kind)

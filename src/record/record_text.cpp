@@ -132,12 +132,13 @@ QString entryText(const Entry& entry)
 
 QString whenText(const QDateTime& at)
 {
-    const QDate d = at.date();
+    const QDateTime local = at.toLocalTime();
+    const QDate d = local.date();
     return QStringLiteral("%1-%2-%3 %4")
         .arg(d.year() + 543)
         .arg(d.month(), 2, 10, QLatin1Char('0'))
         .arg(d.day(), 2, 10, QLatin1Char('0'))
-        .arg(at.time().toString(QStringLiteral("HH:mm:ss")));
+        .arg(local.time().toString(QStringLiteral("HH:mm:ss")));
 }
 
 QString writeFailedText(const QString& why)

@@ -10,7 +10,7 @@ namespace orvana::record {
 // วินาที". Each face that shows the record (orvanactl, the service's journal) says it so.
 QString entryText(const Entry& entry);
 
-// When it happened, as Thai readers write it (Buddhist Era year): "2569-03-02 08:00:01".
+// When it happened, in local time as Thai readers write it (Buddhist Era year): "2569-03-02 08:00:01".
 QString whenText(const QDateTime& at);
 
 // The record could not be written (what the service and the window tell), and why.

@@ -6,6 +6,7 @@
 #include "platform/real_timer_driver.h"
 #include "platform/system_clock_sync.h"
 #include "platform/system_port_inspector.h"
+#include "record/record_keeper.h"
 #include "service/bell_bus.h"
 #include "service/held_line.h"
 #include "service/logind_power_off.h"
@@ -24,16 +25,22 @@ struct ServiceFolders {
     QString state;
     QString runtime;
     QString storePath() const { return state + QStringLiteral("/settings.ini"); }
+    QString recordPath() const { return state + QStringLiteral("/record.jsonl"); }
 };
 
 // The bell's side of the service: the core with the real ports, exactly as the desktop program
 // builds them, on a thread of its own. It is made, used and taken apart on that thread only:
 // its timers and the serial port belong to it. Nothing else in the service touches it except
 // through queued calls.
+namespace record {
+class RecordWriter;
+}
+
 class BellSide : public QObject {
     Q_OBJECT
 public:
-    explicit BellSide(const ServiceFolders& folders, QObject* parent = nullptr);
+    // The record's entries go to `record`, which lives on a thread of its own and outlives this.
+    BellSide(const ServiceFolders& folders, record::RecordWriter* record, QObject* parent = nullptr);
     ~BellSide() override;
 
     BellController& core() { return m_core; }
@@ -58,8 +65,9 @@ public:
         quint64 revision = 0;  // the schedule's revision now
         QStringList notices;   // what the save said (Thai): periods switched off, why it was refused
     };
+    // `by`: the caller, for the record.
     SaveReply saveSchedule(quint64 revision, const bus::PeriodRows& periods, const bus::ShutdownRow& shutdown,
-                           const Holidays& holidays);
+                           const Holidays& holidays, const record::Who& by);
     // Empty when the port was chosen and stored; else why not (Thai), and the port stays.
     QString choosePort(const QString& path);
     // False when no countdown runs.
@@ -82,6 +90,7 @@ private:
     PressBoard m_presses;
     StateView m_view;
     TickRecord m_ticks;
+    record::RecordKeeper m_record;
 };
 
 } // namespace orvana

@@ -139,6 +139,12 @@ void StateView::refreshLater()
     });
 }
 
+void StateView::setRecordFault(const QString& text)
+{
+    m_recordFault = text;
+    refreshLater();
+}
+
 QVariantMap StateView::whole()
 {
     Schedule& schedule = m_core.schedule();
@@ -165,6 +171,7 @@ QVariantMap StateView::whole()
     state.insert(QStringLiteral("shutdown_failure"), m_shutdownFailure);
     state.insert(QStringLiteral("shutdown_failure_reason"), m_shutdownFailureReason);
     state.insert(QStringLiteral("notice"), m_notice);
+    state.insert(QStringLiteral("record_fault"), m_recordFault);
     state.insert(QStringLiteral("clock_synchronised"), syncName(m_clockSync));
     return state;
 }

@@ -39,6 +39,7 @@ class PressBoard;
 //   shutdown_failure_reason s  the refusal as logind or the bus gave it (the D-Bus error's name
 //                       and message); empty otherwise
 //   notice    s         the last word of bells found late or missed, or of the store, in Thai
+//   record_fault s      why the record of what rang cannot be written, in Thai; empty otherwise
 //   clock_synchronised s  yes | no | unknown
 //
 // It lives on the bell's thread and works only after the core's handler that changed something
@@ -56,6 +57,8 @@ public:
     QVariantMap whole();
     // Work the state out again once the running handler has ended, and say what changed.
     void refreshLater();
+    // The record's writer could not write (a text in Thai), or can again (empty).
+    void setRecordFault(const QString& text);
 
 signals:
     void stateChanged(const QVariantMap& changes);
@@ -77,6 +80,7 @@ private:
     QString m_shutdownFailure;
     QString m_shutdownFailureReason;
     QString m_notice;
+    QString m_recordFault;
     QStringList m_ports;
     QStringList m_portDescriptions;
     ClockSync::State m_clockSync = ClockSync::State::Unknown;

@@ -53,11 +53,14 @@ private slots:
         const QByteArray line = toLine(thai);
         QVERIFY(line.endsWith('\n'));
         QCOMPARE(line.count('\n'), 1);
-        QVERIFY(line.contains("\"at\":\"2026-03-02T08:00:00.004+07:00\""));
+        // The instant, in UTC: whatever the zone's offset (some are not whole minutes).
+        QVERIFY(line.contains("\"at\":\"2026-03-02T01:00:00.004Z\""));
         const std::optional<Entry> back = fromLine(line);
         QVERIFY(back);
         QCOMPARE(*back, thai);
-        QCOMPARE(back->at.offsetFromUtc(), 7 * 3600);
+        QCOMPARE(back->at.toMSecsSinceEpoch(), kStart.toMSecsSinceEpoch());
+        const Entry oddZone { QDateTime(QDate(2026, 3, 2), QTime(8, 0, 0), QTimeZone(7 * 3600 + 17)), QStringLiteral("bell"), {} };
+        QCOMPARE(fromLine(toLine(oddZone))->at.toMSecsSinceEpoch(), oddZone.at.toMSecsSinceEpoch());
 
         // A long text is cut: no line grows without bound.
         const Entry longReason { kStart, QStringLiteral("shutdown"), { { QStringLiteral("reason"), QString(5000, QLatin1Char('x')) } } };

@@ -49,7 +49,7 @@ e2e_check "the countdown runs on, to try again at 0" test "$(json 'd["countdown"
 ctl_as visitor status
 e2e_check "orvanactl status says it in Thai, with logind's error" \
     grep -qF "ปิดเครื่องไม่ได้: ระบบไม่อนุญาต [org.freedesktop.DBus.Error.AccessDenied: Access denied by the stand-in's polkit]" "$E2E_TMP/ctl.out"
-e2e_check "and the journal" grep -q "ปิดเครื่องไม่ได้: ระบบไม่อนุญาต (org.freedesktop.DBus.Error.AccessDenied" "$SVC_OUT"
+e2e_check "and the journal, as an error" grep -q "^<3>orvanad: ปิดเครื่องไม่ได้: ระบบไม่อนุญาต (org.freedesktop.DBus.Error.AccessDenied" "$SVC_OUT"
 
 # ---------------------------------------------------------------- accepted, slowly, while the bell rings
 echo "slow 8 yes" >"$SVC_LOGIND_ANSWER"
@@ -78,4 +78,6 @@ rings_kept_times() {
 }
 e2e_check "the rings kept their times: on at +$(gap "$at" "${on[0]}") s for $(gap "${on[0]}" "${off[0]}") s, again at +$(gap "$at" "${on[1]}") s for $(gap "${on[1]}" "${off[1]}") s" \
     rings_kept_times
-e2e_check "the service said what logind answered" grep -q "logind switches the computer off" "$SVC_OUT"
+e2e_check "the journal has each request and answer, with its priority" \
+    test "$(grep -oE '^<[0-9]>orvanad: record: (สั่งปิดคอมพิวเตอร์ทันที|ปิดเครื่องไม่ได้: ระบบไม่อนุญาต|ระบบรับคำสั่งปิดคอมพิวเตอร์)' "$SVC_OUT" | tr '\n' ';')" \
+    == "<5>orvanad: record: สั่งปิดคอมพิวเตอร์ทันที;<3>orvanad: record: ปิดเครื่องไม่ได้: ระบบไม่อนุญาต;<5>orvanad: record: สั่งปิดคอมพิวเตอร์ทันที;<5>orvanad: record: ระบบรับคำสั่งปิดคอมพิวเตอร์;"
