@@ -177,6 +177,7 @@ QString RecordFile::count()
     if (file.error() != QFileDevice::NoError)
         return file.errorString();
     m_entries = linesOf(bytes, &torn).size() + (torn ? 1 : 0);
+    m_torn = torn;
     // Past a bound already (the bounds were lowered, or another hand wrote): the next append
     // drops what it must.
     m_counted = true;
@@ -218,6 +219,7 @@ QString RecordFile::dropOldest(qint64 room)
         return replacement.errorString();
     m_entries = entries;
     m_bytes = QFile(m_path).size();
+    m_torn = false;
     return {};
 }
 
@@ -242,14 +244,8 @@ QString RecordFile::append(const Entry& entry)
         return file.errorString();
     }
     // A torn last line (a crash mid-write) stays a line of its own, which readers skip.
-    if (file.size() > 0) {
-        char last = '\n';
-        QFile reader(m_path);
-        if (reader.open(QIODevice::ReadOnly) && reader.seek(file.size() - 1))
-            reader.getChar(&last);
-        if (last != '\n')
-            line.prepend('\n');
-    }
+    if (m_torn)
+        line.prepend('\n');
     const qint64 written = file.write(line);
     if (written != line.size() || !file.flush()) {
         const QString why = file.errorString();
@@ -258,6 +254,7 @@ QString RecordFile::append(const Entry& entry)
     }
     ++m_entries;
     m_bytes += line.size();
+    m_torn = false;
     return {};
 }
 

@@ -91,6 +91,7 @@ private:
     bool m_counted = false;
     qsizetype m_entries = 0;
     qint64 m_bytes = 0;
+    bool m_torn = false; // the file ends in a line without its newline
 };
 
 // Where the desktop program keeps its record: beside the user's other state, in
