@@ -264,7 +264,7 @@ QString desktopRecordPath()
     const QString base = qEnvironmentVariable("LOCALAPPDATA");
 #else
     QString base = qEnvironmentVariable("XDG_STATE_HOME");
-    // Only an absolute path counts, as the base directory specification says.
+    // Only an absolute path counts (a relative one is to be ignored, as XDG says).
     if (base.isEmpty() || QDir::isRelativePath(base))
         base = QDir::homePath() + QStringLiteral("/.local/state");
 #endif
