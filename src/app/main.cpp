@@ -11,6 +11,9 @@
 #include "platform/system_clock_sync.h"
 #include "platform/system_port_inspector.h"
 #include "platform/user_settings_store.h"
+#include "record/record_keeper.h"
+#include "record/record_text.h"
+#include "record/record_writer.h"
 #include "ui/fonts.h"
 #include "ui/main_window.h"
 #include "ui/tray_window.h"
@@ -40,17 +43,25 @@ using namespace orvana;
 namespace {
 
 // What lives on the bell's thread. It is made and taken apart there: its timers and the serial
-// port belong to the thread that made them.
+// port belong to the thread that made them. The record's keeper hands its entries to the
+// record's writer, on a thread of its own.
 struct BellThreadParts {
     RealTimerDriver timers;
     QtSerialLine serial;
     SystemPortInspector ports;
     SystemClockSync clockSync;
+    record::TellingCommandStarter commands;
     BellController core;
-    BellThreadParts(CommandStarter& commands, SettingsStore& store) : core(timers, serial, commands, store)
+    record::RecordKeeper record;
+    BellThreadParts(CommandStarter& starter, SettingsStore& store, record::RecordWriter& writer)
+        : commands(starter)
+        , core(timers, serial, commands, store)
+        , record(core, [&writer](const record::Entry& entry) { writer.post(entry); })
     {
         core.setPortInspector(&ports);
         core.setClockSync(&clockSync);
+        commands.setTold([this](const CommandOutcome& outcome) { record.shutdownAnswered(outcome); });
+        record.setChangeBy(record::Who::currentUser()); // the schedule's saves are this user's
     }
 };
 
@@ -143,6 +154,24 @@ int main(int argc, char* argv[])
     if (!trayWindow.Load())
         return 0;
 
+    // The record of what rang, beside the user's other state (record.h), written on a thread of
+    // its own; a record that cannot be written is said once, and the bell rings on.
+    QThread recordThread;
+    recordThread.setObjectName(QStringLiteral("record"));
+    QObject recordContext;
+    recordContext.moveToThread(&recordThread);
+    recordThread.start(QThread::LowPriority);
+    std::unique_ptr<record::RecordWriter> recordWriter;
+    QMetaObject::invokeMethod(
+        &recordContext, [&] { recordWriter = std::make_unique<record::RecordWriter>(record::desktopRecordPath()); },
+        Qt::BlockingQueuedConnection);
+    QObject::connect(recordWriter.get(), &record::RecordWriter::failed, &app, [&session](const QString& why) {
+        logLine(record::writeFailedText(why));
+        session.announce(QStringLiteral("Orvana"), record::writeFailedText(why));
+    });
+    QObject::connect(recordWriter.get(), &record::RecordWriter::recovered, &app,
+                     [] { logLine(QStringLiteral("the record of what rang is written again")); });
+
     QThread bellThread;
     bellThread.setObjectName(QStringLiteral("bell"));
     QObject bellContext; // runs work on the bell's thread
@@ -150,7 +179,8 @@ int main(int argc, char* argv[])
     bellThread.start(QThread::HighPriority);
     std::unique_ptr<BellThreadParts> bell;
     QMetaObject::invokeMethod(
-        &bellContext, [&] { bell = std::make_unique<BellThreadParts>(commands, *store); }, Qt::BlockingQueuedConnection);
+        &bellContext, [&] { bell = std::make_unique<BellThreadParts>(commands, *store, *recordWriter); },
+        Qt::BlockingQueuedConnection);
 
     // The desktop session ending, SIGTERM, the exit button, or any other way out of the event
     // loop: a held button is let go, the bell ends off, and the bell's thread is stopped.
@@ -165,6 +195,10 @@ int main(int argc, char* argv[])
             Qt::BlockingQueuedConnection);
         bellThread.quit();
         bellThread.wait();
+        // The record's last entries written, then its writer gone.
+        QMetaObject::invokeMethod(&recordContext, [&] { recordWriter.reset(); }, Qt::BlockingQueuedConnection);
+        recordThread.quit();
+        recordThread.wait();
     });
 
     // Switched to the service while it runs: the bell is the service's from now on, and this

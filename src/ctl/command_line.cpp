@@ -24,6 +24,22 @@ QDateTime parseInstant(const QString& text)
     return at;
 }
 
+QDateTime parseSince(const QString& text)
+{
+    static const QRegularExpression day(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    QDateTime since;
+    if (day.match(text).hasMatch()) {
+        const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+        if (date.isValid() && date.toString(QStringLiteral("yyyy-MM-dd")) == text)
+            since = date.startOfDay();
+    } else {
+        since = parseInstant(text);
+    }
+    if (!since.isValid() || since.date().year() < 1970)
+        return {};
+    return since;
+}
+
 Request parseArguments(const QStringList& arguments)
 {
     Request request;
@@ -66,6 +82,20 @@ Request parseArguments(const QStringList& arguments)
             if (!ok || seconds < 1 || seconds > kMaxRingSeconds || request.seconds != 0)
                 return fail(Texts::badSeconds(value, kMaxRingSeconds));
             request.seconds = seconds;
+        } else if (arg == QStringLiteral("--since") || arg.startsWith(QStringLiteral("--since="))) {
+            QString value;
+            if (arg == QStringLiteral("--since")) {
+                if (++i >= arguments.size())
+                    return fail(Texts::sinceWithoutDate());
+                value = arguments[i];
+            } else {
+                value = arg.mid(8);
+            }
+            if (request.since.isValid())
+                return fail(Texts::optionTwice(QStringLiteral("--since")));
+            request.since = parseSince(value);
+            if (!request.since.isValid())
+                return fail(Texts::badSince(value));
         } else if (arg == QStringLiteral("--from-user")) {
             if (++i >= arguments.size() || !request.user.isEmpty())
                 return fail(Texts::fromUserWithoutName());
@@ -118,6 +148,10 @@ Request parseArguments(const QStringList& arguments)
                 command = Request::Command::Test;
             else if (arg == QStringLiteral("cancel-shutdown"))
                 command = Request::Command::CancelShutdown;
+            else if (arg == QStringLiteral("shutdown-now"))
+                command = Request::Command::ShutdownNow;
+            else if (arg == QStringLiteral("log"))
+                command = Request::Command::Log;
             else
                 return fail(Texts::unknownCommand(arg));
             if (request.command != Request::Command::None)
@@ -150,6 +184,8 @@ Request parseArguments(const QStringList& arguments)
         || request.command == C::HolidaysCheck;
     if (!asksAt && request.at.isValid())
         return fail(Texts::optionNotHere(QStringLiteral("--at")));
+    if (request.since.isValid() && request.command != C::Log)
+        return fail(Texts::optionNotHere(QStringLiteral("--since")));
     if (request.serviceStore && request.command != C::Export)
         return fail(Texts::optionNotHere(QStringLiteral("--service-store")));
     return request;

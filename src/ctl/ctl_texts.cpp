@@ -51,7 +51,8 @@ QString usage()
         "       orvanactl export [--service-store] FILE\n"
         "       orvanactl import FILE\n"
         "       orvanactl [--json] status\n"
-        "       orvanactl ring --seconds N | test --seconds N | cancel-shutdown\n"
+        "       orvanactl ring --seconds N | test --seconds N | cancel-shutdown | shutdown-now\n"
+        "       orvanactl [--json] [--since DATE] log\n"
         "       sudo orvanactl service on --from-user USER | service off\n"
         "  export FILE   เขียนตารางเวลาลงไฟล์ใหม่ (--service-store: ตารางของบริการออด เมื่อเป็น root)\n"
         "  import FILE   ใช้ตารางเวลาจากไฟล์ โดยตรวจแบบเดียวกับการบันทึก ถ้าไม่ผ่านจะไม่เปลี่ยนสิ่งใด\n"
@@ -59,6 +60,9 @@ QString usage()
         "  ring       กดออดฉุกเฉินค้างไว้ N วินาที (ไม่เกิน 60) ผ่านบริการออด\n"
         "  test       ทดสอบสายออด N วินาที (ไม่เกิน 60) ผ่านบริการออด\n"
         "  cancel-shutdown  ยกเลิกการนับถอยหลังปิดคอมพิวเตอร์\n"
+        "  shutdown-now     ปิดคอมพิวเตอร์ทันทีระหว่างการนับถอยหลัง\n"
+        "  log        ประวัติออด: ออดที่ดัง ดังช้า ไม่ได้ดัง การกดออด สายออดขัดข้อง การปิดเครื่อง และการเปลี่ยนตาราง\n"
+        "             (--since \"YYYY-MM-DD\" หรือ \"YYYY-MM-DD HH:MM:SS\": ตั้งแต่เวลานั้น)\n"
         "  service on --from-user USER\n"
         "             ให้บริการออดดังออดแทนโปรแกรม โดยใช้ตารางเวลาและพอร์ตของผู้ใช้ USER\n"
         "  service off  กลับไปให้โปรแกรมบนเดสก์ท็อปดังออด\n"
@@ -199,6 +203,21 @@ QString atWithoutInstant()
 QString atTwice()
 {
     return QStringLiteral("ใช้ --at ได้ครั้งเดียว");
+}
+
+QString sinceWithoutDate()
+{
+    return QStringLiteral("--since ต้องตามด้วยวันที่ \"YYYY-MM-DD\" หรือ \"YYYY-MM-DD HH:MM:SS\"");
+}
+
+QString badSince(const QString& text)
+{
+    return QStringLiteral("--since \"%1\" ใช้ไม่ได้: ต้องเป็นวันที่ \"YYYY-MM-DD\" หรือ \"YYYY-MM-DD HH:MM:SS\" (เวลาท้องถิ่น ปี ค.ศ. ตั้งแต่ 1970) ที่มีอยู่จริง").arg(text);
+}
+
+QString optionTwice(const QString& option)
+{
+    return QStringLiteral("%1 ใส่ได้ครั้งเดียว").arg(option);
 }
 
 QString badInstant(const QString& text)
@@ -451,6 +470,43 @@ QString noCountdown()
     return QStringLiteral("ไม่มีการนับถอยหลังปิดคอมพิวเตอร์");
 }
 
+QString shutdownRequest(const QString& request, const QString& failure, const QString& reason)
+{
+    if (request == QStringLiteral("asked"))
+        return QStringLiteral("กำลังขอให้ระบบปิดคอมพิวเตอร์");
+    if (request == QStringLiteral("accepted"))
+        return QStringLiteral("ระบบรับคำขอแล้ว: คอมพิวเตอร์กำลังปิด");
+    if (failure.isEmpty())
+        return {};
+    return reason.isEmpty() ? failure : QStringLiteral("%1 [%2]").arg(failure, reason);
+}
+
+QString recordEmpty(const QString& where, bool since)
+{
+    return since ? QStringLiteral("ประวัติออด (%1) ไม่มีรายการตั้งแต่เวลานั้น").arg(where)
+                 : QStringLiteral("ประวัติออด (%1) ยังไม่มีรายการ").arg(where);
+}
+
+QString recordNotRead(const QString& where, const QString& why)
+{
+    return QStringLiteral("อ่านประวัติออด (%1) ไม่ได้: %2").arg(where, why);
+}
+
+QString recordMore()
+{
+    return QStringLiteral("มีรายการเก่ากว่านี้อีก: ใช้ --since เพื่อดูช่วงที่ต้องการ");
+}
+
+QString serviceRecordName()
+{
+    return QStringLiteral("บริการออด (orvanad)");
+}
+
+QString shutdownAsked()
+{
+    return QStringLiteral("ขอให้บริการออดปิดคอมพิวเตอร์แล้ว: ดูผลด้วย orvanactl status");
+}
+
 QString pressHeld(bool emergency, int seconds)
 {
     return (emergency ? QStringLiteral("กดออดฉุกเฉินค้างไว้ %1 วินาที") : QStringLiteral("ทดสอบสายออด %1 วินาที")).arg(seconds)
@@ -471,7 +527,7 @@ QString desktopMode(const QString& modeFile)
 
 QString ringNeedsService()
 {
-    return QStringLiteral("เครื่องนี้ให้โปรแกรมบนเดสก์ท็อปดังออด: กดออดฉุกเฉิน ทดสอบสาย และยกเลิกการปิดเครื่องได้ที่หน้าต่างของโปรแกรม");
+    return QStringLiteral("เครื่องนี้ให้โปรแกรมบนเดสก์ท็อปดังออด: กดออดฉุกเฉิน ทดสอบสาย ยกเลิกการปิดเครื่อง และปิดเครื่องทันทีได้ที่หน้าต่างของโปรแกรม");
 }
 
 // ---------------------------------------------------------------- schedule

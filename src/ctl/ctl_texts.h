@@ -24,6 +24,9 @@ QString unknownOption(const QString& option);
 QString atWithoutInstant();
 QString atTwice();
 QString badInstant(const QString& text);
+QString sinceWithoutDate();
+QString badSince(const QString& text);
+QString optionTwice(const QString& option);
 QString helpAlone();
 QString checkWithoutFile();
 QString secondsWithoutNumber();
@@ -106,6 +109,15 @@ QString serviceRunning();
 QString lineState(const QString& port, bool on, const QString& fault);
 QString countdownRuns(int seconds);
 QString noCountdown();
+// The last request to switch the computer off (the service's shutdown_request, shutdown_failure
+// and shutdown_failure_reason); empty when there is nothing to say.
+QString shutdownRequest(const QString& request, const QString& failure, const QString& reason);
+QString shutdownAsked();
+// `log`: where the record was read, and that it holds nothing (yet, or since then).
+QString recordEmpty(const QString& where, bool since);
+QString recordNotRead(const QString& where, const QString& why);
+QString recordMore();
+QString serviceRecordName();
 QString pressHeld(bool emergency, int seconds);
 QString shutdownCancelled();
 QString desktopMode(const QString& modeFile);

@@ -12,6 +12,7 @@
 #include "ctl/ctl_texts.h"
 #include "ctl/holidays_answer.h"
 #include "ctl/machine_switch.h"
+#include "ctl/record_answer.h"
 #include "ctl/service_client.h"
 #include "platform/machine_mode.h"
 #include "ctl/say.h"
@@ -154,6 +155,7 @@ int main(int argc, char* argv[])
     case C::Ring:
     case C::Test:
     case C::CancelShutdown:
+    case C::ShutdownNow:
         tell({ ctl::Texts::ringNeedsService() });
         return kUnavailable;
     case C::Export:
@@ -164,6 +166,8 @@ int main(int argc, char* argv[])
     default:
         break;
     }
+    if (request.command == C::Log)
+        return desktopLog(request.since, request.json);
 
     const std::unique_ptr<UserStore> user = openUserStore();
     StoreFacts facts;

@@ -4,6 +4,7 @@
 #include "ctl/ctl_texts.h"
 #include "ctl/holidays_answer.h"
 #include "ctl/machine_switch.h"
+#include "ctl/record_answer.h"
 #include "ctl/say.h"
 #include "ctl/schedule_moves.h"
 
@@ -52,6 +53,8 @@ int statusOfError(const QString& name)
         return kNotNow;
     if (name == Error::notSaved())
         return kNotSaved;
+    if (name == Error::unreadable())
+        return kUnreadable;
     // No such name on the bus, no reply, no bus at all, a press the service no longer knows.
     return kUnavailable;
 }
@@ -160,8 +163,11 @@ int answerStatus(bool json, const ServiceState& state)
             { QStringLiteral("fault"), s.value(QStringLiteral("fault")).toString() },
             { QStringLiteral("fault_text"), s.value(QStringLiteral("fault_text")).toString() },
             { QStringLiteral("countdown"), countdown >= 0 ? QJsonValue(countdown) : QJsonValue(QJsonValue::Null) },
+            { QStringLiteral("shutdown_request"), s.value(QStringLiteral("shutdown_request")).toString() },
             { QStringLiteral("shutdown_failure"), s.value(QStringLiteral("shutdown_failure")).toString() },
+            { QStringLiteral("shutdown_failure_reason"), s.value(QStringLiteral("shutdown_failure_reason")).toString() },
             { QStringLiteral("notice"), s.value(QStringLiteral("notice")).toString() },
+            { QStringLiteral("record_fault"), s.value(QStringLiteral("record_fault")).toString() },
             { QStringLiteral("clock_synchronised"), s.value(QStringLiteral("clock_synchronised")).toString() },
             { QStringLiteral("revision"), QString::number(state.revision) },
         });
@@ -172,10 +178,15 @@ int answerStatus(bool json, const ServiceState& state)
     const QString fault = s.value(QStringLiteral("fault_text")).toString();
     lines << Texts::lineState(s.value(QStringLiteral("port")).toString(), s.value(QStringLiteral("line_on")).toBool(), fault);
     lines << (countdown >= 0 ? Texts::countdownRuns(countdown) : Texts::noCountdown());
-    if (const QString failure = s.value(QStringLiteral("shutdown_failure")).toString(); !failure.isEmpty())
-        lines << failure;
+    if (const QString request = Texts::shutdownRequest(s.value(QStringLiteral("shutdown_request")).toString(),
+                                                       s.value(QStringLiteral("shutdown_failure")).toString(),
+                                                       s.value(QStringLiteral("shutdown_failure_reason")).toString());
+        !request.isEmpty())
+        lines << request;
     if (const QString notice = s.value(QStringLiteral("notice")).toString(); !notice.isEmpty())
         lines << notice;
+    if (const QString fault = s.value(QStringLiteral("record_fault")).toString(); !fault.isEmpty())
+        lines << fault;
     write(stdout, lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
     return kAnswered;
 }
@@ -265,6 +276,32 @@ int askService(const Request& request, const QDateTime& at)
             writeJson({ { QStringLiteral("cancelled"), true } });
         else
             write(stdout, Texts::shutdownCancelled() + QLatin1Char('\n'));
+        return kAnswered;
+    }
+    case C::Log: {
+        // Reading it may need an administrator's password, where a polkit agent can ask.
+        const qint64 since = request.since.isValid() ? qMax<qint64>(0, request.since.toSecsSinceEpoch()) : 0;
+        const Answer got = call(QStringLiteral("GetRecord"), { QVariant::fromValue(qlonglong(since)), QVariant::fromValue(bus::kMaxRecordEntries) },
+                                true);
+        if (!got.ok())
+            return failed(got);
+        record::Reading reading;
+        reading.exists = true;
+        reading.more = got.values.value(1).toBool();
+        for (const QString& line : got.values.value(0).toStringList()) {
+            if (const std::optional<record::Entry> entry = record::fromLine(line.toUtf8()))
+                reading.entries.append(*entry);
+        }
+        return answerRecord(reading, Texts::serviceRecordName(), request.since, request.json);
+    }
+    case C::ShutdownNow: {
+        const Answer asked = call(QStringLiteral("ShutDownNow"));
+        if (!asked.ok())
+            return failed(asked);
+        if (request.json)
+            writeJson({ { QStringLiteral("shutdown_asked"), true } });
+        else
+            write(stdout, Texts::shutdownAsked() + QLatin1Char('\n'));
         return kAnswered;
     }
     default:

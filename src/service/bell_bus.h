@@ -14,6 +14,12 @@
 //   Renew(u id), Release(u id)               press lives (renewed within 3 s, caller connected)
 //   CancelShutdown()                         the countdown cancelled for today
 //   ShutDownNow()                            only during a countdown
+//   GetRecord(x since, u limit) -> (as entries, b more)
+//                                            the record of what rang (src/record/record.h): its
+//                                            entries at or after `since` (seconds since the epoch;
+//                                            0: all), oldest first, each one JSON line; at most
+//                                            `limit` (1 .. kMaxRecordEntries) of them, the newest,
+//                                            and `more` when older ones were left out
 //
 // A period row is hour, minute, count, length (texts as the editor holds them) and its days
 // (bit 0 Monday ... bit 6 Sunday); the shutdown row is hour, minute, switch and days; a day off
@@ -34,6 +40,7 @@ inline QString interfaceName() { return QStringLiteral("org.orvana.Bell1"); }
 inline QString configureAction() { return QStringLiteral("org.orvana.bell.configure"); }
 inline QString ringAction() { return QStringLiteral("org.orvana.bell.ring"); }
 inline QString shutdownAction() { return QStringLiteral("org.orvana.bell.shutdown"); }
+inline QString readRecordAction() { return QStringLiteral("org.orvana.bell.read-record"); }
 
 // The errors the service answers with.
 namespace Error {
@@ -44,10 +51,18 @@ inline QString notSaved() { return QStringLiteral("org.orvana.Bell1.Error.NotSav
 inline QString noCountdown() { return QStringLiteral("org.orvana.Bell1.Error.NoCountdown"); }
 inline QString noSuchPress() { return QStringLiteral("org.orvana.Bell1.Error.NoSuchPress"); }
 inline QString busy() { return QStringLiteral("org.orvana.Bell1.Error.Busy"); }
+inline QString unreadable() { return QStringLiteral("org.orvana.Bell1.Error.Unreadable"); }
 } // namespace Error
 
 // How long a press lives after its last renewal.
 constexpr int kPressLifetimeMs = 3000;
+
+// The most entries one GetRecord answers with (the record holds no more), and the most bytes
+// of them (the newest are kept).
+constexpr uint kMaxRecordEntries = 20000;
+constexpr qsizetype kMaxRecordReplyBytes = 8 * 1024 * 1024;
+// The latest `since` taken: the end of the year 9999.
+constexpr qint64 kMaxRecordSince = 253402300799;
 
 struct PeriodRow {
     QString hour;

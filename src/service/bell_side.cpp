@@ -5,20 +5,24 @@
 #include "texts/texts.h"
 #include "service/schedule_call.h"
 #include "service/service_log.h"
+#include "record/record_writer.h"
 
 #include <QTimer>
 
 namespace orvana {
 
-BellSide::BellSide(const ServiceFolders& folders, QObject* parent)
+BellSide::BellSide(const ServiceFolders& folders, record::RecordWriter* record, QObject* parent)
     : QObject(parent)
     , m_folders(folders)
+    , m_commands(QDBusConnection::systemBus())
     , m_store(folders.storePath())
     , m_core(m_timers, m_line, m_commands, m_store)
     , m_presses(m_core, m_line, bus::kPressLifetimeMs)
-    , m_view(m_core, m_line, m_presses)
+    , m_view(m_core, m_line, m_presses, m_commands)
     , m_ticks(m_core, folders.runtime + QStringLiteral("/last-tick"))
+    , m_record(m_core, [record](const record::Entry& entry) { record->post(entry); })
 {
+    connect(&m_commands, &LogindPowerOff::answered, &m_record, &record::RecordKeeper::shutdownAnswered);
     m_core.setPortInspector(&m_ports);
     m_core.setClockSync(&m_clockSync);
     m_line.onChange = [this] { m_view.refreshLater(); };
@@ -61,7 +65,8 @@ void BellSide::stop()
 }
 
 BellSide::SaveReply BellSide::saveSchedule(quint64 revision, const bus::PeriodRows& periods,
-                                           const bus::ShutdownRow& shutdown, const Holidays& holidays)
+                                           const bus::ShutdownRow& shutdown, const Holidays& holidays,
+                                           const record::Who& by)
 {
     Schedule& schedule = m_core.schedule();
     const quint64 now = scheduleRevision(schedule);
@@ -79,7 +84,9 @@ BellSide::SaveReply BellSide::saveSchedule(quint64 revision, const bus::PeriodRo
             notices << text;
     });
     putIntoSchedule(schedule, periods, shutdown, holidays);
+    m_record.setChangeBy(by);
     m_core.SaveSchedule();
+    m_record.setChangeBy(std::nullopt);
     disconnect(told);
     m_view.refreshLater();
     if (!m_store.lastSaveStatus().ok()) {
@@ -126,25 +133,28 @@ bool BellSide::shutDownNow()
 // the store's notices, bells found late or missed, the line's faults and the shutdown's failures.
 void BellSide::logCoreSignals()
 {
-    const auto logLines = [](const QString& text) {
+    using P = record::Priority;
+    const auto logLines = [](P priority, const QString& text) {
         for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            serviceLog(line);
+            serviceLog(priority, line);
     };
-    connect(&m_core.schedule(), &Schedule::storeReported, this,
-            [logLines](const ScheduleReport& report) { logLines(Texts::storeNotice(report)); });
-    connect(&m_core.schedule(), &Schedule::scheduleStateReported, this,
-            [logLines](ScheduleState state) { logLines(Texts::scheduleStateLine(state)); });
+    connect(&m_core.schedule(), &Schedule::storeReported, this, [logLines](const ScheduleReport& report) {
+        logLines(report.isFault() ? P::Error : P::Notice, Texts::storeNotice(report));
+    });
+    connect(&m_core.schedule(), &Schedule::scheduleStateReported, this, [logLines](ScheduleState state) {
+        logLines(state == ScheduleState::Rings ? P::Info : P::Warning, Texts::scheduleStateLine(state));
+    });
     connect(&m_core, &BellController::unseenSecondsFound, this,
-            [logLines](const UnseenSeconds& found) { logLines(Texts::unseenNotice(found)); });
+            [logLines](const UnseenSeconds& found) { logLines(P::Warning, Texts::unseenNotice(found)); });
     connect(&m_core, &BellController::shutdownFailed, this, [](const CommandOutcome& outcome, bool) {
         const QString message = Texts::shutdownFailed(outcome);
-        serviceLog(outcome.errorText.isEmpty() ? message : message + QStringLiteral(" (") + outcome.errorText + QLatin1Char(')'));
+        serviceLog(P::Error, outcome.errorText.isEmpty() ? message : message + QStringLiteral(" (") + outcome.errorText + QLatin1Char(')'));
     });
     connect(&m_core, &BellController::lineFaultChanged, this, [](const LineFault& fault) {
-        serviceLog(fault.isFault() ? Texts::lineFault(fault) : Texts::lineFaultCleared(fault.port));
+        serviceLog(fault.isFault() ? P::Error : P::Notice, fault.isFault() ? Texts::lineFault(fault) : Texts::lineFaultCleared(fault.port));
     });
     connect(&m_core, &BellController::portChoiceNotSaved, this,
-            [] { serviceLog(Texts::portChoiceNotSavedInFull()); });
+            [] { serviceLog(P::Error, Texts::portChoiceNotSavedInFull()); });
 }
 
 } // namespace orvana

@@ -1,5 +1,6 @@
 #include "service/bus_front.h"
 
+#include "record/record_writer.h"
 #include "service/bell_side.h"
 #include "service/schedule_call.h"
 
@@ -58,12 +59,20 @@ void BellAdaptor::ShutDownNow(const QDBusMessage& call)
     m_front.shutDownNow(call);
 }
 
+QStringList BellAdaptor::GetRecord(qlonglong since, uint limit, const QDBusMessage& call, bool&)
+{
+    m_front.getRecord(call, since, limit);
+    return {}; // the reply is sent when the record has been read
+}
+
 // ---------------------------------------------------------------- the front
 
-BusFront::BusFront(QDBusConnection connection, BellSide* bell, const QString& adminGroup, QObject* parent)
+BusFront::BusFront(QDBusConnection connection, BellSide* bell, record::RecordWriter* record, const QString& adminGroup,
+                   QObject* parent)
     : QObject(parent)
     , m_connection(connection)
     , m_bell(bell)
+    , m_record(record)
     , m_rights(connection, adminGroup, this)
     , m_adaptor(new BellAdaptor(this))
 {
@@ -174,8 +183,11 @@ void BusFront::saveSchedule(const QDBusMessage& call, quint64 revision, const bu
         return;
     }
     const Holidays days = holidaysOf(holidays);
-    allowedThen(call, bus::configureAction(), [call, revision, periods, shutdown, days](BellSide& bell) {
-        const BellSide::SaveReply saved = bell.saveSchedule(revision, periods, shutdown, days);
+    // Who saves, for the record: as the bus says (asked already by the check that follows).
+    const std::optional<CallerRights::Credentials> caller = m_rights.credentials(call.service());
+    const record::Who by = record::Who::of(caller ? caller->uid : uint(-1));
+    allowedThen(call, bus::configureAction(), [call, revision, periods, shutdown, days, by](BellSide& bell) {
+        const BellSide::SaveReply saved = bell.saveSchedule(revision, periods, shutdown, days, by);
         switch (saved.kind) {
         case BellSide::SaveReply::Kind::Saved:
             return call.createReply({ QVariant::fromValue(qulonglong(saved.revision)), saved.notices });
@@ -278,6 +290,59 @@ void BusFront::shutDownNow(const QDBusMessage& call)
         return bell.shutDownNow()
             ? call.createReply()
             : call.createErrorReply(bus::Error::noCountdown(), QStringLiteral("the computer is switched off at once only during its countdown"));
+    });
+}
+
+void BusFront::getRecord(const QDBusMessage& call, qint64 since, uint limit)
+{
+    if (!admit(call))
+        return;
+    if (since < 0 || since > bus::kMaxRecordSince || limit < 1 || limit > bus::kMaxRecordEntries) {
+        finish(call, call.createErrorReply(bus::Error::malformed(),
+                                           QStringLiteral("since is 0 .. %1 (seconds since the epoch), limit 1 .. %2")
+                                               .arg(bus::kMaxRecordSince)
+                                               .arg(bus::kMaxRecordEntries)));
+        return;
+    }
+    m_rights.check(call, bus::readRecordAction(), [this, call, since, limit](CallerRights::Verdict verdict, const QString& why) {
+        if (verdict != CallerRights::Verdict::Allowed) {
+            finish(call, call.createErrorReply(bus::Error::notAuthorized(), why));
+            return;
+        }
+        if (m_closed) {
+            finish(call, call.createErrorReply(bus::Error::busy(), QStringLiteral("the bell service is ending")));
+            return;
+        }
+        // Read on the record's thread, where its one writer is: never on the bell's. The answer
+        // comes back here (see main for why this front is still there).
+        QMetaObject::invokeMethod(
+            m_record,
+            [record = m_record, front = this, call, since, limit] {
+                const record::Reading reading
+                    = record->read(since > 0 ? QDateTime::fromSecsSinceEpoch(since) : QDateTime(), qsizetype(limit));
+                QDBusMessage reply;
+                if (!reading.error.isEmpty()) {
+                    reply = call.createErrorReply(bus::Error::unreadable(), QStringLiteral("the record cannot be read: ") + reading.error);
+                } else {
+                    // The newest first into the reply, until it is as large as a reply may be.
+                    QStringList lines;
+                    qsizetype bytes = 0;
+                    bool more = reading.more;
+                    for (qsizetype i = reading.entries.size() - 1; i >= 0; --i) {
+                        const QByteArray line = record::toLine(reading.entries[i]).chopped(1);
+                        if (bytes + line.size() > bus::kMaxRecordReplyBytes) {
+                            more = true;
+                            break;
+                        }
+                        bytes += line.size();
+                        lines.append(QString::fromUtf8(line));
+                    }
+                    std::reverse(lines.begin(), lines.end());
+                    reply = call.createReply({ lines, more });
+                }
+                QMetaObject::invokeMethod(front, [front, call, reply] { front->finish(call, reply); }, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
     });
 }
 

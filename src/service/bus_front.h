@@ -17,6 +17,9 @@ namespace orvana {
 
 class BellSide;
 class BusFront;
+namespace record {
+class RecordWriter;
+}
 
 // The service's one interface on the system bus (bell_bus.h lists its calls). Only this adaptor
 // is exported: no property, no other object, nothing of the core. Every call goes to its front.
@@ -37,6 +40,7 @@ public slots:
     void Release(uint id, const QDBusMessage& call);
     void CancelShutdown(const QDBusMessage& call);
     void ShutDownNow(const QDBusMessage& call);
+    QStringList GetRecord(qlonglong since, uint limit, const QDBusMessage& call, bool& more);
 
 signals:
     void StateChanged(const QVariantMap& changes);
@@ -58,7 +62,9 @@ public:
     static constexpr int kMaxWaitingPerCaller = 4;
     static constexpr qsizetype kMaxGoneKept = 1024; // callers seen to go, kept to refuse late presses
 
-    BusFront(QDBusConnection connection, BellSide* bell, const QString& adminGroup, QObject* parent = nullptr);
+    // `record` lives on a thread of its own and outlives this front's last call.
+    BusFront(QDBusConnection connection, BellSide* bell, record::RecordWriter* record, const QString& adminGroup,
+             QObject* parent = nullptr);
 
     // Exports the adaptor at the object path; false when the bus would not.
     bool publish();
@@ -77,6 +83,7 @@ public:
     void release(const QDBusMessage& call, uint id);
     void cancelShutdown(const QDBusMessage& call);
     void shutDownNow(const QDBusMessage& call);
+    void getRecord(const QDBusMessage& call, qint64 since, uint limit);
 
 private slots:
     void nameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner);
@@ -94,6 +101,7 @@ private:
 
     QDBusConnection m_connection;
     BellSide* m_bell;
+    record::RecordWriter* m_record;
     CallerRights m_rights;
     BellAdaptor* m_adaptor;
     QVariantMap m_state;

@@ -138,7 +138,7 @@ void CallerRights::check(const QDBusMessage& call, const QString& action, Done d
         watcher->deleteLater();
         const QDBusMessage reply = watcher->reply();
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-            serviceLog(QStringLiteral("polkit could not decide %1 (%2): refused").arg(action, reply.errorMessage()));
+            serviceLog(record::Priority::Warning, QStringLiteral("polkit could not decide %1 (%2): refused").arg(action, reply.errorMessage()));
             done(Verdict::Failed, QStringLiteral("polkit could not decide; only root and the group %1 may").arg(group));
             return;
         }

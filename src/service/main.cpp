@@ -10,9 +10,12 @@
 //
 // Threads: the main thread waits for signals and watches the bus; the bell runs on a thread of
 // its own (raised priority, as in the desktop program); the bus's callers are served on a third,
-// at normal priority.
+// at normal priority; the record of what rang is written (and read for callers) on a fourth, so
+// that no disk ever delays a bell.
 #include "platform/line_guard.h"
 #include "platform/machine_mode.h"
+#include "record/record_text.h"
+#include "record/record_writer.h"
 #include "service/bell_side.h"
 #include "service/bus_front.h"
 #include "service/service_log.h"
@@ -43,7 +46,8 @@ QString folderFrom(const char* variable)
 }
 
 const char kUsage[] = "usage: orvanad [--admin-group GROUP]\n"
-                      "  The bell service. Its store is $STATE_DIRECTORY/settings.ini, its runtime files are\n"
+                      "  The bell service. Its store is $STATE_DIRECTORY/settings.ini, its record of what rang\n"
+                      "  $STATE_DIRECTORY/record.jsonl (each entry also on standard error), its runtime files are\n"
                       "  in $RUNTIME_DIRECTORY, its bus is the system bus (DBUS_SYSTEM_BUS_ADDRESS).\n"
                       "  --admin-group GROUP  members may change the schedule and the port (default: orvana)\n";
 
@@ -72,7 +76,7 @@ int main(int argc, char* argv[])
     ServiceFolders folders { folderFrom("STATE_DIRECTORY"), folderFrom("RUNTIME_DIRECTORY") };
     for (const QString& folder : { folders.state, folders.runtime }) {
         if (folder.isEmpty() || !QDir(folder).exists() || QDir::isRelativePath(folder)) {
-            serviceLog(QStringLiteral("STATE_DIRECTORY and RUNTIME_DIRECTORY must name folders that exist "
+            serviceLog(record::Priority::Error, QStringLiteral("STATE_DIRECTORY and RUNTIME_DIRECTORY must name folders that exist "
                                       "(systemd makes them from StateDirectory= and RuntimeDirectory=)"));
             return kExitConfig;
         }
@@ -82,9 +86,9 @@ int main(int argc, char* argv[])
     // started there, rings nothing (one bell never rings twice).
     const MachineModeReading mode = readMachineMode();
     if (!mode.problem.isEmpty())
-        serviceLog(mode.problem);
+        serviceLog(record::Priority::Warning, mode.problem);
     if (mode.mode != MachineMode::Service) {
-        serviceLog(QStringLiteral("the machine is in the desktop mode (%1): the bell is the desktop program's, and "
+        serviceLog(record::Priority::Notice, QStringLiteral("the machine is in the desktop mode (%1): the bell is the desktop program's, and "
                                   "the service rings nothing; `orvanactl service on` switches it")
                        .arg(mode.path));
         return 0;
@@ -93,11 +97,29 @@ int main(int argc, char* argv[])
     bus::registerTypes();
     QDBusConnection connection = QDBusConnection::systemBus();
     if (!connection.isConnected()) {
-        serviceLog(QStringLiteral("no system bus: ") + connection.lastError().message());
+        serviceLog(record::Priority::Error, QStringLiteral("no system bus: ") + connection.lastError().message());
         return kExitUnavailable;
     }
 
     quitOnTerminationSignals([] { QCoreApplication::exit(0); });
+
+    // The record's thread, and its writer made there: each entry is also said on standard error,
+    // with its priority, for the journal; a record that cannot be written is said there and in
+    // the state.
+    QThread recordThread;
+    recordThread.setObjectName(QStringLiteral("record"));
+    QObject recordContext;
+    recordContext.moveToThread(&recordThread);
+    recordThread.start(QThread::LowPriority);
+    std::unique_ptr<record::RecordWriter> recordWriter;
+    QMetaObject::invokeMethod(
+        &recordContext,
+        [&] {
+            recordWriter = std::make_unique<record::RecordWriter>(folders.recordPath(), record::Limits {}, [](const record::Entry& entry) {
+                serviceLog(record::priorityOf(entry), QStringLiteral("record: ") + record::entryText(entry));
+            });
+        },
+        Qt::BlockingQueuedConnection);
 
     // The bell's thread, and its parts made there.
     QThread bellThread;
@@ -107,7 +129,16 @@ int main(int argc, char* argv[])
     bellThread.start(QThread::HighPriority);
     std::unique_ptr<BellSide> bell;
     QMetaObject::invokeMethod(
-        &bellContext, [&] { bell = std::make_unique<BellSide>(folders); }, Qt::BlockingQueuedConnection);
+        &bellContext, [&] { bell = std::make_unique<BellSide>(folders, recordWriter.get()); }, Qt::BlockingQueuedConnection);
+    StateView* view = &bell->view();
+    QObject::connect(recordWriter.get(), &record::RecordWriter::failed, view, [view](const QString& why) {
+        serviceLog(record::Priority::Error, record::writeFailedText(why));
+        view->setRecordFault(record::writeFailedText(why));
+    });
+    QObject::connect(recordWriter.get(), &record::RecordWriter::recovered, view, [view] {
+        serviceLog(record::Priority::Notice, QStringLiteral("the record of what rang is written again"));
+        view->setRecordFault({});
+    });
 
     // The bus's callers' thread, at normal priority, and the front that serves them there.
     QThread busThread;
@@ -120,7 +151,7 @@ int main(int argc, char* argv[])
     QMetaObject::invokeMethod(
         &busContext,
         [&] {
-            front = std::make_unique<BusFront>(connection, bell.get(), adminGroup);
+            front = std::make_unique<BusFront>(connection, bell.get(), recordWriter.get(), adminGroup);
             published = front->publish();
         },
         Qt::BlockingQueuedConnection);
@@ -142,13 +173,19 @@ int main(int argc, char* argv[])
             Qt::BlockingQueuedConnection);
         bellThread.quit();
         bellThread.wait();
+        // The record's last entries (the bell's end among them) and the reads under way done,
+        // then the front that their answers go to, then the writer.
+        QMetaObject::invokeMethod(&recordContext, [] {}, Qt::BlockingQueuedConnection);
         QMetaObject::invokeMethod(&busContext, [&] { front.reset(); }, Qt::BlockingQueuedConnection);
         busThread.quit();
         busThread.wait();
+        QMetaObject::invokeMethod(&recordContext, [&] { recordWriter.reset(); }, Qt::BlockingQueuedConnection);
+        recordThread.quit();
+        recordThread.wait();
     };
     QObject::connect(&app, &QCoreApplication::aboutToQuit, endAll);
     if (!published) {
-        serviceLog(QStringLiteral("could not put the bell's interface on the bus"));
+        serviceLog(record::Priority::Error, QStringLiteral("could not put the bell's interface on the bus"));
         endAll();
         return kExitUnavailable;
     }
@@ -157,7 +194,7 @@ int main(int argc, char* argv[])
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> name = connection.interface()->registerService(
         bus::serviceName(), QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
     if (!name.isValid() || name.value() != QDBusConnectionInterface::ServiceRegistered) {
-        serviceLog(QStringLiteral("could not take the name %1 on the system bus: %2")
+        serviceLog(record::Priority::Error, QStringLiteral("could not take the name %1 on the system bus: %2")
                        .arg(bus::serviceName(), name.isValid() ? QStringLiteral("another process holds it")
                                                                : name.error().message()));
         endAll();
@@ -171,11 +208,11 @@ int main(int argc, char* argv[])
     QObject::connect(&busWatch, &QTimer::timeout, [&] {
         if (connection.isConnected())
             return;
-        serviceLog(QStringLiteral("the system bus is gone; ending"));
+        serviceLog(record::Priority::Error, QStringLiteral("the system bus is gone; ending"));
         QCoreApplication::exit(kExitUnavailable);
     });
     busWatch.start(1000);
 
-    serviceLog(QStringLiteral("started: store %1").arg(folders.storePath()));
+    serviceLog(record::Priority::Info, QStringLiteral("started: store %1").arg(folders.storePath()));
     return app.exec();
 }

@@ -6,10 +6,10 @@
 
 namespace orvana {
 
-void serviceLog(const QString& text)
+void serviceLog(record::Priority priority, const QString& text)
 {
     // One write() of the whole line: lines of two threads never interleave.
-    const QByteArray line = "orvanad: " + text.simplified().toUtf8() + '\n';
+    const QByteArray line = '<' + QByteArray::number(int(priority)) + ">orvanad: " + text.simplified().toUtf8() + '\n';
     qsizetype done = 0;
     while (done < line.size()) {
         const ssize_t n = ::write(STDERR_FILENO, line.constData() + done, size_t(line.size() - done));

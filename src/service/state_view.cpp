@@ -5,6 +5,7 @@
 #include "texts/store_notice.h"
 #include "texts/texts.h"
 #include "service/held_line.h"
+#include "service/logind_power_off.h"
 #include "service/press_board.h"
 #include "service/schedule_call.h"
 
@@ -47,7 +48,8 @@ QString syncName(ClockSync::State state)
 
 } // namespace
 
-StateView::StateView(BellController& core, HeldLine& line, PressBoard& presses, QObject* parent)
+StateView::StateView(BellController& core, HeldLine& line, PressBoard& presses, LogindPowerOff& powerOff,
+                     QObject* parent)
     : QObject(parent), m_core(core), m_line(line), m_presses(presses)
 {
     using C = BellController;
@@ -70,19 +72,39 @@ StateView::StateView(BellController& core, HeldLine& line, PressBoard& presses, 
         }
         refreshLater();
     });
-    connect(&m_core, &C::shutdownFailed, this, [this](const CommandOutcome& outcome, bool) {
-        m_shutdownFailure = Texts::shutdownFailed(outcome);
+    const auto forgetShutdown = [this] {
+        m_shutdownRequest = QStringLiteral("none");
+        m_shutdownFailure.clear();
+        m_shutdownFailureReason.clear();
+    };
+    connect(&m_core, &C::shutdownStarted, this, [this] {
+        m_shutdownRequest = QStringLiteral("asked");
         refreshLater();
     });
-    connect(&m_core, &C::countdownStarted, this, [this](const CountdownState& countdown) {
+    // A yes ends the story (the computer goes down); a refusal is told by the core, after it.
+    connect(&powerOff, &LogindPowerOff::answered, this, [this](const CommandOutcome& outcome) {
+        if (!outcome.succeeded())
+            return;
+        m_shutdownRequest = QStringLiteral("accepted");
+        m_shutdownFailure.clear();
+        m_shutdownFailureReason.clear();
+        refreshLater();
+    });
+    connect(&m_core, &C::shutdownFailed, this, [this](const CommandOutcome& outcome, bool) {
+        m_shutdownRequest = QStringLiteral("failed");
+        m_shutdownFailure = Texts::shutdownFailed(outcome);
+        m_shutdownFailureReason = outcome.errorText;
+        refreshLater();
+    });
+    connect(&m_core, &C::countdownStarted, this, [this, forgetShutdown](const CountdownState& countdown) {
         if (countdown.run != m_countdownRun) {
             m_countdownRun = countdown.run;
-            m_shutdownFailure.clear();
+            forgetShutdown();
         }
         refreshLater();
     });
-    connect(&m_core, &C::countdownCancelled, this, [this] {
-        m_shutdownFailure.clear();
+    connect(&m_core, &C::countdownCancelled, this, [this, forgetShutdown] {
+        forgetShutdown();
         refreshLater();
     });
     connect(&m_core, &C::unseenSecondsFound, this, [this](const UnseenSeconds& found) {
@@ -117,6 +139,12 @@ void StateView::refreshLater()
     });
 }
 
+void StateView::setRecordFault(const QString& text)
+{
+    m_recordFault = text;
+    refreshLater();
+}
+
 QVariantMap StateView::whole()
 {
     Schedule& schedule = m_core.schedule();
@@ -139,8 +167,11 @@ QVariantMap StateView::whole()
     state.insert(QStringLiteral("fault_text"), Texts::lineFault(m_fault));
     const CountdownState countdown = m_core.countdown();
     state.insert(QStringLiteral("countdown"), QVariant::fromValue(qint16(countdown.running ? countdown.seconds : -1)));
+    state.insert(QStringLiteral("shutdown_request"), m_shutdownRequest);
     state.insert(QStringLiteral("shutdown_failure"), m_shutdownFailure);
+    state.insert(QStringLiteral("shutdown_failure_reason"), m_shutdownFailureReason);
     state.insert(QStringLiteral("notice"), m_notice);
+    state.insert(QStringLiteral("record_fault"), m_recordFault);
     state.insert(QStringLiteral("clock_synchronised"), syncName(m_clockSync));
     return state;
 }

@@ -12,6 +12,7 @@ namespace orvana {
 
 class BellController;
 class HeldLine;
+class LogindPowerOff;
 class PressBoard;
 
 // The whole state of the bell as callers of the service see it, made from what the core says
@@ -32,8 +33,13 @@ class PressBoard;
 //   fault     s         none | missing | busy | not_allowed | control_lines_refused
 //   fault_text s        what is wrong and what to do, in Thai; empty without a fault
 //   countdown n         seconds before the shutdown while its countdown runs; -1 otherwise
+//   shutdown_request s  none | asked | accepted | failed: the last request of this countdown to
+//                       switch the computer off (logind's answer: accepted, the computer goes down)
 //   shutdown_failure s  why the computer could not be switched off, in Thai; empty otherwise
+//   shutdown_failure_reason s  the refusal as logind or the bus gave it (the D-Bus error's name
+//                       and message); empty otherwise
 //   notice    s         the last word of bells found late or missed, or of the store, in Thai
+//   record_fault s      why the record of what rang cannot be written, in Thai; empty otherwise
 //   clock_synchronised s  yes | no | unknown
 //
 // It lives on the bell's thread and works only after the core's handler that changed something
@@ -44,12 +50,15 @@ class PressBoard;
 class StateView : public QObject {
     Q_OBJECT
 public:
-    StateView(BellController& core, HeldLine& line, PressBoard& presses, QObject* parent = nullptr);
+    StateView(BellController& core, HeldLine& line, PressBoard& presses, LogindPowerOff& powerOff,
+              QObject* parent = nullptr);
 
     // The whole state now (worked out again).
     QVariantMap whole();
     // Work the state out again once the running handler has ended, and say what changed.
     void refreshLater();
+    // The record's writer could not write (a text in Thai), or can again (empty).
+    void setRecordFault(const QString& text);
 
 signals:
     void stateChanged(const QVariantMap& changes);
@@ -67,8 +76,11 @@ private:
     QString m_nextBellText;
     qint64 m_nextBell = -1;
     LineFault m_fault;
+    QString m_shutdownRequest = QStringLiteral("none");
     QString m_shutdownFailure;
+    QString m_shutdownFailureReason;
     QString m_notice;
+    QString m_recordFault;
     QStringList m_ports;
     QStringList m_portDescriptions;
     ClockSync::State m_clockSync = ClockSync::State::Unknown;

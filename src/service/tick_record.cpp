@@ -115,7 +115,7 @@ void TickRecord::start()
     const QByteArray path = QFile::encodeName(m_path);
     m_fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0640);
     if (m_fd < 0) {
-        serviceLog(QStringLiteral("cannot keep the last second looked at in %1 (%2): a restart may ring a bell "
+        serviceLog(record::Priority::Error, QStringLiteral("cannot keep the last second looked at in %1 (%2): a restart may ring a bell "
                                   "of that second again, or miss one")
                        .arg(m_path, QString::fromLocal8Bit(std::strerror(errno))));
         return;

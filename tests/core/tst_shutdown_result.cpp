@@ -73,6 +73,15 @@ void addFailures()
     QTest::newRow("refused by polkit: no one to ask")
         << CommandOutcome::exited(1, QStringLiteral("Failed to power off system via logind: Interactive authentication required."))
         << refused;
+    QTest::newRow("refused by logind on the bus")
+        << CommandOutcome::exited(1, QStringLiteral("org.freedesktop.DBus.Error.AccessDenied: Operation refused"))
+        << refused;
+    QTest::newRow("refused by logind on the bus: no one to ask")
+        << CommandOutcome::exited(1, QStringLiteral("org.freedesktop.DBus.Error.InteractiveAuthorizationRequired: Ask"))
+        << refused;
+    QTest::newRow("another error of logind")
+        << CommandOutcome::exited(1, QStringLiteral("org.freedesktop.login1.OperationInProgress: There's already a shutdown"))
+        << QStringLiteral("ปิดเครื่องไม่ได้: ข้อผิดพลาด 1");
     QTest::newRow("refused on Windows") << CommandOutcome::exited(5, QStringLiteral("Access is denied.(5)")) << refused;
     QTest::newRow("exits with an error, saying nothing")
         << CommandOutcome::exited(1) << QStringLiteral("ปิดเครื่องไม่ได้: ข้อผิดพลาด 1");

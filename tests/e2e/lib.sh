@@ -141,6 +141,7 @@ export PATH="$E2E_TMP/bin:$PATH"
 export XDG_CONFIG_HOME=$E2E_TMP/config
 export XDG_RUNTIME_DIR=$E2E_TMP/run
 export XDG_CACHE_HOME=$E2E_TMP/cache
+export XDG_STATE_HOME=$E2E_TMP/state # the record of what rang
 export HOME=$E2E_TMP/home
 export QT_QPA_PLATFORM=xcb
 # The machine's mode as the test sets it (none: the desktop mode), never the machine's own.
@@ -241,7 +242,7 @@ e2e_start_apart() {
     shift
     mkdir -p "$dir/config" "$dir/run" "$dir/cache" "$dir/home"
     chmod 0700 "$dir/run"
-    E2E_START_ENV=("XDG_CONFIG_HOME=$dir/config" "XDG_RUNTIME_DIR=$dir/run" "XDG_CACHE_HOME=$dir/cache"
+    E2E_START_ENV=("XDG_CONFIG_HOME=$dir/config" "XDG_RUNTIME_DIR=$dir/run" "XDG_CACHE_HOME=$dir/cache" "XDG_STATE_HOME=$dir/state"
         "HOME=$dir/home" "$@")
     E2E_START_LOG=$dir/line.log E2E_START_OWN_LOCKS=1 e2e_start
     E2E_START_ENV=()

@@ -80,4 +80,14 @@ e2e_check "every command was the shutdown, through the stand-in" \
 kill -TERM "$prog"
 e2e_wait_exit "$prog" 10 || e2e_die "the program did not end within 10 s of SIGTERM"
 e2e_check "SIGTERM: status 0 (is $E2E_STATUS)" test "$E2E_STATUS" -eq 0
+
+# The program's record of it, as orvanactl reads it: the countdown, each request and each refusal
+# with the command's words.
+"$ORVANA_BUILD_DIR/orvanactl" log --json >"$E2E_TMP/log.json" 2>"$E2E_TMP/log.err" || e2e_die "orvanactl log: $(cat "$E2E_TMP/log.err")"
+shutdowns=$(/usr/bin/python3 -c 'import json, sys
+d = json.load(open(sys.argv[1]))
+print(" ".join(e["event"] + ("(" + e["reason"] + ")" if e["event"] == "failed" else "") for e in d["entries"] if e["kind"] == "shutdown"))' "$E2E_TMP/log.json")
+refused="failed(Failed to power off system via logind: Access denied)"
+e2e_check "the record holds the countdown, each request and each refusal: $shutdowns" \
+    test "$shutdowns" == "countdown asked $refused asked $refused asked $refused"
 e2e_log "passed"

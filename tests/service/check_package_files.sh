@@ -61,7 +61,8 @@ xmllint --noout "$src/packaging/org.orvana.Bell1.conf" || fail "the D-Bus policy
 [[ $(xmllint --xpath 'count(//allow[@own])' "$src/packaging/org.orvana.Bell1.conf") == 1 ]] ||
     fail "the D-Bus policy lets more than the service's user own a name"
 xmllint --noout "$src/packaging/org.orvana.bell.policy" || fail "the polkit actions are not well-formed"
-for action in "org.orvana.bell.configure auth_admin_keep" "org.orvana.bell.ring yes" "org.orvana.bell.shutdown yes"; do
+for action in "org.orvana.bell.configure auth_admin_keep" "org.orvana.bell.ring yes" "org.orvana.bell.shutdown yes" \
+    "org.orvana.bell.read-record auth_admin_keep"; do
     read -r id active <<<"$action"
     [[ $(xmllint --xpath "string(//action[@id='$id']/defaults/allow_active)" "$src/packaging/org.orvana.bell.policy") == "$active" ]] ||
         fail "polkit action $id: allow_active is not $active"

@@ -7,7 +7,8 @@
 #     `teacher` and `visitor` (in no group of the bell);
 #   - a private system bus (dbus-daemon with a system bus's configuration and the package's own
 #     policy file), its address in DBUS_SYSTEM_BUS_ADDRESS; never the machine's bus;
-#   - on request, a stand-in for polkit (polkit_standin.py) on that bus;
+#   - on request, a stand-in for polkit (polkit_standin.py) and one for logind's PowerOff
+#     (logind_standin.py) on that bus;
 #   - the service as built, run as `orvanad` with its folders under the test's directory.
 #
 # Environment from CTest, besides lib.sh's: ORVANAD_BIN (the service), ORVANACTL_BIN.
@@ -77,9 +78,11 @@ cat >"$SVC_BUS_DIR/system.conf" <<EOF
     <deny send_destination="org.freedesktop.DBus" send_interface="org.freedesktop.DBus" send_member="UpdateActivationEnvironment"/>
     <deny send_destination="org.freedesktop.DBus" send_interface="org.freedesktop.DBus.Debug.Stats"/>
     <allow send_destination="org.freedesktop.PolicyKit1"/>
+    <allow send_destination="org.freedesktop.login1" send_interface="org.freedesktop.login1.Manager"/>
   </policy>
   <policy user="root">
     <allow own="org.freedesktop.PolicyKit1"/>
+    <allow own="org.freedesktop.login1"/>
   </policy>
   <include>$ORVANA_SOURCE_DIR/packaging/org.orvana.Bell1.conf</include>
 </busconfig>
@@ -121,6 +124,21 @@ svc_start_polkit() {
         >"$E2E_TMP/polkit.out" 2>&1 &
     E2E_PIDS+=("$!")
     e2e_wait_until 10 test -e "$E2E_TMP/polkit.ready" || e2e_die "the polkit stand-in did not start: $(cat "$E2E_TMP/polkit.out")"
+}
+
+# ---------------------------------------------------------------- logind
+
+# A stand-in logind on the private bus: its answer to PowerOff in $SVC_LOGIND_ANSWER ("yes",
+# "deny", "slow N yes"; see logind_standin.py), each call a line of $SVC_LOGIND_LOG.
+SVC_LOGIND_ANSWER=$E2E_TMP/logind.answer
+SVC_LOGIND_LOG=$E2E_TMP/logind.log
+svc_start_logind() {
+    : >"$SVC_LOGIND_LOG"
+    [[ -f "$SVC_LOGIND_ANSWER" ]] || echo deny >"$SVC_LOGIND_ANSWER"
+    /usr/bin/python3 "$SVC_DIR/logind_standin.py" "$SVC_LOGIND_ANSWER" "$SVC_LOGIND_LOG" "$E2E_TMP/logind.ready" \
+        >"$E2E_TMP/logind.out" 2>&1 &
+    E2E_PIDS+=("$!")
+    e2e_wait_until 10 test -e "$E2E_TMP/logind.ready" || e2e_die "the logind stand-in did not start: $(cat "$E2E_TMP/logind.out")"
 }
 
 # ---------------------------------------------------------------- the service

@@ -45,9 +45,11 @@ e2e_check "next: the bell at 7:30:00 ($(json 'd["next_bell"]["time"]'))" test "$
 
 # ---------------------------------------------------------------- the countdown
 
-e2e_wait_until $((shutdown - $(date +%s) + 5)) eval 'ctl_as visitor status --json; [[ $(json "d[\"countdown\"]") != None ]]' ||
+# Past the shutdown's own second: the clock's second tick in it would start a cancelled countdown
+# again (as in the program).
+e2e_wait_until $((shutdown - $(date +%s) + 6)) eval 'ctl_as visitor status --json; [[ $(json "d[\"countdown\"]") != None ]] && (($(json "d[\"countdown\"]") < 120))' ||
     e2e_die "no countdown in the status after the shutdown time: $(cat "$E2E_TMP/ctl.out")"
-e2e_check "status --json shows the countdown ($(json 'd["countdown"]') s)" test "$(json 'd["countdown"]')" -le 120
+e2e_check "status --json shows the countdown ($(json 'd["countdown"]') s)" test "$(json 'd["countdown"]')" -le 119
 ctl_as visitor cancel-shutdown
 e2e_check "visitor may not cancel it: 77 ($CTL_STATUS)" test "$CTL_STATUS" -eq 77
 ctl_as teacher cancel-shutdown

@@ -14,8 +14,9 @@ ShutdownCommand shutdownCommand()
 bool refusedForWantOfRight(const QString& errorText)
 {
     // What systemctl prints when polkit or logind says no, and what the Windows shutdown
-    // program prints for a missing privilege. English only: on Linux the command is started in
-    // the C locale; a translated refusal is still a failure, told by its exit code.
+    // program prints for a missing privilege, and the names of the errors logind answers with on
+    // the bus. English only: on Linux the command is started in the C locale; a translated
+    // refusal is still a failure, told by its exit code.
     static const char* const kRefusals[] = {
         "access denied",
         "access is denied",
@@ -25,6 +26,8 @@ bool refusedForWantOfRight(const QString& errorText)
         "permission denied",
         "operation not permitted",
         "a required privilege is not held",
+        "org.freedesktop.DBus.Error.AccessDenied",
+        "org.freedesktop.DBus.Error.InteractiveAuthorizationRequired",
     };
     for (const char* refusal : kRefusals) {
         if (errorText.contains(QLatin1String(refusal), Qt::CaseInsensitive))

@@ -181,6 +181,7 @@ void Schedule::SaveSchedule()
     told.switchedOff = switchedOff;
     report(told);
     reportScheduleState(read);
+    emit scheduleSaved(m_revision);
 }
 
 void Schedule::CancelEdit()

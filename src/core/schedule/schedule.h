@@ -126,6 +126,9 @@ signals:
     void scheduleStateReported(orvana::ScheduleState state);
     // The days off the editor holds, at the start and whenever they are read again.
     void holidaysShown(const orvana::Holidays& holidays);
+    // A save has stored the whole schedule (said last, after its report and state): for a
+    // record of the schedule's changes. A save the store refused says only its report.
+    void scheduleSaved(quint64 revision);
 
 private:
     void readHours();
