@@ -63,7 +63,13 @@ end_stage
 e2e_log=$PWD/build/e2e.log
 e2e_started=$SECONDS
 echo "== tests of the built programs: started in the background (output in $e2e_log)"
-(cd build && exec ctest --output-on-failure --timeout 600 -j"${ORVANA_E2E_JOBS:-16}" -R '^e2e_') >"$e2e_log" 2>&1 &
+(
+    cd build
+    status=0
+    ctest --output-on-failure --timeout 600 -j"${ORVANA_E2E_JOBS:-16}" -R '^e2e_' || status=$?
+    echo "== tests of the built programs: $((SECONDS - e2e_started)) s"
+    exit $status
+) >"$e2e_log" 2>&1 &
 e2e_pid=$!
 
 stage "build the rest (tests, benchmarks)"
@@ -112,5 +118,5 @@ e2e_status=0
 wait "$e2e_pid" || e2e_status=$?
 e2e_pid=""
 cat "$e2e_log"
-echo "== tests of the built programs: $((SECONDS - e2e_started)) s since they started"
+echo "== waited for the tests of the built programs until $((SECONDS - e2e_started)) s after they started"
 exit "$e2e_status"

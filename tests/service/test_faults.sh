@@ -7,7 +7,9 @@ source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib_service.sh"
 
 # Period 2 rings twice for 1 s at the bell time; the store holds days that are no days
 # (period 3) and a line that is not INI.
-bell=$(svc_second_in 8)
+# The bell comes late enough for the flood's caller to be started and connected before it, on a
+# machine busy with builds and other tests (python's D-Bus modules alone take seconds to load there).
+bell=$(svc_second_in 20)
 export TZ=$(svc_zone_for "$bell")
 read -r hour minute < <(date -d "@$bell" '+%-H %M')
 svc_write_store "2 $hour $minute 2 1" "3 7 00 1 1"
@@ -15,24 +17,21 @@ printf '\n[Days]\ndays3=Monday\nthis line is not INI\n' >>"$SVC_STORE"
 svc_start
 service=$SVC_PID
 
-# ---------------------------------------------------------------- a damaged store
-
-e2e_wait_for 5 "days that are no days are told on standard error, as the program tells them" \
-    grep -q "days3=Monday" "$SVC_OUT"
-e2e_check "and in the state callers read" grep -q "days3=Monday" <<<"$(svc_state notice)"
-
 # ---------------------------------------------------------------- a flood of calls across a bell
 
-# As fast as one caller can, without waiting for answers: renewals of presses it does not hold
-# (each goes to the bell's thread) and reads of the state, from 3 s before the bell time to 4 s
-# after it.
+# Started now, and judged below. As fast as one caller can, without waiting for answers: renewals
+# of presses it does not hold (each goes to the bell's thread) and reads of the state, from 3 s
+# before the bell time to 4 s after it.
 setpriv --reuid=visitor --regid=visitor --init-groups -- /usr/bin/python3 - "$((bell - 3))" "$((bell + 4))" \
     >"$E2E_TMP/flood.out" 2>&1 <<'PY' &
 import sys, time, dbus, dbus.mainloop.glib
 from gi.repository import GLib
 dbus.mainloop.glib.DBusGMainLoop(set_as_default=True)
 start, end = float(sys.argv[1]), float(sys.argv[2])
-bell = dbus.Interface(dbus.SystemBus().get_object("org.orvana.Bell1", "/org/orvana/Bell1"), "org.orvana.Bell1")
+bus = dbus.SystemBus()
+bell = dbus.Interface(bus.get_object("org.orvana.Bell1", "/org/orvana/Bell1"), "org.orvana.Bell1")
+if time.time() > start:
+    print("started %.1f s late" % (time.time() - start), flush=True)
 counts = {}
 def answered(*_):
     counts["ok"] = counts.get("ok", 0) + 1
@@ -56,6 +55,15 @@ print("sent", sent, " ".join("%s=%d" % kv for kv in sorted(counts.items())), flu
 PY
 flooder=$!
 E2E_PIDS+=("$flooder")
+
+# ---------------------------------------------------------------- a damaged store
+
+e2e_wait_for 5 "days that are no days are told on standard error, as the program tells them" \
+    grep -q "days3=Monday" "$SVC_OUT"
+e2e_check "and in the state callers read" grep -q "days3=Monday" <<<"$(svc_state notice)"
+
+# ---------------------------------------------------------------- the flood, judged
+
 svc_wait_events 2 $((bell - $(date +%s) + 12)) off || e2e_die "the bell did not ring its two rings under the flood: $(events)"
 e2e_wait_exit "$flooder" 20 || e2e_die "the flood did not end"
 e2e_log "flood: $(cat "$E2E_TMP/flood.out")"
