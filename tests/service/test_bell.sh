@@ -3,7 +3,7 @@
 # on close while it is open, the ring keeps its times; and the service ends when the bus goes.
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib_service.sh"
 
-bell=$(svc_second_in 6)
+bell=$(svc_second_in 20)
 export TZ=$(svc_zone_for "$bell")
 read -r hour minute < <(date -d "@$bell" '+%-H %M')
 svc_write_store "3 $hour $minute 1 2"

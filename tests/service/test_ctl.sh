@@ -16,8 +16,9 @@ ctl_as() { # USER, then orvanactl's arguments; output in ctl.out and ctl.err, st
 }
 json() { /usr/bin/python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); print(eval(sys.argv[2]))' "$E2E_TMP/ctl.out" "$1"; }
 
-# The shutdown time in 6 s (a whole minute in the test's zone), and a bell at 7:30 on school days.
-shutdown=$(svc_second_in 6)
+# The shutdown time in 20 s (a whole minute in the test's zone; the stand-ins and the service start
+# first, slowly on a busy machine), and a bell at 7:30 on school days.
+shutdown=$(svc_second_in 20)
 export TZ=$(svc_zone_for "$shutdown")
 read -r hour minute < <(date -d "@$shutdown" '+%-H %M')
 svc_write_store "4 7 30 2 3"

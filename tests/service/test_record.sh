@@ -16,7 +16,7 @@ ctl_as() { # USER, then orvanactl's arguments; output in ctl.out and ctl.err, st
 json() { /usr/bin/python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); print(eval(sys.argv[2]))' "$E2E_TMP/ctl.out" "$1"; }
 kinds_logged() { ctl_as bell-admin log --json && json '" ".join(e["kind"] for e in d["entries"])'; }
 
-bell=$(svc_second_in 6)
+bell=$(svc_second_in 20)
 export TZ=$(svc_zone_for "$bell")
 read -r hour minute < <(date -d "@$bell" '+%-H %M')
 svc_write_store "3 $hour $minute 1 1"

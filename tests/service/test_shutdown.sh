@@ -16,11 +16,12 @@ ctl_as() { # USER, then orvanactl's arguments; output in ctl.out and ctl.err, st
 json() { /usr/bin/python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); print(eval(sys.argv[2]))' "$E2E_TMP/ctl.out" "$1"; }
 request_is() { ctl_as visitor status --json && [[ $(json 'd["shutdown_request"]') == "$1" ]]; }
 
-# The shutdown time and a bell (2 rings of 2 s) at the same second, in 6 s.
-at=$(svc_second_in 6)
+# The shutdown time and a bell (3 rings of 3 s) at the same second, in 20 s (the stand-ins and the
+# service start first, slowly on a busy machine).
+at=$(svc_second_in 20)
 export TZ=$(svc_zone_for "$at")
 read -r hour minute < <(date -d "@$at" '+%-H %M')
-svc_write_store "3 $hour $minute 2 2"
+svc_write_store "3 $hour $minute 3 3"
 sed -i "s/^h25=no/h25=$hour/; s/^m25=no/m25=$minute/; s/^number25=0/number25=1/" "$SVC_STORE"
 cat >"$SVC_POLKIT_RULES" <<'EOF2'
 teacher org.orvana.bell.shutdown yes
@@ -66,17 +67,18 @@ e2e_check "the failure is forgotten" test -z "$(json 'd["shutdown_failure"]')"
 ctl_as visitor status
 e2e_check "orvanactl status says the computer goes down" grep -q "ระบบรับคำขอแล้ว: คอมพิวเตอร์กำลังปิด" "$E2E_TMP/ctl.out"
 
-svc_wait_events 2 5 off || e2e_die "the two rings did not end: $(events)"
+svc_wait_events 3 14 off || e2e_die "the three rings did not end: $(events)"
 on=($(times_of on))
 off=($(times_of off))
-e2e_check "two rings ($(events))" test "${#on[@]}" -eq 2 -a "${#off[@]}" -eq 2
+e2e_check "three rings ($(events))" test "${#on[@]}" -eq 3 -a "${#off[@]}" -eq 3
 edges_waiting=$(for t in "${on[@]}" "${off[@]}"; do gap_within "$asked" "$t" 0 1000 && gap_within "$t" "$answered" 0 1000 && echo "$t"; done | wc -l)
 e2e_check "$edges_waiting of the line's edges came while logind had not answered" test "$edges_waiting" -ge 2
 rings_kept_times() {
-    gap_within "$at" "${on[0]}" 0.8 1.6 && gap_within "${on[0]}" "${off[0]}" 1.8 2.2 &&
-        gap_within "${off[0]}" "${on[1]}" 0.8 1.2 && gap_within "${on[1]}" "${off[1]}" 1.8 2.2
+    gap_within "$at" "${on[0]}" 0.8 1.6 && gap_within "${on[0]}" "${off[0]}" 2.8 3.2 &&
+        gap_within "${off[0]}" "${on[1]}" 0.8 1.2 && gap_within "${on[1]}" "${off[1]}" 2.8 3.2 &&
+        gap_within "${off[1]}" "${on[2]}" 0.8 1.2 && gap_within "${on[2]}" "${off[2]}" 2.8 3.2
 }
-e2e_check "the rings kept their times: on at +$(gap "$at" "${on[0]}") s for $(gap "${on[0]}" "${off[0]}") s, again at +$(gap "$at" "${on[1]}") s for $(gap "${on[1]}" "${off[1]}") s" \
+e2e_check "the rings kept their times: on at +$(gap "$at" "${on[0]}") s for $(gap "${on[0]}" "${off[0]}") s, again at +$(gap "$at" "${on[1]}") s for $(gap "${on[1]}" "${off[1]}") s and +$(gap "$at" "${on[2]}") s for $(gap "${on[2]}" "${off[2]}") s" \
     rings_kept_times
 e2e_check "the journal has each request and answer, with its priority" \
     test "$(grep -oE '^<[0-9]>orvanad: record: (สั่งปิดคอมพิวเตอร์ทันที|ปิดเครื่องไม่ได้: ระบบไม่อนุญาต|ระบบรับคำสั่งปิดคอมพิวเตอร์)' "$SVC_OUT" | tr '\n' ';')" \
