@@ -285,7 +285,7 @@ private slots:
         const QList<Timer*> timers = m_h->core.timerList() + m_form->timers();
         QCOMPARE(timers.size(), expected.size());
         for (const auto& [name, interval] : expected) {
-            const auto it = std::find_if(timers.begin(), timers.end(), [&](Timer* t) { return t->name() == name; });
+            const auto it = std::find_if(timers.begin(), timers.end(), [&name = name](Timer* t) { return t->name() == name; });
             QVERIFY2(it != timers.end(), qPrintable(name));
             QCOMPARE((*it)->interval(), interval);
             QCOMPARE((*it)->isEnabled(), name == QLatin1String("Timer1"));
