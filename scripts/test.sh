@@ -53,7 +53,9 @@ stage "build the programs"
 # Line tables only for the debugger (-g1): about a sixth less compiling than full debug data, and
 # every report of a failing test or a sanitizer still names its file and line.
 # The core's and the platform's tests are built once, with the sanitizers, below.
-bash scripts/build.sh --target orvana orvanad orvanactl orvana_fake_tty orvana_press_on_fold orvana_pixels \
+# Clang (which the tests need for the fuzzers anyway): it loads the precompiled Qt headers lazily
+# and builds the programs and their tests in about two thirds of the processor time GCC takes.
+CC=clang CXX=clang++ bash scripts/build.sh --target orvana orvanad orvanactl orvana_fake_tty orvana_press_on_fold orvana_pixels \
     orvana_hold_keys -- -DORVANA_TESTS=ON -DORVANA_CORE_TESTS=OFF -DORVANA_BENCH=ON \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 end_stage
@@ -82,7 +84,7 @@ end_stage
 # The sanitizers judge the core: the schedule, the clock, the ring cycle, the bell line, the
 # shutdown and the store, with the real file. The windows' tests run on the normal build only.
 stage "build with sanitizers (the core's and the platform's tests)"
-cmake -S . -B build-asan $(generator build-asan) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DORVANA_SANITIZE=ON -DORVANA_TESTS=ON \
+CC=clang CXX=clang++ cmake -S . -B build-asan $(generator build-asan) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DORVANA_SANITIZE=ON -DORVANA_TESTS=ON \
     -DORVANA_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs" --target core_tests
 

@@ -11,6 +11,15 @@
 
 #include <QtTest>
 
+// Built with the address sanitizer: GCC says so with __SANITIZE_ADDRESS__, Clang with a feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define ORVANA_UNDER_ADDRESS_SANITIZER
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVANA_UNDER_ADDRESS_SANITIZER
+#endif
+#endif
+
 using namespace orvana;
 
 namespace {
@@ -323,7 +332,7 @@ private slots:
     {
         QByteArray bytes("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//TH\r\n");
         const QDate start(2027, 1, 1);
-#ifdef __SANITIZE_ADDRESS__
+#ifdef ORVANA_UNDER_ADDRESS_SANITIZER
         const int events = 2'000;
 #else
         const int events = 20'000;
