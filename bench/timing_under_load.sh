@@ -147,7 +147,7 @@ desktop-*)
 esac
 e2e_log "$bells bell time(s) from $(date -d "@$first" +%T), $rings rings; load average $(cut -d' ' -f1-3 /proc/loadavg)"
 last=$((first + 60 * (bells - 1)))
-end=$((last + 1 + 2 * 20 + 3))
+end=$((last + 1 + 2 * n + 3)) # n: the last bell time's rings
 peak=0
 while (($(date +%s) < end)); do
     e2e_running "$prog" || e2e_die "the program ended: $(cat "${SVC_OUT:-$E2E_OUT}")"
