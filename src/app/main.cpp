@@ -6,6 +6,7 @@
 #include "platform/machine_mode.h"
 #include "platform/process_command_starter.h"
 #include "platform/qt_serial_line.h"
+#include "platform/realtime_thread.h"
 #include "platform/real_timer_driver.h"
 #include "platform/single_instance.h"
 #include "platform/system_clock_sync.h"
@@ -181,6 +182,18 @@ int main(int argc, char* argv[])
     QMetaObject::invokeMethod(
         &bellContext, [&] { bell = std::make_unique<BellThreadParts>(commands, *store, *recordWriter); },
         Qt::BlockingQueuedConnection);
+    // A real-time priority for the bell's thread alone, asked of the machine's broker where it
+    // runs; without one, or refused, the bell rings at normal priority as it always did.
+    QMetaObject::invokeMethod(&bellContext, [] {
+        realtime::RealtimeKitBroker broker;
+        const realtime::Asked asked = realtime::askBroker(broker, realtime::currentThreadId(), realtime::limitRtTime);
+        if (asked.outcome == realtime::AskOutcome::Refused)
+            logLine(QStringLiteral("the bell's thread stays at normal priority: ") + asked.refused);
+    });
+    if (const std::optional<realtime::LockFolder> lock = realtime::serialLockFolder(); lock && !lock->inMemory)
+        logLine(QStringLiteral("the serial port's lock folder %1 is not in memory (tmpfs): each ring waits for the disk "
+                               "to take its lock file")
+                    .arg(lock->path));
 
     // The desktop session ending, SIGTERM, the exit button, or any other way out of the event
     // loop: a held button is let go, the bell ends off, and the bell's thread is stopped.

@@ -9,11 +9,13 @@
 // systemd starts it again.
 //
 // Threads: the main thread waits for signals and watches the bus; the bell runs on a thread of
-// its own (raised priority, as in the desktop program); the bus's callers are served on a third,
-// at normal priority; the record of what rang is written (and read for callers) on a fourth, so
+// its own, which alone takes a real-time priority (within the unit's LimitRTPRIO=, its memory
+// locked within LimitMEMLOCK=); the bus's callers are served on a third, at normal priority, so
+// that a caller flooding the bus is never served at the bell's priority; the record of what rang is written (and read for callers) on a fourth, so
 // that no disk ever delays a bell.
 #include "platform/line_guard.h"
 #include "platform/machine_mode.h"
+#include "platform/realtime_thread.h"
 #include "record/record_text.h"
 #include "record/record_writer.h"
 #include "service/bell_side.h"
@@ -130,6 +132,27 @@ int main(int argc, char* argv[])
     std::unique_ptr<BellSide> bell;
     QMetaObject::invokeMethod(
         &bellContext, [&] { bell = std::make_unique<BellSide>(folders, recordWriter.get()); }, Qt::BlockingQueuedConnection);
+    // Its priority raised once its parts are made (their pages are then locked with the rest);
+    // refused, it rings at normal priority, as it did before, and says so once.
+    QMetaObject::invokeMethod(
+        &bellContext,
+        [] {
+            const realtime::SelfRaise raised = realtime::raiseThisThread();
+            if (raised.refused.isEmpty())
+                serviceLog(record::Priority::Info, QStringLiteral("the bell's thread runs at real-time priority %1, its memory locked")
+                                                       .arg(raised.priority));
+            else
+                serviceLog(record::Priority::Warning,
+                           QStringLiteral("the bell's edges may come late under load: %1").arg(raised.refused));
+        },
+        Qt::BlockingQueuedConnection);
+    // The serial library writes a lock file at each open of the port, just before the line
+    // goes on: in memory that costs nothing, on a disk it waits for the disk.
+    if (const std::optional<realtime::LockFolder> lock = realtime::serialLockFolder(); lock && !lock->inMemory)
+        serviceLog(record::Priority::Warning,
+                   QStringLiteral("the serial port's lock folder %1 is not in memory (tmpfs): each ring waits for the disk to "
+                                  "take its lock file")
+                       .arg(lock->path));
     StateView* view = &bell->view();
     QObject::connect(recordWriter.get(), &record::RecordWriter::failed, view, [view](const QString& why) {
         serviceLog(record::Priority::Error, record::writeFailedText(why));

@@ -143,6 +143,9 @@ export XDG_RUNTIME_DIR=$E2E_TMP/run
 export XDG_CACHE_HOME=$E2E_TMP/cache
 export XDG_STATE_HOME=$E2E_TMP/state # the record of what rang
 export HOME=$E2E_TMP/home
+# The machine's system bus is never reached: a socket that is not there (tests that need a
+# system bus start a private one and name it here).
+export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$E2E_TMP/no-system-bus
 export QT_QPA_PLATFORM=xcb
 # The machine's mode as the test sets it (none: the desktop mode), never the machine's own.
 export ORVANA_MODE_FILE=$E2E_TMP/mode
