@@ -48,7 +48,7 @@ QString syncName(ClockSync::State state)
 } // namespace
 
 StateView::StateView(BellController& core, HeldLine& line, PressBoard& presses, QObject* parent)
-    : QObject(parent), m_core(core), m_line(line), m_presses(presses)
+    : QObject(parent), m_core(core), m_line(line), m_presses(presses), m_faceNews(core, [this] { refreshLater(); })
 {
     using C = BellController;
     const auto later = [this] { refreshLater(); };
@@ -142,6 +142,7 @@ QVariantMap StateView::whole()
     state.insert(QStringLiteral("shutdown_failure"), m_shutdownFailure);
     state.insert(QStringLiteral("notice"), m_notice);
     state.insert(QStringLiteral("clock_synchronised"), syncName(m_clockSync));
+    m_faceNews.insertInto(state);
     return state;
 }
 

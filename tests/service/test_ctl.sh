@@ -48,6 +48,10 @@ e2e_check "next: the bell at 7:30:00 ($(json 'd["next_bell"]["time"]'))" test "$
 e2e_wait_until $((shutdown - $(date +%s) + 5)) eval 'ctl_as visitor status --json; [[ $(json "d[\"countdown\"]") != None ]]' ||
     e2e_die "no countdown in the status after the shutdown time: $(cat "$E2E_TMP/ctl.out")"
 e2e_check "status --json shows the countdown ($(json 'd["countdown"]') s)" test "$(json 'd["countdown"]')" -le 120
+# The clock's second tick in the shutdown's second matches it again: a cancel before it would be
+# undone there, as the window's would. Cancelled once the countdown has counted its first second.
+e2e_wait_until 5 eval 'ctl_as visitor status --json; [[ $(json "d[\"countdown\"]") != None && $(json "d[\"countdown\"]") -lt 120 ]]' ||
+    e2e_die "the countdown does not count: $(cat "$E2E_TMP/ctl.out")"
 ctl_as visitor cancel-shutdown
 e2e_check "visitor may not cancel it: 77 ($CTL_STATUS)" test "$CTL_STATUS" -eq 77
 ctl_as teacher cancel-shutdown
