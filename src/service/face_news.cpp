@@ -18,9 +18,14 @@ FaceNews::FaceNews(BellController& core, std::function<void()> changed, QObject*
         m_changed();
     });
     connect(&core, &C::presenceChanged, this, [this](const WindowPresence& presence) {
-        if (presence.phase == m_presence && presence.step != 0)
+        using Phase = WindowPresence::Phase;
+        if (presence.phase == Phase(m_presence.phase) && presence.step != 0)
             return;
-        m_presence = presence.phase;
+        m_presence.phase = uchar(presence.phase);
+        if (presence.step == 0 && presence.phase == Phase::Rising)
+            ++m_presence.popUps;
+        if (presence.step == 0 && presence.phase == Phase::Sinking)
+            ++m_presence.foldAways;
         m_changed();
     });
     const auto ring = [this](const RingCycleState& cycle) {
@@ -68,7 +73,7 @@ void FaceNews::insertInto(QVariantMap& state) const
     using namespace bus;
     state.insert(FaceKey::clock(), m_clock);
     state.insert(FaceKey::shutdownTime(), m_shutdownTime);
-    state.insert(FaceKey::presence(), QVariant::fromValue(uchar(m_presence)));
+    state.insert(FaceKey::presence(), QVariant::fromValue(m_presence));
     state.insert(FaceKey::ringCycle(), QVariant::fromValue(m_ring));
     state.insert(FaceKey::lineSwitch(), QVariant::fromValue(m_lineSwitch));
     state.insert(FaceKey::countdownSaid(), QVariant::fromValue(m_countdown));

@@ -29,7 +29,7 @@ private:
     std::function<void()> m_changed;
     QString m_clock;
     QString m_shutdownTime;
-    WindowPresence::Phase m_presence = WindowPresence::Phase::Hidden;
+    bus::PresenceWire m_presence;
     bus::RingWire m_ring;
     bus::LineSwitchWire m_lineSwitch;
     bus::CountdownWire m_countdown;

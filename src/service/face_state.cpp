@@ -8,6 +8,22 @@ namespace orvana::bus {
 
 // ---------------------------------------------------------------- on the wire
 
+QDBusArgument& operator<<(QDBusArgument& arg, const PresenceWire& v)
+{
+    arg.beginStructure();
+    arg << v.phase << v.popUps << v.foldAways;
+    arg.endStructure();
+    return arg;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& arg, PresenceWire& v)
+{
+    arg.beginStructure();
+    arg >> v.phase >> v.popUps >> v.foldAways;
+    arg.endStructure();
+    return arg;
+}
+
 QDBusArgument& operator<<(QDBusArgument& arg, const RingWire& v)
 {
     arg.beginStructure();
@@ -138,6 +154,7 @@ const QDBusArgument& operator>>(const QDBusArgument& arg, LineFaultWire& v)
 
 void registerFaceTypes()
 {
+    qDBusRegisterMetaType<PresenceWire>();
     qDBusRegisterMetaType<RingWire>();
     qDBusRegisterMetaType<LineSwitchWire>();
     qDBusRegisterMetaType<CountdownWire>();
@@ -222,14 +239,12 @@ std::optional<QString> readText(const QVariant& value)
     return text;
 }
 
-std::optional<WindowPresence::Phase> readPresence(const QVariant& value)
+std::optional<PresenceWire> readPresence(const QVariant& value)
 {
-    if (value.metaType() != QMetaType::fromType<uchar>())
+    const std::optional<PresenceWire> wire = readWire<PresenceWire>(value, "(yuu)");
+    if (!wire || wire->phase > uchar(WindowPresence::Phase::Sinking))
         return std::nullopt;
-    const uchar phase = value.value<uchar>();
-    if (phase > uchar(WindowPresence::Phase::Sinking))
-        return std::nullopt;
-    return WindowPresence::Phase(phase);
+    return wire;
 }
 
 std::optional<RingCycleState> readRingCycle(const QVariant& value)

@@ -9,8 +9,9 @@
 //
 //   clock          s            the clock's text, as compared with the board ("8:00:05")
 //   shutdown_time  s            the shutdown time as the clock compares it
-//   presence       y            where the service's window would stand: 0 hidden, 1 rising,
-//                               2 shown, 3 sinking (said at each phase's start, never a frame)
+//   presence       (yuu)        where the service's window would stand: 0 hidden, 1 rising,
+//                               2 shown, 3 sinking (said at each phase's start, never a frame);
+//                               how many pop-ups and fold-aways have started
 //   ring_cycle     (yinnnn)     the ring cycle as last said: phase, period, count, length,
 //                               seconds into the ring, rings done
 //   line_switch    (yby)        the line's last switch: who (0 a bell time, 1 the emergency
@@ -61,6 +62,13 @@ constexpr int kMaxFaceText = 2000;
 // The most clock texts in one notice of bells found late or missed (a day has 24 bell times;
 // the clock set back and on again finds them again).
 constexpr int kMaxUnseenTimes = 200;
+
+struct PresenceWire {
+    uchar phase = 0;
+    quint32 popUps = 0;
+    quint32 foldAways = 0;
+    bool operator==(const PresenceWire&) const = default;
+};
 
 struct RingWire {
     uchar phase = 0;
@@ -130,6 +138,8 @@ struct LineFaultWire {
     bool operator==(const LineFaultWire&) const = default;
 };
 
+QDBusArgument& operator<<(QDBusArgument& arg, const PresenceWire& v);
+const QDBusArgument& operator>>(const QDBusArgument& arg, PresenceWire& v);
 QDBusArgument& operator<<(QDBusArgument& arg, const RingWire& v);
 const QDBusArgument& operator>>(const QDBusArgument& arg, RingWire& v);
 QDBusArgument& operator<<(QDBusArgument& arg, const LineSwitchWire& v);
@@ -161,7 +171,7 @@ LineFaultWire lineFaultWire(const LineFault& fault);
 // ---- a face's side: a value of the state read back, or nothing when it is not what it must be
 // (another signature, an enumeration out of range, a text too long, a count out of bounds).
 std::optional<QString> readText(const QVariant& value);
-std::optional<WindowPresence::Phase> readPresence(const QVariant& value);
+std::optional<PresenceWire> readPresence(const QVariant& value);
 std::optional<RingCycleState> readRingCycle(const QVariant& value);
 std::optional<LineSwitch> readLineSwitch(const QVariant& value);
 std::optional<CountdownWire> readCountdown(const QVariant& value);
@@ -174,6 +184,7 @@ UnseenSeconds unseenSecondsOf(const UnseenWire& wire);
 
 } // namespace orvana::bus
 
+Q_DECLARE_METATYPE(orvana::bus::PresenceWire)
 Q_DECLARE_METATYPE(orvana::bus::RingWire)
 Q_DECLARE_METATYPE(orvana::bus::LineSwitchWire)
 Q_DECLARE_METATYPE(orvana::bus::CountdownWire)

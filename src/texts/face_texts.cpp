@@ -88,6 +88,11 @@ QString portNotTaken(const QString& why)
     return QStringLiteral("บริการออดไม่ได้เปลี่ยนพอร์ตของออด: %1").arg(why);
 }
 
+QString serviceRefused(const QString& why)
+{
+    return QStringLiteral("บริการออดไม่รับคำสั่งนี้ ลองอีกครั้ง: %1").arg(why);
+}
+
 QString saveNotDelivered(const QString& why)
 {
     return QStringLiteral("บันทึกตารางเวลาไม่ได้ เพราะติดต่อบริการออดไม่ได้ ตารางที่แก้ไว้ยังอยู่ในหน้าแก้ไข "

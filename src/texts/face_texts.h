@@ -27,6 +27,8 @@ QString saveOutOfDate();
 // A save or a port the service did not take, for a reason it gave (its words, Thai or not).
 QString saveNotTaken(const QString& why);
 QString portNotTaken(const QString& why);
+// An action the service refused for a reason of its own (too busy, ...), in its words.
+QString serviceRefused(const QString& why);
 // An action that did not reach the service (it is away, or did not answer).
 QString saveNotDelivered(const QString& why);
 QString actionNotDelivered(const QString& why);

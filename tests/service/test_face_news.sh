@@ -23,7 +23,7 @@ e2e_wait_until 10 test -e "$E2E_TMP/listener.ready" || e2e_die "the listener did
 svc_wait_events 1 $((bell - $(date +%s) + 5)) on || e2e_die "no ring: $(events); $(cat "$SVC_OUT")"
 sleep 0.3
 late=$(busctl --address="$DBUS_SYSTEM_BUS_ADDRESS" call org.orvana.Bell1 /org/orvana/Bell1 org.orvana.Bell1 GetState)
-for pair in 'clock s' 'shutdown_time s' 'presence y' 'ring_cycle (yinnnn)' 'line_switch (yby)' 'countdown_said (ybnu)' \
+for pair in 'clock s' 'shutdown_time s' 'presence (yuu)' 'ring_cycle (yinnnn)' 'line_switch (yby)' 'countdown_said (ybnu)' \
     'shutdown_started (ub)' 'shutdown_outcome (uyisb)' 'unseen (ubssassa(sib))' 'line_fault (ysssb)'; do
     e2e_check "GetState holds ${pair% *} as ${pair#* }" grep -qF "\"${pair% *}\" ${pair#* } " <<<"$late"
 done
@@ -31,7 +31,7 @@ e2e_check "a late face reads the first ring under way: period 3, 2 rings of 1 s,
     grep -qF '"ring_cycle" (yinnnn) 1 3 2 1 1 0 ' <<<"$late"
 e2e_check "the line on for a bell time" grep -qF '"line_switch" (yby) 0 true 0 ' <<<"$late"
 e2e_check "the countdown running" grep -qE '"countdown_said" \(ybnu\) [12] true 1[0-9][0-9] 1 ' <<<"$late"
-e2e_check "the window shown" grep -qE '"presence" y 2 ' <<<"$late"
+e2e_check "the window popped up (rising or shown by now), not yet folded away" grep -qE '"presence" \(yuu\) [12] [1-9][0-9]* 0 ' <<<"$late"
 
 svc_wait_events 2 8 off || e2e_die "the second ring did not end: $(events)"
 sleep 2.5 # the fold-away
@@ -57,8 +57,16 @@ e2e_check "the line's switches: on and off twice, for a bell time ($(values line
 rings=$(values ring_cycle)
 e2e_check "the ring's seconds, each said ($rings)" \
     test "$rings" == "[2,3,2,1,0,0] [1,3,2,1,1,0] [2,3,2,1,0,1] [1,3,2,1,1,1] [3,3,2,1,0,2]"
-e2e_check "the window's phases, each once: rising, shown, sinking, hidden ($(values presence))" \
-    test "$(values presence)" == "1 2 3 0"
+# Each match in the bell's second pops the window up again (as it rises already): counted, not
+# said as a phase of its own.
+presence=$(values presence)
+e2e_check "the window's phases, each once, never a frame: rising, shown, sinking, hidden; one fold-away ($presence)" \
+    /usr/bin/python3 -c '
+import json, sys
+said = [json.loads(v) for v in sys.argv[1].split()]
+phases = [p for i, (p, _, _) in enumerate(said) if i == 0 or p != said[i - 1][0]]
+assert phases == [1, 2, 3, 0], said
+assert said[0][1] >= 1 and said[0][2] == 0 and said[-1][2] == 1, said' "$presence"
 countdown=$(values countdown_said)
 e2e_check "the countdown: started at 120, then its seconds, then cancelled ($(head -c 80 <<<"$countdown") ... $(tail -c 40 <<<"$countdown"))" \
     /usr/bin/python3 -c '
