@@ -146,6 +146,9 @@ export QT_QPA_PLATFORM=xcb
 # The machine's mode as the test sets it (none: the desktop mode), never the machine's own.
 export ORVANA_MODE_FILE=$E2E_TMP/mode
 unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER QT_QPA_PLATFORMTHEME
+# Never the machine's system bus: a program in the service's mode finds no bus here (the tests
+# of the bell service start a private one of their own).
+export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$E2E_TMP/no-system-bus
 
 E2E_STORE="$XDG_CONFIG_HOME/kavro programmingqep/settings.ini"
 

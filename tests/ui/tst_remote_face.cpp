@@ -125,6 +125,9 @@ private slots:
         QCOMPARE(boardText(f, 1), QStringLiteral("8:00:00"));
         QCOMPARE(f.clockLabel->caption(), QStringLiteral("7:59:58"));
         QVERIFY(f.isVisible());
+        // A service that answers at once was never away: nothing is announced.
+        QCOMPARE(m_h->announced.size(), 0);
+        QVERIFY(f.lineFaultLine->isHidden());
     }
 
     // ---------------------------------------------------------------- the schedule

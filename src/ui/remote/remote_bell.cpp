@@ -3,6 +3,7 @@
 #include "service/schedule_call.h"
 #include "texts/face_texts.h"
 
+#include <QDBusError>
 #include <QDBusMetaType>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
@@ -157,10 +158,14 @@ void RemoteBell::ownerChanged(const QString& name, const QString&, const QString
     if (!newOwner.isEmpty() && newOwner == m_owner)
         return;
     ++m_generation;
-    if (!m_owner.isEmpty() || m_reach == Reach::Looking || m_reach == Reach::Impostor)
+    if (newOwner.isEmpty()) {
         goneAway(Reach::Away);
-    if (newOwner.isEmpty())
         return;
+    }
+    // Another connection has the name: nothing the one before said holds, and nothing is said
+    // of the new one until it is checked (the fault shown meanwhile stays).
+    if (!m_owner.isEmpty())
+        goneAway(Reach::Looking);
     verify(newOwner);
 }
 
@@ -447,6 +452,13 @@ void RemoteBell::watch(const QDBusPendingCall& call, Answer answer)
 
 void RemoteBell::callBus(const QString& method, const QList<QVariant>& arguments, Answer answer)
 {
+    if (!m_bus.isConnected()) {
+        // No bus at all (none where it should be, or it went): answered as a call that failed.
+        const QDBusMessage none = QDBusMessage::createError(QStringLiteral("org.freedesktop.DBus.Error.Disconnected"),
+                                                            QStringLiteral("no system bus: ") + m_bus.lastError().message());
+        QTimer::singleShot(0, this, [answer = std::move(answer), none] { answer(none); });
+        return;
+    }
     QDBusMessage call = QDBusMessage::createMethodCall(kBusService, kBusPath, kBusService, method);
     call.setArguments(arguments);
     watch(m_bus.asyncCall(call, kCallTimeoutMs), std::move(answer));
@@ -454,7 +466,7 @@ void RemoteBell::callBus(const QString& method, const QList<QVariant>& arguments
 
 void RemoteBell::callService(const QString& method, const QList<QVariant>& arguments, bool authorised, Answer answer)
 {
-    if (m_owner.isEmpty()) {
+    if (m_owner.isEmpty() || !m_bus.isConnected()) {
         // Answered on the next pass of the event loop, as any answer is.
         const QDBusMessage none = QDBusMessage::createError(QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown"),
                                                             QStringLiteral("the bell service is not running"));
