@@ -416,6 +416,24 @@ private slots:
         QCOMPARE(m_service->callsOf(QStringLiteral("Release")).size(), 0);
     }
 
+    void aPortNotAllowedIsSaidAndTheChooserShowsThePortInUse()
+    {
+        m_service->answer = [](const QDBusMessage& call) -> std::optional<QDBusMessage> {
+            if (call.member() != QStringLiteral("ChoosePort"))
+                return std::nullopt;
+            return call.createErrorReply(bus::Error::notAuthorized(), QStringLiteral("not allowed"));
+        };
+        RemoteBell& bell = reached();
+        Shown shown(bell);
+        bell.choosePort(QStringLiteral("/dev/ttyUSB0"));
+        QTRY_COMPARE(shown.refused.size(), 1);
+        QCOMPARE(shown.refused.last().at(0).toString(), Texts::portNotAllowed(bell.userName()));
+        QCOMPARE(shown.ports.size(), 1);
+        QCOMPARE(shown.ports.last().at(2).toString(), QStringLiteral("/dev/ttyS0"));
+        // An administrator's password may be asked for.
+        QVERIFY(m_service->callsOf(QStringLiteral("ChoosePort")).first().isInteractiveAuthorizationAllowed());
+    }
+
     // ---------------------------------------------------------------- a save
 
     void aSaveIsAnsweredAsTheServiceAnswers_data()
