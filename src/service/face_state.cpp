@@ -207,7 +207,7 @@ LineFaultWire lineFaultWire(const LineFault& fault)
 namespace {
 
 // The value under a key as a D-Bus structure of exactly `signature`, or nothing.
-template <typename Wire>
+template<typename Wire>
 std::optional<Wire> readWire(const QVariant& value, const char* signature)
 {
     if (value.metaType() == QMetaType::fromType<Wire>())

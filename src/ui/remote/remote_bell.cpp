@@ -29,7 +29,7 @@ QString loginName()
 }
 
 // A value of the state as the D-Bus type `signature` demarshals into T, or nothing.
-template <typename T>
+template<typename T>
 std::optional<T> readAs(const QVariant& value, const char* signature)
 {
     if (value.metaType() == QMetaType::fromType<T>())
