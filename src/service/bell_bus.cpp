@@ -1,7 +1,5 @@
 #include "service/bell_bus.h"
 
-#include "service/face_state.h"
-
 #include <QDBusMetaType>
 
 namespace orvana::bus {
@@ -61,7 +59,6 @@ void registerTypes()
     qDBusRegisterMetaType<DayOffRow>();
     qDBusRegisterMetaType<PeriodRows>();
     qDBusRegisterMetaType<DayOffRows>();
-    registerFaceTypes();
 }
 
 } // namespace orvana::bus

@@ -97,14 +97,10 @@ void MainWindow::showPorts(const QStringList& paths, const QStringList& descript
 
 void MainWindow::showLineFault(const LineFault& lineFault)
 {
-    showBellFault(Texts::lineFault(lineFault), Texts::lineFaultShort(lineFault));
-}
-
-void MainWindow::showBellFault(const QString& fullText, const QString& shortText)
-{
+    const QString fullText = Texts::lineFault(lineFault);
     const bool fault = !fullText.isEmpty();
     portStatus->setStyleSheet(colourSheet("PortStatus", fault ? kFaultRed : kReadyGreen));
-    portStatus->setText(fault ? shortText : Texts::lineReady());
+    portStatus->setText(fault ? Texts::lineFaultShort(lineFault) : Texts::lineReady());
     portStatus->setToolTip(fullText);
     lineFaultLine->setText(fullText);
     lineFaultLine->setToolTip(fullText);
