@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test of Orvana:
-#   1. the programs are built first, and the tests of the built programs start at once, side by
-#      side, in the background (they mostly wait for bell times on the wall clock, and a machine
-#      that is busy building is a load they must stand);
-#   2. the rest of the normal build, and the unit and behaviour tests of the windows, orvanactl
-#      and the service's files;
+#   1. the normal build (the programs first), and the unit and behaviour tests of the windows,
+#      orvanactl, the record and the service's files;
+#   2. the tests of the built programs, side by side, in the background beside the stages that
+#      follow (they mostly wait for bell times on the wall clock, and a machine that is busy
+#      building is a load they must stand);
 #   3. a short run of each fuzzer (scripts/fuzz.sh; a long run is done by hand);
 #   4. the core's and the platform's tests built with AddressSanitizer, LeakSanitizer and
 #      UndefinedBehaviorSanitizer (any report fails the run);
@@ -60,6 +60,13 @@ CC=clang CXX=clang++ bash scripts/build.sh --target orvana orvanad orvanactl orv
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 end_stage
 
+stage "build the rest (tests, benchmarks)"
+cmake --build build -j"$jobs"
+
+stage "tests"
+(cd build && ctest --output-on-failure -j2 --timeout 600 -E '^e2e_')
+end_stage
+
 # The tests of the built programs run in real time on X servers (and system buses) of their own,
 # each in a sandbox of its own, so they run all at once. Their output is shown when they are done.
 e2e_log=$PWD/build/e2e.log
@@ -73,13 +80,6 @@ echo "== tests of the built programs: started in the background (output in $e2e_
     exit $status
 ) >"$e2e_log" 2>&1 &
 e2e_pid=$!
-
-stage "build the rest (tests, benchmarks)"
-cmake --build build -j"$jobs"
-
-stage "tests"
-(cd build && ctest --output-on-failure -j2 --timeout 600 -E '^e2e_')
-end_stage
 
 # The sanitizers judge the core: the schedule, the clock, the ring cycle, the bell line, the
 # shutdown and the store, with the real file. The windows' tests run on the normal build only.
