@@ -487,7 +487,7 @@ e2e_panel_colours() { "$ORVANA_PIXELS" "$1" "${E2E_PANEL_POINTS[@]}"; }
 e2e_panel_is() { # open | away, the colours now, the colours with the panel away
     local now=($2) away=($3)
     case $1 in
-    open) [[ ${now[0]} != "${away[0]}" && ${now[1]} == "${away[1]}" ]] ;;
+    open) [[ ${now[0]} != "${away[0]}" && ${now[1]:-} == "${away[1]:-}" ]] ;; # "unreadable": one word
     away) [[ $2 == "$3" ]] ;;
     esac
 }
