@@ -27,23 +27,6 @@ QString outcomeName(CommandOutcome::Kind kind)
 
 } // namespace
 
-QString faultName(PortFailure kind)
-{
-    switch (kind) {
-    case PortFailure::None:
-        return QStringLiteral("none");
-    case PortFailure::Missing:
-        return QStringLiteral("missing");
-    case PortFailure::Busy:
-        return QStringLiteral("busy");
-    case PortFailure::NotAllowed:
-        return QStringLiteral("not_allowed");
-    case PortFailure::ControlLinesRefused:
-        return QStringLiteral("control_lines_refused");
-    }
-    return QStringLiteral("none");
-}
-
 RecordKeeper::RecordKeeper(BellController& core, Post poster, QObject* parent)
     : QObject(parent), m_core(core), m_post(std::move(poster))
 {
@@ -149,7 +132,7 @@ void RecordKeeper::cycleEnded(const RingCycleState& cycle)
         { QStringLiteral("result"), result },
     };
     if (c.failure != PortFailure::None)
-        fields.insert(QStringLiteral("fault"), faultName(c.failure));
+        fields.insert(QStringLiteral("fault"), portFailureName(c.failure));
     if (c.lateSeconds >= 0)
         fields.insert(QStringLiteral("late_seconds"), c.lateSeconds);
     if (c.takenOver)
@@ -186,7 +169,7 @@ void RecordKeeper::lineSwitched(const LineSwitch& change)
         { QStringLiteral("result"), p.result == PortFailure::None ? QStringLiteral("rang") : QStringLiteral("failed") },
     };
     if (p.result != PortFailure::None)
-        fields.insert(QStringLiteral("fault"), faultName(p.result));
+        fields.insert(QStringLiteral("fault"), portFailureName(p.result));
     post(QStringLiteral("press"), fields);
 }
 
@@ -219,7 +202,7 @@ void RecordKeeper::faultChanged(const LineFault& fault)
     if (fault.isFault()) {
         m_faulted = true;
         post(QStringLiteral("fault"), { { QStringLiteral("event"), QStringLiteral("onset") },
-                                        { QStringLiteral("fault"), faultName(fault.kind) },
+                                        { QStringLiteral("fault"), portFailureName(fault.kind) },
                                         { QStringLiteral("port"), fault.port } });
     } else if (m_faulted) {
         m_faulted = false;

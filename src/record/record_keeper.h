@@ -106,7 +106,4 @@ private:
     Told m_told;
 };
 
-// The names the record gives a fault of the line.
-QString faultName(PortFailure kind);
-
 } // namespace orvana::record

@@ -16,23 +16,6 @@ namespace orvana {
 
 namespace {
 
-QString faultName(PortFailure kind)
-{
-    switch (kind) {
-    case PortFailure::None:
-        return QStringLiteral("none");
-    case PortFailure::Missing:
-        return QStringLiteral("missing");
-    case PortFailure::Busy:
-        return QStringLiteral("busy");
-    case PortFailure::NotAllowed:
-        return QStringLiteral("not_allowed");
-    case PortFailure::ControlLinesRefused:
-        return QStringLiteral("control_lines_refused");
-    }
-    return QStringLiteral("none");
-}
-
 QString syncName(ClockSync::State state)
 {
     switch (state) {
@@ -163,7 +146,7 @@ QVariantMap StateView::whole()
     state.insert(QStringLiteral("line_on"), m_line.isOn());
     state.insert(QStringLiteral("ringing"), m_core.ringCycle().running());
     state.insert(QStringLiteral("presses"), QVariant::fromValue(uint(m_presses.count())));
-    state.insert(QStringLiteral("fault"), faultName(m_fault.kind));
+    state.insert(QStringLiteral("fault"), portFailureName(m_fault.kind));
     state.insert(QStringLiteral("fault_text"), Texts::lineFault(m_fault));
     const CountdownState countdown = m_core.countdown();
     state.insert(QStringLiteral("countdown"), QVariant::fromValue(qint16(countdown.running ? countdown.seconds : -1)));

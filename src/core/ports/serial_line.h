@@ -18,6 +18,10 @@ enum class PortFailure {
     ControlLinesRefused, // it opened, but RTS and DTR could not be set
 };
 
+// A failure's name where it is written for programs to read (the bell service's state, the record
+// of what rang): "none", "missing", "busy", "not_allowed", "control_lines_refused".
+QString portFailureName(PortFailure kind);
+
 // The serial port as the bell uses it: opened, its RTS and DTR control lines switched, closed.
 // No byte is ever sent or read. Every call reports whether it succeeded; a failure never stops
 // the next step, and the bell line tells the user why it could not ring.
