@@ -232,3 +232,17 @@ print(json.dumps([revision, periods, shutdown, holidays], ensure_ascii=False))
 PY
 }
 SVC_SAVE_SIGNATURE='ta(ssssy)(ssby)a(sss)'
+
+# ---------------------------------------------------------------- orvanactl as a user
+
+# orvanactl run as USER ($1) with the rest as its arguments; its output in ctl.out and ctl.err, its
+# status in CTL_STATUS. `json EXPR` prints EXPR of the JSON it wrote (as d).
+ctl_as() {
+    [[ -n "${ORVANACTL_BIN:-}" && -x "$ORVANACTL_BIN" ]] || e2e_die "ORVANACTL_BIN does not name orvanactl"
+    local user=$1
+    shift
+    setpriv --reuid="$user" --regid="$user" --init-groups -- env HOME=/ "$ORVANACTL_BIN" "$@" \
+        >"$E2E_TMP/ctl.out" 2>"$E2E_TMP/ctl.err"
+    CTL_STATUS=$?
+}
+json() { /usr/bin/python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); print(eval(sys.argv[2]))' "$E2E_TMP/ctl.out" "$1"; }

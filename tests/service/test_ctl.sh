@@ -5,16 +5,6 @@
 # through the service's save; the exit statuses of a refused caller, bad input and a service
 # that does not run. In the desktop mode it asks no bus.
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib_service.sh"
-[[ -n "${ORVANACTL_BIN:-}" && -x "$ORVANACTL_BIN" ]] || e2e_die "ORVANACTL_BIN does not name orvanactl"
-
-ctl_as() { # USER, then orvanactl's arguments; output in ctl.out and ctl.err, status in CTL_STATUS
-    local user=$1
-    shift
-    setpriv --reuid="$user" --regid="$user" --init-groups -- env HOME=/ "$ORVANACTL_BIN" "$@" \
-        >"$E2E_TMP/ctl.out" 2>"$E2E_TMP/ctl.err"
-    CTL_STATUS=$?
-}
-json() { /usr/bin/python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); print(eval(sys.argv[2]))' "$E2E_TMP/ctl.out" "$1"; }
 
 # The shutdown time in 20 s (a whole minute in the test's zone; the stand-ins and the service start
 # first, slowly on a busy machine), and a bell at 7:30 on school days.

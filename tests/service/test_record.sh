@@ -4,16 +4,6 @@
 # it, and the call's checks; a record that cannot be written is said (journal, status) while the
 # bell rings on time, and what waited is written once it can be.
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib_service.sh"
-[[ -n "${ORVANACTL_BIN:-}" && -x "$ORVANACTL_BIN" ]] || e2e_die "ORVANACTL_BIN does not name orvanactl"
-
-ctl_as() { # USER, then orvanactl's arguments; output in ctl.out and ctl.err, status in CTL_STATUS
-    local user=$1
-    shift
-    setpriv --reuid="$user" --regid="$user" --init-groups -- env HOME=/ "$ORVANACTL_BIN" "$@" \
-        >"$E2E_TMP/ctl.out" 2>"$E2E_TMP/ctl.err"
-    CTL_STATUS=$?
-}
-json() { /usr/bin/python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); print(eval(sys.argv[2]))' "$E2E_TMP/ctl.out" "$1"; }
 kinds_logged() { ctl_as bell-admin log --json && json '" ".join(e["kind"] for e in d["entries"])'; }
 
 bell=$(svc_second_in 20)

@@ -4,16 +4,6 @@
 # error; accepted, the status says the computer goes down. While logind takes its time to answer,
 # the bell keeps its times to the ring.
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib_service.sh"
-[[ -n "${ORVANACTL_BIN:-}" && -x "$ORVANACTL_BIN" ]] || e2e_die "ORVANACTL_BIN does not name orvanactl"
-
-ctl_as() { # USER, then orvanactl's arguments; output in ctl.out and ctl.err, status in CTL_STATUS
-    local user=$1
-    shift
-    setpriv --reuid="$user" --regid="$user" --init-groups -- env HOME=/ "$ORVANACTL_BIN" "$@" \
-        >"$E2E_TMP/ctl.out" 2>"$E2E_TMP/ctl.err"
-    CTL_STATUS=$?
-}
-json() { /usr/bin/python3 -c 'import json, sys; d = json.load(open(sys.argv[1])); print(eval(sys.argv[2]))' "$E2E_TMP/ctl.out" "$1"; }
 request_is() { ctl_as visitor status --json && [[ $(json 'd["shutdown_request"]') == "$1" ]]; }
 
 # The shutdown time and a bell (3 rings of 3 s) at the same second, in 20 s (the stand-ins and the
