@@ -8,10 +8,11 @@ source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib.sh"
 
 # Every row rings the same bell time: period 2 at a full minute far enough ahead for all the
 # copies to start and go through their clicks first (count 1, length 1). Seven copies and seven
-# X servers starting at once take some 7 s on a quiet machine; the margin is for a busy one.
+# X servers starting at once take some 7 s on a quiet machine; the margin is for a busy one: beside
+# a sanitizer build and thirty other tests they took 43 s, and their clicks ran past a bell 75 s out.
 now=$(date +%s)
 bell=$(((now / 60 + 1) * 60))
-((bell - now >= 75)) || bell=$((bell + 60))
+while ((bell - now < 135)); do bell=$((bell + 60)); done
 read -r H M < <(date -d "@$bell" '+%-H %M')
 e2e_log "bell time $H:$M:00, in $((bell - now)) s"
 
