@@ -29,6 +29,12 @@
 #include "ui/platform/desktop_tray_icon_unix.h"
 #endif
 #include "ui/platform/running_copy_door.h"
+#ifndef Q_OS_WIN
+#include "texts/face_texts.h"
+#include "ui/remote/remote_bell.h"
+#include "ui/remote/remote_face.h"
+#include <QDBusConnection>
+#endif
 #include <QApplication>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -38,6 +44,7 @@
 #include <cstdio>
 
 #include <memory>
+#include <optional>
 
 using namespace orvana;
 
@@ -125,21 +132,21 @@ int main(int argc, char* argv[])
     quitOnTerminationSignals([] { QCoreApplication::exit(0); });
 
     // On a machine switched to the bell service, the service rings the bell: this program opens
-    // no port and runs no bell, and says so. (It never asks the system bus anything: the mode is
-    // a file.)
+    // no port and runs no bell. Its window shows the service's bell instead (where the platform
+    // has a system bus; elsewhere it says so and ends).
     const MachineModeReading mode = readMachineMode();
     if (!mode.problem.isEmpty())
         logLine(mode.problem);
+#ifdef Q_OS_WIN
     if (mode.mode == MachineMode::Service) {
         logLine(bellRunByServiceNotice());
         if (QGuiApplication::platformName() != QStringLiteral("offscreen"))
             QMessageBox::information(nullptr, QStringLiteral("Orvana"), bellRunByServiceNotice());
         return 0;
     }
+#endif
 
     RealTimerDriver windowTimers; // the panel slides
-    const std::unique_ptr<SettingsStore> store = makeUserSettingsStore();
-    ProcessCommandStarter commands;
     QtMessageBoxes messages;
 #ifdef Q_OS_WIN
     QtTrayIcon tray;
@@ -154,6 +161,26 @@ int main(int argc, char* argv[])
     TrayWindow trayWindow(platform);
     if (!trayWindow.Load())
         return 0;
+    QObject::connect(&door, &RunningCopyDoor::showWanted, &trayWindow, &TrayWindow::bringBack);
+
+#ifndef Q_OS_WIN
+    if (mode.mode == MachineMode::Service) {
+        // The service's face: the service's user is the one it believes (no such user: none).
+        logLine(Texts::showsTheService());
+        const std::optional<uint> serviceUid = RemoteBell::serviceUserId();
+        if (!serviceUid)
+            logLine(QStringLiteral("the bell service's user orvanad does not exist on this machine"));
+        RemoteBell bell(QDBusConnection::systemBus(), serviceUid.value_or(uint(-1)));
+        RemoteFace face(trayWindow, bell);
+        // A held button is let go on the way out, whatever the way.
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, [&] { trayWindow.mainWindow()->endHeldPresses(); });
+        face.start();
+        return app.exec();
+    }
+#endif
+
+    const std::unique_ptr<SettingsStore> store = makeUserSettingsStore();
+    ProcessCommandStarter commands;
 
     // The record of what rang, beside the user's other state (record.h), written on a thread of
     // its own; a record that cannot be written is said once, and the bell rings on.
@@ -228,7 +255,6 @@ int main(int argc, char* argv[])
         QCoreApplication::exit(0);
     });
 
-    QObject::connect(&door, &RunningCopyDoor::showWanted, &trayWindow, &TrayWindow::bringBack);
     startBell(trayWindow, bell->core);
     // A shutdown that failed and a bell found late or missed also go to the log, as the window
     // says them.

@@ -34,11 +34,6 @@ private:
     QList<Entry> m_extra;
 };
 
-bool sameName(const QString& a, const QString& b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 MovedSchedule readMovable(SettingsStore& store, const StoreDamage& damage)
@@ -98,64 +93,6 @@ MoveOutcome saveMoved(SettingsStore& target, const MovedSchedule& moved, const Q
     outcome.status = target.lastSaveStatus();
     outcome.saved = outcome.status.ok();
     return outcome;
-}
-
-// ---------------------------------------------------------------- the store in memory
-
-QString MemoryStore::get(const QString& section, const QString& key)
-{
-    for (auto it = m_entries.crbegin(); it != m_entries.crend(); ++it)
-        if (sameName(it->section, section) && sameName(it->key, key))
-            return it->value;
-    return {};
-}
-
-bool MemoryStore::contains(const QString& section, const QString& key)
-{
-    for (const Entry& e : m_entries)
-        if (sameName(e.section, section) && sameName(e.key, key))
-            return true;
-    return false;
-}
-
-QStringList MemoryStore::keys(const QString& section)
-{
-    QStringList out;
-    for (const Entry& e : m_entries)
-        if (sameName(e.section, section) && !out.contains(e.key, Qt::CaseInsensitive))
-            out << e.key;
-    return out;
-}
-
-bool MemoryStore::save(const QList<Entry>& entries)
-{
-    m_entries += entries;
-    return true;
-}
-
-void putIntoStore(MemoryStore& store, const bus::PeriodRows& periods, const bus::ShutdownRow& shutdown,
-                  const bus::DayOffRows& holidays)
-{
-    QList<SettingsStore::Entry> entries;
-    entries.append({ firstStartSection(), firstStartKey(), QStringLiteral("the bell service") });
-    for (int n = 1; n <= kPeriods && n <= periods.size(); ++n) {
-        const bus::PeriodRow& row = periods[n - 1];
-        entries.append({ Section::timeWrite(), Key::hour(n), row.hour });
-        entries.append({ Section::timeWrite(), Key::minute(n), row.minute });
-        entries.append({ Section::number(), Key::count(n), row.count });
-        entries.append({ Section::sond(), Key::length(n), row.length });
-        entries.append({ Section::days(), Key::days(n), Days::fromBits(row.days).storeText() });
-    }
-    entries.append({ Section::timeWrite(), Key::hour(kShutdownSlot), shutdown.hour });
-    entries.append({ Section::timeWrite(), Key::minute(kShutdownSlot), shutdown.minute });
-    entries.append({ Section::number(), Key::count(kShutdownSlot), shutdown.on ? QStringLiteral("1") : QStringLiteral("0") });
-    entries.append({ Section::days(), Key::days(kShutdownSlot), Days::fromBits(shutdown.days).storeText() });
-    for (qsizetype i = 0; i < holidays.size(); ++i) {
-        const bus::DayOffRow& row = holidays[i];
-        const DayOff entry { QDate::fromString(row.first, Qt::ISODate), QDate::fromString(row.last, Qt::ISODate), row.name };
-        entries.append({ Holidays::storeSection(), Holidays::storeKey(int(i + 1)), Holidays::storeText(entry) });
-    }
-    store.save(entries);
 }
 
 } // namespace orvana::ctl

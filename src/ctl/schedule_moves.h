@@ -5,6 +5,7 @@
 #include "core/holidays/holidays.h"
 #include "core/ports/settings_store.h"
 #include "service/bell_bus.h"
+#include "service/schedule_store.h"
 
 #include <QList>
 #include <QString>
@@ -39,27 +40,8 @@ struct MoveOutcome {
 // read back), and `extra` entries in the same step.
 MoveOutcome saveMoved(SettingsStore& target, const MovedSchedule& schedule, const QList<SettingsStore::Entry>& extra = {});
 
-// A store kept in memory, for a schedule that arrives over the bus: it can be read with the same
-// readers as a file.
-class MemoryStore final : public SettingsStore {
-public:
-    QString get(const QString& section, const QString& key) override;
-    bool contains(const QString& section, const QString& key) override;
-    QStringList keys(const QString& section) override;
-    bool save(const QList<Entry>& entries) override;
-    using SettingsStore::save;
-    StoreStatus lastSaveStatus() const override { return {}; }
-    StoreStatus readStatus() override { return {}; }
-    QString location() const override { return m_location; }
-    void setLocation(const QString& location) { m_location = location; }
-
-private:
-    QList<Entry> m_entries;
-    QString m_location;
-};
-
-// The same schedule as a store would hold it.
-void putIntoStore(MemoryStore& store, const bus::PeriodRows& periods, const bus::ShutdownRow& shutdown,
-                  const bus::DayOffRows& holidays);
+// A store kept in memory, for a schedule that arrives over the bus (service/schedule_store.h).
+using bus::MemoryStore;
+using bus::putIntoStore;
 
 } // namespace orvana::ctl

@@ -1,5 +1,7 @@
 #include "service/bell_bus.h"
 
+#include "service/face_state.h"
+
 #include <QDBusMetaType>
 
 namespace orvana::bus {
@@ -59,6 +61,7 @@ void registerTypes()
     qDBusRegisterMetaType<DayOffRow>();
     qDBusRegisterMetaType<PeriodRows>();
     qDBusRegisterMetaType<DayOffRows>();
+    registerFaceTypes();
 }
 
 } // namespace orvana::bus

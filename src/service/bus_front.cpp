@@ -6,6 +6,8 @@
 
 #include <QDBusConnectionInterface>
 
+#include <utility>
+
 namespace orvana {
 
 // ---------------------------------------------------------------- the adaptor
@@ -80,6 +82,8 @@ BusFront::BusFront(QDBusConnection connection, BellSide* bell, record::RecordWri
     m_connection.connect(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                          QStringLiteral("org.freedesktop.DBus"), QStringLiteral("NameOwnerChanged"), this,
                          SLOT(nameOwnerChanged(QString, QString, QString)));
+    m_sayLater.setSingleShot(true);
+    connect(&m_sayLater, &QTimer::timeout, this, &BusFront::sayChanges);
 }
 
 bool BusFront::publish()
@@ -95,10 +99,24 @@ void BusFront::close()
 
 void BusFront::takeState(const QVariantMap& changes)
 {
-    for (auto it = changes.cbegin(); it != changes.cend(); ++it)
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
         m_state.insert(it.key(), it.value());
+        m_unsaid.insert(it.key(), it.value());
+    }
     m_ready = true;
-    emit m_adaptor->StateChanged(changes);
+    sayChanges();
+}
+
+void BusFront::sayChanges()
+{
+    if (m_unsaid.isEmpty() || m_sayLater.isActive())
+        return;
+    if (m_lastSaid.isValid() && m_lastSaid.elapsed() < kStateGapMs) {
+        m_sayLater.start(int(kStateGapMs - m_lastSaid.elapsed()));
+        return;
+    }
+    m_lastSaid.start();
+    emit m_adaptor->StateChanged(std::exchange(m_unsaid, {}));
 }
 
 void BusFront::nameOwnerChanged(const QString& name, const QString& oldOwner, const QString& newOwner)

@@ -6,9 +6,11 @@
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QSet>
+#include <QTimer>
 #include <QVariantMap>
 
 #include <functional>
@@ -61,6 +63,9 @@ public:
     static constexpr int kMaxWaiting = 32;          // calls being checked or done, all callers
     static constexpr int kMaxWaitingPerCaller = 4;
     static constexpr qsizetype kMaxGoneKept = 1024; // callers seen to go, kept to refuse late presses
+    // StateChanged goes out at most once in this many milliseconds, whatever a caller does (a
+    // flood of presses changes the state at each); what changes in between goes out together.
+    static constexpr int kStateGapMs = 50;
 
     // `record` lives on a thread of its own and outlives this front's last call.
     BusFront(QDBusConnection connection, BellSide* bell, record::RecordWriter* record, const QString& adminGroup,
@@ -70,7 +75,7 @@ public:
     bool publish();
     // No call reaches the bell from now on (the service is ending).
     void close();
-    // The bell's state has changed: kept, and said on the bus.
+    // The bell's state has changed: kept at once, and said on the bus (within kStateGapMs).
     void takeState(const QVariantMap& changes);
 
     // ---- the calls, from the adaptor
@@ -98,6 +103,7 @@ private:
     void allowedThen(const QDBusMessage& call, const QString& action, BellWork work);
     void onBell(const QDBusMessage& call, BellWork work);
     void finish(const QDBusMessage& call, const QDBusMessage& reply);
+    void sayChanges();
 
     QDBusConnection m_connection;
     BellSide* m_bell;
@@ -105,6 +111,9 @@ private:
     CallerRights m_rights;
     BellAdaptor* m_adaptor;
     QVariantMap m_state;
+    QVariantMap m_unsaid;     // changes kept but not yet said
+    QElapsedTimer m_lastSaid; // when StateChanged last went out
+    QTimer m_sayLater;
     bool m_ready = false;  // the bell has said its state: it has started
     bool m_closed = false;
     int m_waiting = 0;

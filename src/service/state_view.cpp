@@ -33,7 +33,7 @@ QString syncName(ClockSync::State state)
 
 StateView::StateView(BellController& core, HeldLine& line, PressBoard& presses, LogindPowerOff& powerOff,
                      QObject* parent)
-    : QObject(parent), m_core(core), m_line(line), m_presses(presses)
+    : QObject(parent), m_core(core), m_line(line), m_presses(presses), m_faceNews(core, [this] { refreshLater(); })
 {
     using C = BellController;
     const auto later = [this] { refreshLater(); };
@@ -156,6 +156,7 @@ QVariantMap StateView::whole()
     state.insert(QStringLiteral("notice"), m_notice);
     state.insert(QStringLiteral("record_fault"), m_recordFault);
     state.insert(QStringLiteral("clock_synchronised"), syncName(m_clockSync));
+    m_faceNews.insertInto(state);
     return state;
 }
 

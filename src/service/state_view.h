@@ -2,6 +2,7 @@
 
 #include "core/bell/line_fault.h"
 #include "core/ports/clock_sync.h"
+#include "service/face_news.h"
 
 #include <QObject>
 #include <QString>
@@ -41,6 +42,8 @@ class PressBoard;
 //   notice    s         the last word of bells found late or missed, or of the store, in Thai
 //   record_fault s      why the record of what rang cannot be written, in Thai; empty otherwise
 //   clock_synchronised s  yes | no | unknown
+//   and what the faces show besides (face_state.h): clock, shutdown_time, presence, ring_cycle,
+//   line_switch, countdown_said, shutdown_started, shutdown_outcome, unseen, line_fault
 //
 // It lives on the bell's thread and works only after the core's handler that changed something
 // has ended (never between a tick and its edge). What changed goes out as one map of the keys
@@ -85,6 +88,7 @@ private:
     QStringList m_portDescriptions;
     ClockSync::State m_clockSync = ClockSync::State::Unknown;
     quint32 m_countdownRun = 0;
+    FaceNews m_faceNews;
 };
 
 } // namespace orvana

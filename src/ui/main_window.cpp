@@ -397,12 +397,23 @@ void MainWindow::chooseMondayToFridayForAll()
 
 void MainWindow::showStoreReport(const ScheduleReport& report)
 {
-    const QString text = Texts::storeNotice(report);
+    showNoticeBox(Texts::storeNotice(report));
+}
+
+void MainWindow::showNoticeBox(const QString& text)
+{
     // Where the window stands popped up: the notice must leave its buttons within reach.
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const int screenTop = screen ? screen->geometry().top() : 0;
     const QRect shown(x(), screenTop + px(kShownTopTwips), width(), px(kFullHeightTwips));
     m_platform.messages.showNotice(Texts::programTitle(), text, shown);
+}
+
+void MainWindow::showServiceLine(const QString& text)
+{
+    wishLabel->setText(text);
+    wishLabel->setToolTip(text);
+    wishLabel->setAccessibleName(text);
 }
 
 void MainWindow::showScheduleState(ScheduleState state)

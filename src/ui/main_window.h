@@ -200,6 +200,10 @@ public slots:
     void showNotice(const QString& text);      // a bell or the shutdown found late or missed
     // What the schedule reports of the store (what it refused or found), in a box.
     void showStoreReport(const orvana::ScheduleReport& report);
+    // Any such word in the same box, which blocks nothing (the empty text closes it).
+    void showNoticeBox(const QString& text);
+    // Whose bell the window shows, on the wish line.
+    void showServiceLine(const QString& text);
     // Why no bell will ring, where the wish line stands; the wish line while the bell rings.
     void showScheduleState(orvana::ScheduleState state);
     void setShutdownButtonsVisible(bool visible);
@@ -224,6 +228,9 @@ public slots:
     // device panel, and on the window while a fault lasts); a choice the store refused.
     void showPorts(const QStringList& paths, const QStringList& descriptions, const QString& chosen);
     void showLineFault(const orvana::LineFault& fault);
+    // Any fault of the bell in the same places (an empty text: none): in full on the window,
+    // in a few words on the device panel.
+    void showBellFault(const QString& fullText, const QString& shortText);
     void showPortNotSaved();
     // Whether the machine's clock is synchronised: a line on the device panel while it is not.
     void showClockSync(orvana::ClockSync::State state);

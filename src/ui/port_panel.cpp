@@ -97,10 +97,14 @@ void MainWindow::showPorts(const QStringList& paths, const QStringList& descript
 
 void MainWindow::showLineFault(const LineFault& lineFault)
 {
-    const QString fullText = Texts::lineFault(lineFault);
+    showBellFault(Texts::lineFault(lineFault), Texts::lineFaultShort(lineFault));
+}
+
+void MainWindow::showBellFault(const QString& fullText, const QString& shortText)
+{
     const bool fault = !fullText.isEmpty();
     portStatus->setStyleSheet(colourSheet("PortStatus", fault ? kFaultRed : kReadyGreen));
-    portStatus->setText(fault ? Texts::lineFaultShort(lineFault) : Texts::lineReady());
+    portStatus->setText(fault ? shortText : Texts::lineReady());
     portStatus->setToolTip(fullText);
     lineFaultLine->setText(fullText);
     lineFaultLine->setToolTip(fullText);

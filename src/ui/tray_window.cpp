@@ -75,6 +75,17 @@ void TrayWindow::showLineFault(const LineFault& fault)
     m_platform.session.announce(Texts::notificationTitle(), fault.isFault() ? text : Texts::lineFaultCleared(fault.port));
 }
 
+void TrayWindow::showBellFault(const QString& text, const QString& clearedText)
+{
+    if (text == m_faultText)
+        return;
+    const bool wasFault = !m_faultText.isEmpty();
+    m_faultText = text;
+    updateTip();
+    if (!text.isEmpty() || wasFault)
+        m_platform.session.announce(Texts::notificationTitle(), text.isEmpty() ? clearedText : text);
+}
+
 void TrayWindow::showNextBell(const QString& text)
 {
     m_mainWindow->showNextBell(text);

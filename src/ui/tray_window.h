@@ -49,6 +49,9 @@ public slots:
     // The bell line's fault began or cleared: in the icon's tip while it lasts, and announced
     // once (a desktop notification and standard error). The main window shows it on its own.
     void showLineFault(const orvana::LineFault& fault);
+    // Any fault of the bell (an empty text: none) in the tip while it lasts, announced when it
+    // begins or changes, and `clearedText` announced when it ends.
+    void showBellFault(const QString& text, const QString& clearedText);
     // Whether the machine's clock is synchronised: a clock found unsynchronised at the start is
     // announced once. The main window shows it on its own.
     void showClockSync(orvana::ClockSync::State state);

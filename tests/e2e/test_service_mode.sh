@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # On a machine switched to the bell service the desktop program never rings: started in the
-# service's mode it opens no port, says that the service rings the bell and ends when told; one
-# that runs when the machine is switched ends (its bell off) before the next bell time.
+# service's mode it opens no port and shows the service's bell (here no service runs: it says so
+# as a fault, and rings nothing), and ends when told; one that runs when the machine is switched
+# ends (its bell off) before the next bell time.
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib.sh"
 
 # A zone in which the bell second is a whole minute: no wait for one (see tests/service).
@@ -16,13 +17,13 @@ read -r hour minute < <(date -d "@$bell" '+%-H %M')
 e2e_write_store "1 $hour $minute 1 1"
 e2e_start
 prog=$E2E_PID
-box=$(e2e_wait_window "$prog" '^Orvana$' 15) || e2e_die "no word that the service rings the bell: $(cat "$E2E_OUT")"
-e2e_check "it says that the bell service rings the bell" grep -q "บริการออด" "$E2E_OUT"
-e2e_check "and shows no main window" test -z "$(e2e_windows "$prog" "$E2E_MAIN_WINDOW")"
+e2e_wait_window "$prog" "$E2E_MAIN_WINDOW" 20 >/dev/null || e2e_die "no window as the service's face: $(cat "$E2E_OUT")"
+e2e_check "it says that it shows the bell service" grep -q "หน้าต่างนี้แสดงออดของบริการออด" "$E2E_OUT"
+e2e_wait_for 10 "and, no service running, that the bell will not ring" grep -q "บริการออดไม่ทำงาน: ออดจะไม่ดัง" "$E2E_OUT"
 while (($(date +%s) < bell + 3)); do sleep 0.2; done
 e2e_check "the bell time went by and the port was never opened ($(events))" test -z "$(events)"
-timeout 5 xdotool windowactivate --sync "$box" key --window "$box" Return 2>/dev/null || timeout 5 xdotool key Return
-e2e_wait_exit "$prog" 10 || e2e_die "the program did not end when its word was closed"
+kill -TERM "$prog"
+e2e_wait_exit "$prog" 10 || e2e_die "the program did not end when told"
 e2e_check "it ends with status 0 ($E2E_STATUS)" test "$E2E_STATUS" -eq 0
 e2e_check "and the store is untouched (no first start)" grep -q "FirstStart=written by the test" "$E2E_STORE"
 

@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# What a face does or suffers never holds the bell on, and the service away stops no face:
+#   - a face that stalls while its emergency bell is held lets the line go within 3 s, one that
+#     is killed at once;
+#   - the service stopped under two faces: both say so (the bell will not ring), neither rings
+#     the bell time that passes meanwhile; started again, it rings that bell late, as after any
+#     restart, and both faces come back by themselves;
+#   - a face started during a countdown shows it and cancels it.
+source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib_service.sh"
+source "$SVC_DIR/lib_faces.sh"
+
+# Period 3 rings once for 2 s at the bell time, and the shutdown's countdown starts there too.
+bell=$(svc_second_in 32)
+export TZ=$(svc_zone_for "$bell")
+read -r hour minute < <(date -d "@$bell" '+%-H %M')
+svc_write_store "3 $hour $minute 1 2"
+sed -i "s/^h25=no/h25=$hour/; s/^m25=no/m25=$minute/; s/^number25=0/number25=1/" "$SVC_STORE"
+cat >"$SVC_POLKIT_RULES" <<'EOF'
+teacher org.orvana.bell.ring yes
+teacher org.orvana.bell.shutdown yes
+* * no
+EOF
+svc_start_polkit
+svc_start
+
+faces_display
+face_start admin bell-admin "$FACE_DISPLAY"
+faces_display
+face_start teacher teacher "$FACE_DISPLAY"
+for face in admin teacher; do
+    face_popped_up "$face" 20 || e2e_die "face $face did not pop up: $E2E_SEEN; $(face_out "$face")"
+done
+
+# ---------------------------------------------------------------- a held press, the face stalled or killed
+
+face_down admin $AT_EMERGENCY || e2e_die "could not press the emergency bell"
+svc_wait_events 1 5 on || e2e_die "the administrator's emergency bell did not ring: $(events); $(face_out admin)"
+sleep 1.5 # renewed while held
+kill -STOP "${FACE_PID[admin]}"
+stopped=$(date +%s.%N)
+svc_wait_events 1 5 off || e2e_die "the line stays on under a stalled face: $(events)"
+e2e_check "the face stalled: the line off within 3 s ($(gap "$stopped" "$(times_of off | tail -n1)") s)" \
+    gap_within "$stopped" "$(times_of off | tail -n1)" 0 3.1
+kill -CONT "${FACE_PID[admin]}"
+face_up admin
+sleep 1.5
+e2e_check "the face running again does not switch it on again ($(events))" test "$(times_of on | wc -l)" -eq 1
+
+: >"$E2E_LINE_LOG"
+face_down teacher $AT_EMERGENCY || e2e_die "could not press the teacher's emergency bell"
+svc_wait_events 1 5 on || e2e_die "the teacher's emergency bell did not ring: $(events); $(face_out teacher)"
+kill -KILL "${FACE_PID[teacher]}"
+killed=$(date +%s.%N)
+svc_wait_events 1 5 off || e2e_die "the line stays on after its face was killed: $(events)"
+e2e_check "the face killed: the line off within 3 s ($(gap "$killed" "$(times_of off | tail -n1)") s)" \
+    gap_within "$killed" "$(times_of off | tail -n1)" 0 3
+face_up teacher
+face_start teacher teacher "${FACE_DISP[teacher]}"
+face_popped_up teacher 20 || e2e_die "the teacher's face did not start again: $E2E_SEEN"
+
+# ---------------------------------------------------------------- the service away across a bell time
+
+while (($(date +%s) < bell - 5)); do sleep 0.2; done
+kill -TERM "$SVC_PID"
+e2e_wait_exit "$SVC_PID" 10 || e2e_die "the service did not end"
+: >"$E2E_LINE_LOG"
+for face in admin teacher; do
+    e2e_wait_for 5 "face $face says the bell service is not running and the bell will not ring" \
+        face_said "$face" "บริการออดไม่ทำงาน: ออดจะไม่ดังจนกว่าบริการจะกลับมา"
+done
+while (($(date +%s) < bell + 4)); do sleep 0.2; done
+e2e_check "the bell time went by: nothing rang ($(events))" test -z "$(events)"
+for face in admin teacher; do
+    e2e_check "face $face never opened the port" test ! -s "$E2E_TMP/face-$face/line.log"
+    e2e_check "face $face runs on" e2e_running "${FACE_PID[$face]}"
+done
+
+svc_start
+svc_wait_events 1 8 off || e2e_die "the service started again did not ring the bell it missed: $(events); $(cat "$SVC_OUT")"
+e2e_check "it rang the missed bell once, late ($(events))" test "$(events)" == "open rts-only on dtr-only off close-off"
+for face in admin teacher; do
+    e2e_wait_for 10 "face $face says the service is back" face_said "$face" "บริการออดกลับมาทำงานแล้ว"
+done
+
+# ---------------------------------------------------------------- a face arriving during the countdown
+
+countdown=$(svc_state countdown)
+e2e_check "the countdown started late runs ($countdown s)" test "$countdown" -gt 0
+kill -TERM "${FACE_PID[teacher]}"
+e2e_wait_exit "${FACE_PID[teacher]}" 10 || e2e_die "the teacher's face did not end"
+face_start teacher teacher "${FACE_DISP[teacher]}"
+face_popped_up teacher 20 || e2e_die "the late face did not pop up: $E2E_SEEN"
+face_click teacher $AT_CANCEL_SHUTDOWN || e2e_die "could not press cancel"
+e2e_wait_for 5 "the late face's cancel reaches the service: no countdown" test "$(svc_state countdown)" == -1
+e2e_check "the administrator's face runs on" e2e_running "${FACE_PID[admin]}"
