@@ -6,8 +6,9 @@
 # caller does.
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib_service.sh"
 
-# Period 3 rings twice for 1 s at the bell time, and the countdown starts at the same second.
-bell=$(svc_second_in 8)
+# Period 3 rings twice for 1 s at the bell time, and the countdown starts at the same second. The
+# bell comes 20 s after the start: the service and the listener start first, slowly on a busy machine.
+bell=$(svc_second_in 20)
 export TZ=$(svc_zone_for "$bell")
 read -r hour minute < <(date -d "@$bell" '+%-H %M')
 svc_write_store "3 $hour $minute 2 1"

@@ -49,8 +49,8 @@ e2e_check "the face running again does not switch it on again ($(events))" test 
 : >"$E2E_LINE_LOG"
 face_down teacher $AT_EMERGENCY || e2e_die "could not press the teacher's emergency bell"
 svc_wait_events 1 5 on || e2e_die "the teacher's emergency bell did not ring: $(events); $(face_out teacher)"
+killed=$(date +%s.%N) # taken first: on a busy machine the stamp after the kill can come after the line's edge
 kill -KILL "${FACE_PID[teacher]}"
-killed=$(date +%s.%N)
 svc_wait_events 1 5 off || e2e_die "the line stays on after its face was killed: $(events)"
 e2e_check "the face killed: the line off within 3 s ($(gap "$killed" "$(times_of off | tail -n1)") s)" \
     gap_within "$killed" "$(times_of off | tail -n1)" 0 3
