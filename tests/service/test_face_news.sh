@@ -20,17 +20,23 @@ listened=$E2E_TMP/state.log
 E2E_PIDS+=("$!")
 e2e_wait_until 10 test -e "$E2E_TMP/listener.ready" || e2e_die "the listener did not start: $(cat "$E2E_TMP/listener.out")"
 
-# A face arriving in the middle of the first ring reads it from GetState.
+# A face arriving in the middle of a ring reads it from GetState. The rings last a second each:
+# on a busy machine a call may come after the first, so the late face asks until it finds the
+# line on (in the first ring or the second), and what it read then is judged.
 svc_wait_events 1 $((bell - $(date +%s) + 5)) on || e2e_die "no ring: $(events); $(cat "$SVC_OUT")"
 sleep 0.3
-late=$(busctl --address="$DBUS_SYSTEM_BUS_ADDRESS" call org.orvana.Bell1 /org/orvana/Bell1 org.orvana.Bell1 GetState)
+late=""
+until grep -qF '"line_switch" (yby) 0 true 0 ' <<<"$late"; do
+    [[ $(times_of off | wc -l) -lt 2 ]] || e2e_die "a late face never found the line on during the two rings: $late"
+    late=$(busctl --address="$DBUS_SYSTEM_BUS_ADDRESS" call org.orvana.Bell1 /org/orvana/Bell1 org.orvana.Bell1 GetState)
+    sleep 0.1
+done
 for pair in 'clock s' 'shutdown_time s' 'presence (yuu)' 'ring_cycle (yinnnn)' 'line_switch (yby)' 'countdown_said (ybnu)' \
     'shutdown_started (ub)' 'shutdown_outcome (uyisb)' 'unseen (ubssassa(sib))' 'line_fault (ysssb)'; do
     e2e_check "GetState holds ${pair% *} as ${pair#* }" grep -qF "\"${pair% *}\" ${pair#* } " <<<"$late"
 done
-e2e_check "a late face reads the first ring under way: period 3, 2 rings of 1 s, its first second" \
-    grep -qF '"ring_cycle" (yinnnn) 1 3 2 1 1 0 ' <<<"$late"
-e2e_check "the line on for a bell time" grep -qF '"line_switch" (yby) 0 true 0 ' <<<"$late"
+e2e_check "a late face reads the ring under way: period 3, 2 rings of 1 s, its first second, the first or the second ring" \
+    grep -qE '"ring_cycle" \(yinnnn\) 1 3 2 1 1 [01] ' <<<"$late"
 e2e_check "the countdown running" grep -qE '"countdown_said" \(ybnu\) [12] true 1[0-9][0-9] 1 ' <<<"$late"
 e2e_check "the window popped up (rising or shown by now), not yet folded away" grep -qE '"presence" \(yuu\) [12] [1-9][0-9]* 0 ' <<<"$late"
 

@@ -11,8 +11,11 @@
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib_service.sh"
 source "$SVC_DIR/lib_faces.sh"
 
-# Period 3 rings twice for 1 s at the bell time; period 1 at 7:00 is in use.
-bell=$(svc_second_in 40)
+# Period 3 rings twice for 1 s at the bell time; period 1 at 7:00 is in use. The bell comes well
+# after the steps before it (two saves, a hide, a forged signal), which take about 30 s on a quiet
+# machine and twice that on one that also builds: a face that folded away after the bell could not
+# be worked by them.
+bell=$(svc_second_in 90)
 export TZ=$(svc_zone_for "$bell")
 read -r hour minute < <(date -d "@$bell" '+%-H %M')
 svc_write_store "1 7 00 3 4" "3 $hour $minute 2 1"
@@ -88,6 +91,7 @@ e2e_check "no line event ($(events))" test -z "$(events)"
 # ---------------------------------------------------------------- the bell: one ring, two faces
 
 e2e_log "bell time $hour:$minute:00 in $((bell - $(date +%s))) s"
+(($(date +%s) < bell - 2)) || e2e_die "the steps before the bell took until $(($(date +%s) - bell)) s after its time"
 e2e_wait_until $((bell - $(date +%s) + 5)) face_shown teacher || e2e_die "the bell time did not pop the hidden face up"
 e2e_check "the administrator's face is up too" face_shown admin
 svc_wait_events 2 8 off || e2e_die "the service did not ring: $(events); $(cat "$SVC_OUT")"
