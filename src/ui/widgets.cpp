@@ -2,10 +2,12 @@
 
 #include "ui/twips.h"
 
+#include "core/ports/clock.h"
 #include "core/ports/timer.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -184,6 +186,7 @@ void Delay::setTimers(TimerDriver& driver)
 {
     const bool running = isActive();
     stop();
+    m_driver = &driver;
     m_timer = std::make_unique<Timer>(driver, m_name, m_ms, Timer::Pacing::Periodic);
     QObject::connect(m_timer.get(), &Timer::timeout, [this] {
         m_timer->setEnabled(false); // once
@@ -195,6 +198,7 @@ void Delay::setTimers(TimerDriver& driver)
 
 void Delay::start()
 {
+    m_startedMs = nowMs();
     if (m_timer) {
         m_timer->setEnabled(false);
         m_timer->setEnabled(true);
@@ -213,6 +217,23 @@ void Delay::stop()
 bool Delay::isActive() const
 {
     return (m_timer && m_timer->isEnabled()) || m_fallback.isActive();
+}
+
+qint64 Delay::lateMs() const
+{
+    return nowMs() - m_startedMs - m_ms;
+}
+
+qint64 Delay::nowMs() const
+{
+    if (m_driver)
+        return m_driver->clock().monotonicNs() / 1'000'000;
+    static const QElapsedTimer since = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return since.elapsed();
 }
 
 // ---------------------------------------------------------------- KeyHold
@@ -247,7 +268,8 @@ bool isRepeatOfLastRelease(const QKeyEvent* press)
 KeyHold::KeyHold(const char* name, std::function<bool()> begin, std::function<void()> end)
     : m_begin(std::move(begin))
     , m_end(std::move(end))
-    , m_confirm(QString::fromLatin1(name), kReleaseConfirmMs, [this] { confirmRelease(); })
+    , m_confirm(QString::fromLatin1(name), kReleaseConfirmMs, [this] { confirmRelease(m_confirm); })
+    , m_lookAgain(QString::fromLatin1(name) + QStringLiteral(" again"), kLookAgainMs, [this] { confirmRelease(m_lookAgain); })
 {
 }
 
@@ -257,8 +279,10 @@ bool KeyHold::keyPress(const QKeyEvent* event)
         return false;
     if (event->isAutoRepeat())
         return true;
-    if (m_key == event->key() && m_confirm.isActive()) {
-        m_confirm.stop(); // the release just before was a repeat's: the key is still held
+    if (m_key == event->key() && isReleasing()) {
+        // the release just before was a repeat's: the key is still held
+        m_confirm.stop();
+        m_lookAgain.stop();
         return true;
     }
     if (m_key != 0 || isRepeatOfLastRelease(event))
@@ -275,15 +299,22 @@ bool KeyHold::keyRelease(const QKeyEvent* event)
     if (event->isAutoRepeat())
         return true;
     lastRelease() = { event->key(), quint64(event->timestamp()) };
-    if (m_key == event->key() && !m_confirm.isActive())
+    if (m_key == event->key() && !isReleasing()) {
+        m_looks = 0;
         m_confirm.start(); // real, unless the key is pressed again at once
+    }
     return true;
 }
 
-void KeyHold::confirmRelease()
+void KeyHold::confirmRelease(const Delay& due)
 {
     if (m_key == 0)
         return;
+    if (due.lateMs() > kLateMs && m_looks < kMaxLooks) {
+        ++m_looks;
+        m_lookAgain.start();
+        return;
+    }
     m_key = 0;
     m_end();
 }
@@ -292,6 +323,7 @@ void KeyHold::drop()
 {
     m_key = 0;
     m_confirm.stop();
+    m_lookAgain.stop();
 }
 
 // ---------------------------------------------------------------- PictureKeys

@@ -27,13 +27,18 @@ public:
     void start(); // from now; a delay already running starts again
     void stop();
     bool isActive() const;
+    // From within `due`: how long after its time it came (the window's thread held up).
+    qint64 lateMs() const;
 
 private:
+    qint64 nowMs() const;
     QString m_name;
     int m_ms;
     std::function<void()> m_due;
+    TimerDriver* m_driver = nullptr;
     std::unique_ptr<Timer> m_timer;
     QTimer m_fallback;
+    qint64 m_startedMs = 0;
 };
 
 // Space or Enter held on a picture control, told from the key's repeats however the window
@@ -45,15 +50,28 @@ private:
 //    kReleaseConfirmMs; and a press that carries the timestamp of the key's last release is that
 //    release's repeat, however late it comes, so it never begins a new hold;
 //  - repeats sent as presses alone: a press while the key is held is a repeat.
-// The hold's end thus comes at most kReleaseConfirmMs after the key's real release is handled.
+// The hold's end thus comes kReleaseConfirmMs after the key's real release is handled. A
+// confirmation that comes late (the window's thread was held up: a busy machine) may come before
+// key events that were already waiting to be read, a repeat's press among them; it looks again
+// kLookAgainMs later, once they have been read, and ends the hold only when it comes on time (or
+// after kMaxLooks looks).
 class KeyHold {
 public:
     static constexpr int kReleaseConfirmMs = 40;
+    static constexpr int kLateMs = 15;
+    static constexpr int kLookAgainMs = 10;
+    static constexpr int kMaxLooks = 10;
+    // A look again is counted from when it is started, not from when the late one was due.
+    static_assert(kLateMs > kLookAgainMs);
 
     // `begin` is asked to begin a hold (false: the control is held already, the key is not
     // taken); `end` is the real release.
     KeyHold(const char* name, std::function<bool()> begin, std::function<void()> end);
-    void setTimers(TimerDriver& driver) { m_confirm.setTimers(driver); }
+    void setTimers(TimerDriver& driver)
+    {
+        m_confirm.setTimers(driver);
+        m_lookAgain.setTimers(driver);
+    }
 
     // Key events of the control: true when the event is Space or Enter (handled here).
     bool keyPress(const QKeyEvent* event);
@@ -61,14 +79,16 @@ public:
     // The hold ended another way: forgotten, no `end`.
     void drop();
     bool isHeld() const { return m_key != 0; }
-    bool isReleasing() const { return m_confirm.isActive(); }
+    bool isReleasing() const { return m_confirm.isActive() || m_lookAgain.isActive(); }
 
 private:
-    void confirmRelease();
+    void confirmRelease(const Delay& due);
     std::function<bool()> m_begin;
     std::function<void()> m_end;
     int m_key = 0; // the key held, 0 when none
     Delay m_confirm;
+    Delay m_lookAgain;
+    int m_looks = 0;
 };
 
 // Space and Enter on a picture control (PictureButton, PictureBox): a KeyHold, begun only while

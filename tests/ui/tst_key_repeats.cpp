@@ -216,6 +216,38 @@ private slots:
                  qPrintable(describe(edgesAfter(h, again))));
     }
 
+    // The window's thread held up right after a key's release (a busy machine): the confirmation
+    // comes late, perhaps before key events already waiting to be read, and looks again
+    // kLookAgainMs later instead of ending the hold. A repeat's press read meanwhile keeps the
+    // hold; a real release ends it at that look.
+    void aLateConfirmationLooksAgain()
+    {
+        Harness h(utc(QTime(7, 10, 0)));
+        MainWindow& f = h.startShown();
+        clearBoard(h);
+        QApplication::setActiveWindow(&f);
+        f.emergencyButton->setFocus(Qt::TabFocusReason);
+        Keyboard k { h, Qt::Key_Space };
+        const QDateTime pressed = h.now();
+        k.press(k.xTime);
+        h.advanceMs(700);
+        k.release(k.xTime + 700); // a repeat's release ...
+        h.timers.suspendMs(250);  // ... the thread held up: the confirmation comes 210 ms late
+        QVERIFY(f.emergencyButton->isHeld());
+        k.press(k.xTime + 700); // ... and the repeat's press, read now
+        h.advanceMs(300);
+        QVERIFY(f.emergencyButton->isHeld());
+        QCOMPARE(edgesAfter(h, pressed).size(), 1);
+
+        k.release(k.xTime + 1250); // the real release, the thread held up again
+        h.timers.suspendMs(100);
+        h.advanceMs(500);
+        const QList<EdgeAt> edges = edgesAfter(h, pressed);
+        QVERIFY2(edges == (QList<EdgeAt> { { 0, true }, { (1250 + 100 + KeyHold::kLookAgainMs) * kMs, false } }),
+                 qPrintable(describe(edges)));
+        QVERIFY(!f.emergencyButton->isHeld());
+    }
+
     // Twenty holds in a row, each with pairs of repeats: forty edges.
     void twentyHolds()
     {
