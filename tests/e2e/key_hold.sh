@@ -72,13 +72,28 @@ key_hold_judge() {
     e2e_log "ok: every on edge between its press and its release, every off edge within 100 ms of the real release (the latest $worst s)"
 }
 
-# Busy loops on every processor, as a build beside the program makes; ended with the test.
+# Every processor busy, as a build beside the program makes: a busy loop on each processor that
+# is idle now (in the test command the sanitizer build beside the tests keeps them busy already,
+# and loops on top of it would only take its time). Ended with the test.
 key_hold_busy() {
-    local n
-    for ((n = 0; n < $(nproc); n++)); do
+    local idle n
+    idle=$(key_hold_idle_processors)
+    for ((n = 0; n < idle; n++)); do
         bash -c 'while :; do :; done' &
         E2E_PIDS+=("$!")
     done
-    e2e_log "$(nproc) busy loops started"
+    e2e_log "$idle busy loops started: $(($(nproc) - idle)) of $(nproc) processors were busy already"
     sleep 0.5
+}
+# How many processors were idle over the last second (the idle share of all of them, rounded up).
+key_hold_idle_processors() {
+    local before after
+    before=$(awk '$1 == "cpu" { print $5 + $6, $2 + $3 + $4 + $5 + $6 + $7 + $8 + $9 }' /proc/stat)
+    sleep 1
+    after=$(awk '$1 == "cpu" { print $5 + $6, $2 + $3 + $4 + $5 + $6 + $7 + $8 + $9 }' /proc/stat)
+    awk -v b="$before" -v a="$after" -v n="$(nproc)" 'BEGIN {
+        split(b, x, " "); split(a, y, " ")
+        share = (y[2] > x[2]) ? (y[1] - x[1]) / (y[2] - x[2]) : 1
+        idle = int(share * n + 0.75)
+        print (idle > n ? n : idle) }'
 }

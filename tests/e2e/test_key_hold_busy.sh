@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Space held on the emergency bell with every processor busy (a busy loop on each, as a build
-# beside the program): 10 plain holds of 1.2 s, then 10 holds of 1.7 s during each of which a
+# Space held on the emergency bell with every processor busy (a busy loop on each idle one, as a
+# build beside the program makes): 10 plain holds of 1.2 s, then 10 holds of 1.7 s during each of which a
 # client grabs the X server for 1 s while the server repeats the key. Exactly one on edge at
 # each press and one off edge within 100 ms of each real release: 40 edges. (key_hold.sh)
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib.sh"
