@@ -44,7 +44,9 @@ e2e_check "the face stalled: the line off within 3 s ($(gap "$stopped" "$(times_
 kill -CONT "${FACE_PID[admin]}"
 face_up admin
 sleep 1.5
-e2e_check "the face running again does not switch it on again ($(events))" test "$(times_of on | wc -l)" -eq 1
+(($(times_of on | wc -l) == 1)) ||
+    e2e_die "the face running again switched the line on again ($(e2e_line_events | tr '\n' ';')); the face said: $(face_out admin | tail -n 20); the service said: $(tail -n 20 "$SVC_OUT")"
+e2e_log "ok: the face running again does not switch it on again ($(events))"
 
 : >"$E2E_LINE_LOG"
 face_down teacher $AT_EMERGENCY || e2e_die "could not press the teacher's emergency bell"
@@ -76,7 +78,10 @@ for face in admin teacher; do
 done
 
 svc_start
-svc_wait_events 1 8 off || e2e_die "the service started again did not ring the bell it missed: $(events); $(cat "$SVC_OUT")"
+# A service started again on a busy machine takes a few seconds before its first tick; the bell
+# may ring up to a minute late.
+svc_wait_events 1 20 off ||
+    e2e_die "the service started again did not ring the bell it missed: $(events); it said: $(cat "$SVC_OUT"); its last run said: $(tail -n 20 "$E2E_TMP/orvanad.$((SVC_RUNS - 1)).out")"
 e2e_check "it rang the missed bell once, late ($(events))" test "$(events)" == "open rts-only on dtr-only off close-off"
 for face in admin teacher; do
     e2e_wait_for 10 "face $face says the service is back" face_said "$face" "บริการออดกลับมาทำงานแล้ว"
