@@ -40,8 +40,10 @@ ctl() { "$ORVANACTL_BIN" "$@" >"$E2E_TMP/ctl.out" 2>"$E2E_TMP/ctl.err"; CTL_STAT
 said() { cat "$E2E_TMP/ctl.out" "$E2E_TMP/ctl.err"; }
 
 # teacher's schedule: period 2 at the bell time below (2 rings of 1 s), Monday to Friday's days
-# on period 5, a day off; and a chosen port.
-bell=$(svc_second_in 14)
+# on period 5, a day off; and a chosen port. The steps before the service starts take some 8 s on
+# a quiet machine and twice that on a busy one; a service started after the bell time rightly
+# does not ring it.
+bell=$(svc_second_in 30)
 export TZ=$(svc_zone_for "$bell")
 read -r hour minute < <(date -d "@$bell" '+%-H %M')
 E2E_STORE=$(user_store teacher) e2e_write_store "2 $hour $minute 2 1" "5 7 30 1 3"
@@ -88,6 +90,7 @@ e2e_check "a second switch is refused (status $CTL_STATUS)" test "$CTL_STATUS" -
 
 # The service rings what was carried.
 chown -R orvanad:orvanad "$SVC_STATE"
+(($(date +%s) < bell - 2)) || e2e_die "the steps before the service took until $(($(date +%s) - bell)) s after the bell time"
 svc_start
 svc_wait_events 2 $((bell - $(date +%s) + 6)) off || e2e_die "the carried schedule did not ring: $(events); $(cat "$SVC_OUT")"
 e2e_check "the service rings teacher's bell time, 2 rings ($(events))" \
