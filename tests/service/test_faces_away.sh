@@ -9,8 +9,10 @@
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib_service.sh"
 source "$SVC_DIR/lib_faces.sh"
 
-# Period 3 rings once for 2 s at the bell time, and the shutdown's countdown starts there too.
-bell=$(svc_second_in 32)
+# Period 3 rings once for 2 s at the bell time, and the shutdown's countdown starts there too. The
+# held presses before it take some 20 s on a quiet machine and up to twice that on a busy one; the
+# service must be stopped before the bell time.
+bell=$(svc_second_in 60)
 export TZ=$(svc_zone_for "$bell")
 read -r hour minute < <(date -d "@$bell" '+%-H %M')
 svc_write_store "3 $hour $minute 1 2"
@@ -62,6 +64,7 @@ face_popped_up teacher 20 || e2e_die "the teacher's face did not start again: $E
 
 # ---------------------------------------------------------------- the service away across a bell time
 
+(($(date +%s) < bell - 8)) || e2e_die "the held presses took until $(($(date +%s) - bell)) s after the bell time"
 while (($(date +%s) < bell - 5)); do sleep 0.2; done
 kill -TERM "$SVC_PID"
 e2e_wait_exit "$SVC_PID" 10 || e2e_die "the service did not end"

@@ -6,12 +6,13 @@
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib_service.sh"
 request_is() { ctl_as visitor status --json && [[ $(json 'd["shutdown_request"]') == "$1" ]]; }
 
-# The shutdown time and a bell (3 rings of 3 s) at the same second, in 20 s (the stand-ins and the
-# service start first, slowly on a busy machine).
+# The shutdown time and a bell (3 rings of 5 s: edges at +1, +6, +7, +12, +13 and +18 s, so that
+# logind's 8 s wait, begun by +10 s, overlaps two of them) at the same second, in 20 s (the
+# stand-ins and the service start first, slowly on a busy machine).
 at=$(svc_second_in 20)
 export TZ=$(svc_zone_for "$at")
 read -r hour minute < <(date -d "@$at" '+%-H %M')
-svc_write_store "3 $hour $minute 3 3"
+svc_write_store "3 $hour $minute 3 5"
 sed -i "s/^h25=no/h25=$hour/; s/^m25=no/m25=$minute/; s/^number25=0/number25=1/" "$SVC_STORE"
 cat >"$SVC_POLKIT_RULES" <<'EOF2'
 teacher org.orvana.bell.shutdown yes
@@ -44,8 +45,9 @@ e2e_check "and the journal, as an error" grep -q "^<3>orvanad: ปิดเค�
 
 # ---------------------------------------------------------------- accepted, slowly, while the bell rings
 echo "slow 8 yes" >"$SVC_LOGIND_ANSWER"
+asked=$(date +%s.%N) # taken first: on a busy machine orvanactl itself takes a while
+(($(date +%s) < at + 10)) || e2e_die "the refusal's steps took until +$(($(date +%s) - at)) s: too late to overlap the rings"
 ctl_as teacher shutdown-now
-asked=$(date +%s.%N)
 e2e_check "shut down now again: 0 ($CTL_STATUS: $(cat "$E2E_TMP/ctl.err"))" test "$CTL_STATUS" -eq 0
 e2e_wait_for 3 "the status says it is asked" request_is asked
 e2e_wait_for 12 "logind's yes reaches the status" request_is accepted
@@ -57,16 +59,16 @@ e2e_check "the failure is forgotten" test -z "$(json 'd["shutdown_failure"]')"
 ctl_as visitor status
 e2e_check "orvanactl status says the computer goes down" grep -q "ระบบรับคำขอแล้ว: คอมพิวเตอร์กำลังปิด" "$E2E_TMP/ctl.out"
 
-svc_wait_events 3 14 off || e2e_die "the three rings did not end: $(events)"
+svc_wait_events 3 $((at - $(date +%s) + 22)) off || e2e_die "the three rings did not end: $(events)"
 on=($(times_of on))
 off=($(times_of off))
 e2e_check "three rings ($(events))" test "${#on[@]}" -eq 3 -a "${#off[@]}" -eq 3
 edges_waiting=$(for t in "${on[@]}" "${off[@]}"; do gap_within "$asked" "$t" 0 1000 && gap_within "$t" "$answered" 0 1000 && echo "$t"; done | wc -l)
 e2e_check "$edges_waiting of the line's edges came while logind had not answered" test "$edges_waiting" -ge 2
 rings_kept_times() {
-    gap_within "$at" "${on[0]}" 0.8 1.6 && gap_within "${on[0]}" "${off[0]}" 2.8 3.2 &&
-        gap_within "${off[0]}" "${on[1]}" 0.8 1.2 && gap_within "${on[1]}" "${off[1]}" 2.8 3.2 &&
-        gap_within "${off[1]}" "${on[2]}" 0.8 1.2 && gap_within "${on[2]}" "${off[2]}" 2.8 3.2
+    gap_within "$at" "${on[0]}" 0.8 1.6 && gap_within "${on[0]}" "${off[0]}" 4.8 5.2 &&
+        gap_within "${off[0]}" "${on[1]}" 0.8 1.2 && gap_within "${on[1]}" "${off[1]}" 4.8 5.2 &&
+        gap_within "${off[1]}" "${on[2]}" 0.8 1.2 && gap_within "${on[2]}" "${off[2]}" 4.8 5.2
 }
 e2e_check "the rings kept their times: on at +$(gap "$at" "${on[0]}") s for $(gap "${on[0]}" "${off[0]}") s, again at +$(gap "$at" "${on[1]}") s for $(gap "${on[1]}" "${off[1]}") s and +$(gap "$at" "${on[2]}") s for $(gap "${on[2]}" "${off[2]}") s" \
     rings_kept_times
