@@ -57,7 +57,7 @@ private:
 // after kMaxLooks looks).
 class KeyHold {
 public:
-    static constexpr int kReleaseConfirmMs = 40;
+    static constexpr int kReleaseConfirmMs = 25;
     static constexpr int kLateMs = 15;
     static constexpr int kLookAgainMs = 10;
     static constexpr int kMaxLooks = 10;
