@@ -86,11 +86,12 @@ key_hold_busy() {
     sleep 0.5
 }
 # How many processors were idle over the last second (the idle share of all of them, rounded up).
+# Time given to niced work counts as idle: it gives way to the program at once.
 key_hold_idle_processors() {
     local before after
-    before=$(awk '$1 == "cpu" { print $5 + $6, $2 + $3 + $4 + $5 + $6 + $7 + $8 + $9 }' /proc/stat)
+    before=$(awk '$1 == "cpu" { print $3 + $5 + $6, $2 + $3 + $4 + $5 + $6 + $7 + $8 + $9 }' /proc/stat)
     sleep 1
-    after=$(awk '$1 == "cpu" { print $5 + $6, $2 + $3 + $4 + $5 + $6 + $7 + $8 + $9 }' /proc/stat)
+    after=$(awk '$1 == "cpu" { print $3 + $5 + $6, $2 + $3 + $4 + $5 + $6 + $7 + $8 + $9 }' /proc/stat)
     awk -v b="$before" -v a="$after" -v n="$(nproc)" 'BEGIN {
         split(b, x, " "); split(a, y, " ")
         share = (y[2] > x[2]) ? (y[1] - x[1]) / (y[2] - x[2]) : 1
