@@ -3,12 +3,16 @@
 # service and desktop program ring in the sandbox of their tests (private mount namespace, the
 # port stand-in preloaded, a private system bus; never the real port nor the machine's bus), and
 # every on and off edge the stand-in records is measured against its ideal instant (the bell
-# second + 1 s, then whole seconds). Four cases, each in a sandbox of its own:
+# second + 1 s, then whole seconds). Five cases, each in a sandbox of its own:
 #
-#   service-quiet   the service, nothing else started
-#   service-cores   the service beside one busy loop per core
-#   service-disk    the service beside heavy writes to a real disk (dd with fsync, in a loop)
-#   desktop-cores   the desktop program beside one busy loop per core
+#   service-quiet        the service, nothing else started
+#   service-cores        the service beside one busy loop per core
+#   service-disk         the service beside heavy writes to a real disk (dd with fsync, in a loop)
+#   desktop-cores        the desktop program beside one busy loop per core, no real-time broker
+#   desktop-cores-rtkit  the same on a machine with a real-time broker: a stand-in for RealtimeKit
+#                        on the sandbox's private system bus (tests/e2e/realtimekit_standin.py),
+#                        run as root as the real one is, checks the program's request as the real
+#                        one does and sets the bell's thread to SCHED_RR at the priority asked
 #
 # The service gets the limits its unit gives it (LimitRTPRIO=, LimitMEMLOCK=), set here with
 # ulimit, as there is no systemd in the sandbox; its runtime folder and the lock folder of the
@@ -17,7 +21,7 @@
 #
 #   sudo bench/timing_under_load.sh [edges per case] [case...]   (default 40 edges, all cases)
 #
-# 40 edges a case take about 6 minutes in all; 100 (`... 100`, three bell times a case) about 13.
+# 40 edges a case take about 7.5 minutes in all; 100 (`... 100`, three bell times a case) about 16.
 # It prints figures and the goals beside them; it passes or fails nothing. Expects a build in
 # build/ (or ORVANA_BUILD_DIR).
 here=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
@@ -34,17 +38,17 @@ if [[ -z "${TIMING_CASE:-}" ]]; then
     [[ $edges =~ ^[0-9]+$ ]] && ((edges >= 2)) || { echo "usage: timing_under_load.sh [edges per case >= 2] [case...]" >&2; exit 64; }
     shift || true
     cases=("$@")
-    ((${#cases[@]})) || cases=(service-quiet service-cores service-disk desktop-cores)
+    ((${#cases[@]})) || cases=(service-quiet service-cores service-disk desktop-cores desktop-cores-rtkit)
     [[ $(id -u) -eq 0 ]] || { echo "needs root (the sandbox of the tests of the built programs)" >&2; exit 1; }
     declare -A goal=([service-quiet]="median <= 0.5 ms, p99 <= 1 ms" [service-cores]="p99 <= 2 ms"
-        [service-disk]="p99 <= 2 ms" [desktop-cores]="p99 <= 5 ms")
+        [service-disk]="p99 <= 2 ms" [desktop-cores]="p99 <= 5 ms" [desktop-cores-rtkit]="p99 <= 5 ms")
     rows=()
     for c in "${cases[@]}"; do
         [[ -n "${goal[$c]:-}" ]] || { echo "no such case: $c" >&2; exit 64; }
         echo "[timing $(date +%T)] $c: $edges edges" >&2
         out=$(TIMING_CASE=$c TIMING_EDGES=$edges bash "$here/timing_under_load.sh" 2> >(sed "s/^/  /" >&2))
         figures=$(grep '^figures:' <<<"$out" | sed 's/^figures: //')
-        rows+=("$(printf '%-14s %-62s goal: %s' "$c" "${figures:-no figures (see above)}" "${goal[$c]}")")
+        rows+=("$(printf '%-19s %-62s goal: %s' "$c" "${figures:-no figures (see above)}" "${goal[$c]}")")
         grep -v '^figures:' <<<"$out" | sed 's/^/  /'
     done
     cpu=$(awk -F': *' '/^model name/ { print $2; exit }' /proc/cpuinfo)
@@ -76,7 +80,7 @@ chmod 0666 "$E2E_LINE_LOG"
 load() {
     local i
     case $TIMING_CASE in
-    *-cores)
+    *-cores | *-cores-*)
         for ((i = 0; i < $(nproc); i++)); do
             bash -c 'while :; do :; done' &
             E2E_PIDS+=("$!")
@@ -139,10 +143,18 @@ service-*)
     ;;
 desktop-*)
     e2e_write_store "${periods[@]}"
+    [[ $TIMING_CASE != *-rtkit ]] || e2e_start_realtime_broker --apply
     load
     e2e_start
     prog=$E2E_PID
     e2e_wait_window "$prog" "$E2E_MAIN_WINDOW" 30 >/dev/null || e2e_die "no main window"
+    if [[ $TIMING_CASE == *-rtkit ]]; then
+        # Figures of a bell's thread the broker did not raise would be the other case's.
+        e2e_wait_until 10 test -s "$E2E_RTKIT_LOG" || e2e_die "the program did not ask the broker: $(cat "$E2E_OUT")"
+        read -r _ thread _ verdict _ <"$E2E_RTKIT_LOG"
+        [[ $verdict == applied ]] || e2e_die "the broker did not raise the bell's thread: $(cat "$E2E_RTKIT_LOG")"
+        e2e_log "the broker raised thread $thread ($(cat "/proc/$prog/task/$thread/comm")): $(chrt -p "$thread" | sed 's/.*: //' | paste -sd' ')"
+    fi
     ;;
 esac
 e2e_log "$bells bell time(s) from $(date -d "@$first" +%T), $rings rings; load average $(cut -d' ' -f1-3 /proc/loadavg)"
@@ -156,6 +168,7 @@ while (($(date +%s) < end)); do
 done
 e2e_log "load average at the end $(cut -d' ' -f1-3 /proc/loadavg), highest seen $peak"
 [[ $TIMING_CASE != service-* ]] || grep -E "real-time|lock folder|edges may come late" "$SVC_OUT" | sed 's/^/said: /' >&2
+[[ $TIMING_CASE != desktop-* ]] || grep -E "priority|lock folder" "$E2E_OUT" | sed 's/^/said: /' >&2
 
 # Each edge against its ideal instant, in ms (actual - ideal).
 e2e_line_events | awk -v sched="$schedule" '

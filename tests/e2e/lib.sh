@@ -334,6 +334,59 @@ e2e_start_session_bus() {
     E2E_BUS=$(head -n1 "$E2E_TMP/bus.address")
 }
 
+# A private system bus with a stand-in for the machine's real-time broker on it
+# (realtimekit_standin.py, run as root as the broker is; its options are this function's
+# arguments, e.g. --apply). The bus's address replaces the missing one in DBUS_SYSTEM_BUS_ADDRESS
+# for the copies of the program started after it; each request to the broker is a line of
+# E2E_RTKIT_LOG. The bus denies what a machine's denies by default and lets anyone call the
+# broker, as the broker's own policy does.
+E2E_RTKIT_LOG=$E2E_TMP/rtkit.log
+e2e_start_realtime_broker() {
+    command -v dbus-daemon >/dev/null || e2e_die "dbus-daemon is missing (scripts/setup.sh --tests installs it)"
+    /usr/bin/python3 -c 'import dbus, dbus.mainloop.glib; from gi.repository import GLib' 2>/dev/null ||
+        e2e_die "python3-dbus or python3-gi is missing (scripts/setup.sh --tests installs them)"
+    local dir=$E2E_TMP/system-bus
+    mkdir -p "$dir"
+    cat >"$dir/system.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>system</type>
+  <listen>unix:path=$dir/socket</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow user="*"/>
+    <deny own="*"/>
+    <deny send_type="method_call"/>
+    <allow send_type="signal"/>
+    <allow send_requested_reply="true" send_type="method_return"/>
+    <allow send_requested_reply="true" send_type="error"/>
+    <allow receive_type="method_call"/>
+    <allow receive_type="method_return"/>
+    <allow receive_type="error"/>
+    <allow receive_type="signal"/>
+    <allow send_destination="org.freedesktop.DBus" send_interface="org.freedesktop.DBus"/>
+    <deny send_destination="org.freedesktop.DBus" send_interface="org.freedesktop.DBus" send_member="UpdateActivationEnvironment"/>
+    <allow send_destination="org.freedesktop.RealtimeKit1"/>
+  </policy>
+  <policy user="root">
+    <allow own="org.freedesktop.RealtimeKit1"/>
+  </policy>
+</busconfig>
+EOF
+    dbus-daemon --config-file="$dir/system.conf" --nofork --nopidfile --print-address=3 \
+        3>"$dir/address" >"$dir/log" 2>&1 &
+    E2E_PIDS+=("$!")
+    e2e_wait_until 10 test -s "$dir/address" || e2e_die "the private system bus did not start: $(cat "$dir/log")"
+    export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$dir/socket
+    : >"$E2E_RTKIT_LOG"
+    /usr/bin/python3 "$ORVANA_SOURCE_DIR/tests/e2e/realtimekit_standin.py" "$E2E_RTKIT_LOG" "$E2E_TMP/rtkit.ready" "$@" \
+        >"$E2E_TMP/rtkit.out" 2>&1 &
+    E2E_PIDS+=("$!")
+    e2e_wait_until 10 test -e "$E2E_TMP/rtkit.ready" ||
+        e2e_die "the real-time broker's stand-in did not start: $(cat "$E2E_TMP/rtkit.out")"
+}
+
 # A recording desktop notification service (notify_recorder.py) on the private session bus of
 # e2e_start_session_bus: each notification one line of E2E_NOTES, "<app>\t<summary>\t<body>".
 e2e_start_notification_recorder() {

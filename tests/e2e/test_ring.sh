@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # A bell time reached on the real clock rings through serial port 1; the program asked to stop
-# in the middle of a ring leaves the bell off.
+# in the middle of a ring leaves the bell off. The machine has a real-time broker (a stand-in on
+# a private system bus, applying what it grants): the program asks it once, for its bell's thread
+# alone, within the broker's maximum, says nothing of it, and rings at that priority.
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib.sh"
 
 # ---------------------------------------------------------------- a bell time on the clock
@@ -15,10 +17,25 @@ minute=$(date -d "@$bell" +%M)
 e2e_write_store "3 $hour $minute 2 1"
 e2e_log "bell time $hour:$minute:00, in $((bell - now)) s"
 
+e2e_start_realtime_broker --apply --max-priority 20
 e2e_start
 prog=$E2E_PID
 e2e_wait_window "$prog" "$E2E_MAIN_WINDOW" 20 >/dev/null || e2e_die "no main window"
 e2e_check "the port stays closed before the bell time" test -z "$(events)"
+
+# The broker's record: "<pid> <thread> <priority> <verdict>".
+e2e_wait_for 10 "the program asked the real-time broker" test -s "$E2E_RTKIT_LOG"
+read -r asker thread priority verdict why <"$E2E_RTKIT_LOG"
+e2e_log "the broker was asked: $(cat "$E2E_RTKIT_LOG")"
+e2e_check "by the program's own process ($asker, the program is $prog)" test "$asker" == "$prog"
+e2e_check "for its bell's thread ($thread: $(cat "/proc/$prog/task/$thread/comm" 2>/dev/null))" \
+    test "$(cat "/proc/$prog/task/$thread/comm" 2>/dev/null)" == bell
+e2e_check "at a priority within the broker's maximum ($priority)" test "$priority" -ge 1 -a "$priority" -le 20
+e2e_check "and was granted it ($verdict${why:+ $why})" test "$verdict" == applied
+e2e_check "the bell's thread runs at it ($(chrt -p "$thread" | tr '\n' ' '))" \
+    bash -c 'chrt -p "$1" | grep -q "policy: SCHED_RR|SCHED_RESET_ON_FORK$" && chrt -p "$1" | grep -q "priority: $2$"' _ "$thread" "$priority"
+e2e_check "the window's thread stays at normal priority ($(chrt -p "$prog" | head -n1))" \
+    bash -c 'chrt -p "$1" | grep -q "policy: SCHED_OTHER$"' _ "$prog"
 
 # The cycle ends 4 s after the bell time; wait for its last close, at most 80 s in all.
 deadline=$((SECONDS + 80))
@@ -51,6 +68,9 @@ done
 kill -TERM "$prog"
 e2e_wait_exit "$prog" 10 || e2e_die "the program did not end within 10 s of SIGTERM"
 e2e_check "SIGTERM after the cycle: status 0 (is $E2E_STATUS)" test "$E2E_STATUS" -eq 0
+e2e_check "the broker was asked once in all ($(cat "$E2E_RTKIT_LOG"))" test "$(grep -c "^$prog " "$E2E_RTKIT_LOG")" -eq 1
+e2e_check "and the program said nothing of priorities or the bus ($(grep -iE 'priority|dbus|realtime' "$E2E_OUT"))" \
+    bash -c '! grep -qiE "priority|dbus|realtime" "$1"' _ "$E2E_OUT"
 e2e_check "and the port was not touched again" test "$(events)" == "$cycle $cycle"
 
 # ---------------------------------------------------------------- stopped while ringing
