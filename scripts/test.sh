@@ -81,21 +81,27 @@ echo "== tests of the built programs: started in the background (output in $e2e_
 ) >"$e2e_log" 2>&1 &
 e2e_pid=$!
 
+# Everything from here on runs beside the tests of the built programs, which measure how soon the
+# programs act (a ring's edges, a key's release, a pop-up): it yields to them (nice), taking the
+# processors' time they leave, so that their figures are the programs' own and not the queue
+# behind a compiler. The work is the same; only who waits changes.
+yield=(nice -n 10)
+
 # The sanitizers judge the core: the schedule, the clock, the ring cycle, the bell line, the
 # shutdown and the store, with the real file. The windows' tests run on the normal build only.
 stage "build with sanitizers (the core's and the platform's tests)"
 CC=clang CXX=clang++ cmake -S . -B build-asan $(generator build-asan) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DORVANA_SANITIZE=ON -DORVANA_TESTS=ON \
     -DORVANA_BENCH=OFF >/dev/null
-cmake --build build-asan -j"$jobs" --target core_tests
+"${yield[@]}" cmake --build build-asan -j"$jobs" --target core_tests
 
 stage "fuzzers, short run"
-bash scripts/fuzz.sh "${ORVANA_FUZZ_SECONDS:-5}"
+"${yield[@]}" bash scripts/fuzz.sh "${ORVANA_FUZZ_SECONDS:-5}"
 
 stage "tests with sanitizers"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
-(cd build-asan && ctest --output-on-failure -j2 --timeout 600 -L '^(core|platform)$')
+(cd build-asan && "${yield[@]}" ctest --output-on-failure -j2 --timeout 600 -L '^(core|platform)$')
 unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 
 # Two threads share nothing unguarded: the core's timers, the bell and the store run on two plain
@@ -104,14 +110,14 @@ unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 stage "threads with ThreadSanitizer"
 cmake -S . -B build-tsan $(generator build-tsan) -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" -DORVANA_TSAN=ON -DORVANA_TESTS=ON \
     -DORVANA_BENCH=OFF >/dev/null
-cmake --build build-tsan -j"$jobs" --target threaded_tests
+"${yield[@]}" cmake --build build-tsan -j"$jobs" --target threaded_tests
 # Qt's own libraries are not instrumented: what they do themselves (Qt Test's watchdog thread
 # handing over to the main thread at the end of a run) is not judged; every access of the
 # project's code is, whichever library called it.
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=$PWD/tests/tsan.supp"
 # Without address-space randomisation: this compiler's ThreadSanitizer refuses to start on kernels
 # that randomise more bits of it than it knows of.
-(cd build-tsan && setarch "$(uname -m)" -R ctest --output-on-failure -j2 --timeout 600 -L '^threads$')
+(cd build-tsan && "${yield[@]}" setarch "$(uname -m)" -R ctest --output-on-failure -j2 --timeout 600 -L '^threads$')
 unset TSAN_OPTIONS
 end_stage
 

@@ -10,9 +10,9 @@ source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib_service.sh"
 source "$SVC_DIR/lib_faces.sh"
 
 # Period 3 rings once for 2 s at the bell time, and the shutdown's countdown starts there too. The
-# held presses before it take some 20 s on a quiet machine and up to twice that on a busy one; the
+# held presses before it take some 20 s on a quiet machine and up to three times that on a busy one; the
 # service must be stopped before the bell time.
-bell=$(svc_second_in 60)
+bell=$(svc_second_in 75)
 export TZ=$(svc_zone_for "$bell")
 read -r hour minute < <(date -d "@$bell" '+%-H %M')
 svc_write_store "3 $hour $minute 1 2"
