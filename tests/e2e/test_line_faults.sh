@@ -43,7 +43,8 @@ fault_display=$E2E_NEW_DISPLAY
 
 now=$(date +%s)
 bell=$(((now / 60 + 1) * 60))
-((bell - now >= 12)) || bell=$((bell + 60))
+# Four copies start before it, each on a display; on a busy machine that takes half a minute.
+((bell - now >= 40)) || bell=$((bell + 60))
 later=$((bell + 60))
 hm() { date -d "@$1" '+%-H %M'; }
 e2e_log "bell times $(date -d "@$bell" +%T) and $(date -d "@$later" +%T), the first in $((bell - now)) s"
@@ -73,6 +74,7 @@ for mode in missing busy fail; do
     e2e_start_apart "$dir" "DISPLAY=$fault_display" "FAKE_TTY_MODE=$mode"
     pid_of[$mode]=$E2E_PID
 done
+(($(date +%s) < bell - 1)) || e2e_die "the copies started only $(($(date +%s) - bell)) s after the first bell time"
 (
     # The signal about a second into the ring (the waits are bounded: the test ends in any case).
     deadline=$((SECONDS + bell - $(date +%s) + 30))
