@@ -90,7 +90,7 @@ yield=(nice -n 10)
 # The sanitizers judge the core: the schedule, the clock, the ring cycle, the bell line, the
 # shutdown and the store, with the real file. The windows' tests run on the normal build only.
 stage "build with sanitizers (the core's and the platform's tests)"
-CC=clang CXX=clang++ cmake -S . -B build-asan $(generator build-asan) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DORVANA_SANITIZE=ON -DORVANA_TESTS=ON \
+CC=clang CXX=clang++ "${yield[@]}" cmake -S . -B build-asan $(generator build-asan) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DORVANA_SANITIZE=ON -DORVANA_TESTS=ON \
     -DORVANA_BENCH=OFF >/dev/null
 "${yield[@]}" cmake --build build-asan -j"$jobs" --target core_tests
 
@@ -108,7 +108,7 @@ unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 # threads at once (no event loop between them), and a race planted on purpose must be reported.
 # Qt is not built for ThreadSanitizer, so the window's tests and Qt's queued hand-offs stay out.
 stage "threads with ThreadSanitizer"
-cmake -S . -B build-tsan $(generator build-tsan) -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" -DORVANA_TSAN=ON -DORVANA_TESTS=ON \
+"${yield[@]}" cmake -S . -B build-tsan $(generator build-tsan) -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" -DORVANA_TSAN=ON -DORVANA_TESTS=ON \
     -DORVANA_BENCH=OFF >/dev/null
 "${yield[@]}" cmake --build build-tsan -j"$jobs" --target threaded_tests
 # Qt's own libraries are not instrumented: what they do themselves (Qt Test's watchdog thread
