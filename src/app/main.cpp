@@ -152,7 +152,7 @@ int main(int argc, char* argv[])
 #ifdef Q_OS_WIN
     QtTrayIcon tray;
 #else
-    DesktopTrayIcon tray(Texts::trayMenuShowWindow(), Texts::trayMenuExit());
+    DesktopTrayIcon tray(Texts::trayMenuShowWindow(), Texts::trayMenuToday(), Texts::trayMenuExit());
 #endif
     SingleInstance instance(QStringLiteral("orvana"));
     RunningCopyDoor door(RunningCopyDoor::pathBeside(instance.lockPath()));

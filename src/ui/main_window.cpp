@@ -42,6 +42,7 @@ QString exitQuestion() { return QStringLiteral("คุณแน่ใจว่�
 QString exitTitle() { return QStringLiteral("ยืนยัน"); }
 QString programTitle() { return QStringLiteral("Orvana"); }
 QString trayMenuShowWindow() { return QStringLiteral("แสดงหน้าต่าง"); }
+QString trayMenuToday() { return QStringLiteral("ออดวันนี้"); }
 QString trayMenuExit() { return QStringLiteral("ออกจากโปรแกรม"); }
 } // namespace Texts
 

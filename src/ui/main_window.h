@@ -334,6 +334,7 @@ QString exitQuestion();        // "คุณแน่ใจว่าต้อง
 QString exitTitle();           // "ยืนยัน"
 QString programTitle();        // the title of the single-instance box
 QString trayMenuShowWindow();  // "แสดงหน้าต่าง", the icon menu's entry that brings the window back
+QString trayMenuToday();       // "ออดวันนี้", the icon menu's entry for today's bells
 QString trayMenuExit();        // "ออกจากโปรแกรม", the icon menu's exit
 }
 
