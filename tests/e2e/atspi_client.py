@@ -307,6 +307,13 @@ def main():
     check(GEAR not in stops and CARD not in stops and EMERGENCY not in stops and LINE_TEST not in stops
           and "บันทึก" in stops and "ยกเลิก" in stops,
           "with the editor in, Tab stops on its save and cancel, not on what it covers")
+    # The focus on a control of the editor (the walk may end on hide or exit, which stay in sight
+    # and keep it): put away, the editor gives it back to the gear.
+    obj = focused_object(window)
+    for _ in range(4):
+        if obj is not None and obj.name not in ("ซ่อนตัว", "ออกจากโปรแกรม"):
+            break
+        obj = tab(window)
     key("Escape")
     settle(window, EDITOR, False)
     pump(0.3)
