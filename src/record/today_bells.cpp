@@ -161,7 +161,8 @@ QList<TodayRow> todayRows(const QList<Entry>& entries, const QDateTime& now)
         const QDateTime began = seenAs(beganAt(entry), now);
         if (began.date() != now.date())
             continue;
-        TodayRow row = bell ? bellRow(entry.fields) : missed ? missedRow(entry.fields) : pressRow(entry.fields, began);
+        TodayRow row = bell ? bellRow(entry.fields) : missed ? missedRow(entry.fields)
+                                                             : pressRow(entry.fields, began);
         row.at = began;
         if (row.time.isEmpty())
             row.time = clockText(began);

@@ -37,9 +37,9 @@ struct TodayRow {
     };
     Kind kind = Kind::Bell;
     Outcome outcome = Outcome::Rang;
-    QDateTime at; // when it began (a missed bell: when it was found), in the day's own zone
-    QString time; // the clock's time of it, as the clock shows it: "8:00:00"
-    QString what; // "ช่วงที่ 3", "ออดฉุกเฉิน", "ทดสอบสายออด", "ออดตามเวลา"
+    QDateTime at;   // when it began (a missed bell: when it was found), in the day's own zone
+    QString time;   // the clock's time of it, as the clock shows it: "8:00:00"
+    QString what;   // "ช่วงที่ 3", "ออดฉุกเฉิน", "ทดสอบสายออด", "ออดตามเวลา"
     QString result; // what came of it, in Thai: "ดังครบ 2 ครั้ง ครั้งละ 3 วินาที"
     bool operator==(const TodayRow&) const = default;
 };
@@ -111,8 +111,8 @@ private:
     const Clock& m_clock;
     std::shared_ptr<Door> m_door;
     bool m_following = false;
-    bool m_asking = false;  // a fetch waits for its answer
-    bool m_again = false;   // and another was asked for meanwhile
+    bool m_asking = false;    // a fetch waits for its answer
+    bool m_again = false;     // and another was asked for meanwhile
     quint64 m_generation = 0; // counts up at each opening and closing: older answers are dropped
     int m_fetches = 0;
     State m_state = State::NotRead;

@@ -120,8 +120,9 @@ public:
     // button is in sight only once there is one.
     void setTodayBells(std::unique_ptr<record::TodayBells> bells);
     record::TodayBells* todayBells() const { return m_todayBells.get(); }
-    // Opens their window (TodayButton Click, the icon's menu), or brings it to the front; when
-    // it is put away, a focus that was on the window goes back to the button.
+    // Opens their window (TodayButton Click, the icon's menu), or brings it to the front. Put
+    // away, a window that the button opened gives the focus back to the button, where this
+    // window is in sight and the button within reach.
     void openTodayList();
     TodayWindow* todayWindow() const { return m_todayWindow.get(); }
     // Today's bells may have changed (a bell or a press has ended, bells were found missed, the
@@ -322,7 +323,7 @@ private:
     Holidays m_heldHolidays;
     std::unique_ptr<record::TodayBells> m_todayBells;
     std::unique_ptr<TodayWindow> m_todayWindow; // shows m_todayBells: goes first
-    bool m_todayFromButton = false; // the window open was opened with the button
+    bool m_todayFromButton = false; // the open window of today's bells was opened by its button
 };
 
 // Texts of the window, as shown.

@@ -32,9 +32,9 @@ public:
     void putAway();
 
     // ---- the controls (their objectNames are the member names with a capital)
-    QLabel* dayLine = nullptr;       // "วันจันทร์ที่ 2 มี.ค. 2569"
-    QTreeWidget* list = nullptr;     // a row a bell: time, bell, what came of it
-    QLabel* status = nullptr;        // reading; nothing yet; the rows counted; why it cannot be read
+    QLabel* dayLine = nullptr;   // "วันจันทร์ที่ 2 มี.ค. 2569"
+    QTreeWidget* list = nullptr; // a row a bell: time, bell, what came of it
+    QLabel* status = nullptr;    // reading; nothing yet; the rows counted; why it cannot be read
     QPushButton* closeButton = nullptr;
 
     // Column of each value in a row.

@@ -167,8 +167,7 @@ private slots:
         QTest::addColumn<int>("outcome");
         QTest::addColumn<QString>("result");
         const auto bell = [](const QString& result, int rang, QJsonObject more = {}) {
-            QJsonObject f { { "time", "10:00:00" }, { "period", 9 }, { "count", 3 }, { "length", 2 }, { "rang", rang },
-                            { "result", result }, { "start", "2026-03-02T03:00:00.200Z" } };
+            QJsonObject f { { "time", "10:00:00" }, { "period", 9 }, { "count", 3 }, { "length", 2 }, { "rang", rang }, { "result", result }, { "start", "2026-03-02T03:00:00.200Z" } };
             for (auto it = more.begin(); it != more.end(); ++it)
                 f.insert(it.key(), it.value());
             return f;
@@ -190,8 +189,7 @@ private slots:
             << "ไม่ได้ดัง: นาฬิกาถูกตั้งเดินหน้าข้ามเวลานี้ไป";
         QTest::newRow("line test whose lines were refused")
             << "press"
-            << QJsonObject { { "source", "line_test" }, { "start", "2026-03-02T03:00:00.200Z" }, { "seconds", 0.4 },
-                             { "result", "failed" }, { "fault", "control_lines_refused" } }
+            << QJsonObject { { "source", "line_test" }, { "start", "2026-03-02T03:00:00.200Z" }, { "seconds", 0.4 }, { "result", "failed" }, { "fault", "control_lines_refused" } }
             << int(O::Failed) << "ไม่ได้ดัง: พอร์ตไม่ยอมตั้งสาย RTS/DTR";
     }
     void outcomeWords()
@@ -262,8 +260,7 @@ private slots:
         list.refresh();
         QCOMPARE(script.calls.size(), 1);
 
-        const QJsonObject rang { { "time", "8:00:00" }, { "period", 1 }, { "count", 1 }, { "length", 1 }, { "rang", 1 },
-                                 { "result", "rang" } };
+        const QJsonObject rang { { "time", "8:00:00" }, { "period", 1 }, { "count", 1 }, { "length", 1 }, { "rang", 1 }, { "result", "rang" } };
         script.calls[0].done({ { entryAt(clock.now().addSecs(-60), QStringLiteral("bell"), rang) }, {} });
         QCOMPARE(list.state(), TodayBells::State::Reading); // taken on the list's own turn
         QTRY_COMPARE(list.state(), TodayBells::State::Read);

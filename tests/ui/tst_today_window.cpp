@@ -130,7 +130,7 @@ private slots:
         const QColor normal = w->list->topLevelItem(0)->foreground(2).color();
         const QColor failed = w->list->topLevelItem(1)->foreground(2).color();
         QVERIFY(failed != normal);
-        QCOMPARE(w->list->topLevelItem(3)->foreground(2).color(), failed); // missed, as failed
+        QCOMPARE(w->list->topLevelItem(3)->foreground(2).color(), failed);  // missed, as failed
         QVERIFY(w->list->topLevelItem(2)->foreground(2).color() != normal); // late
         QCOMPARE(w->status->text(), QStringLiteral("ทั้งหมด 5 รายการ ไม่ได้ดัง 2 ดังช้า 1"));
         QCOMPARE(w->dayLine->text(), QStringLiteral("วันจันทร์ที่ 2 มี.ค. 2569"));
