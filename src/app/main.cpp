@@ -15,6 +15,7 @@
 #include "record/record_keeper.h"
 #include "record/record_text.h"
 #include "record/record_writer.h"
+#include "record/today_bells.h"
 #include "ui/fonts.h"
 #include "ui/main_window.h"
 #include "ui/tray_window.h"
@@ -151,7 +152,7 @@ int main(int argc, char* argv[])
 #ifdef Q_OS_WIN
     QtTrayIcon tray;
 #else
-    DesktopTrayIcon tray(Texts::trayMenuShowWindow(), Texts::trayMenuExit());
+    DesktopTrayIcon tray(Texts::trayMenuShowWindow(), Texts::trayMenuToday(), Texts::trayMenuExit());
 #endif
     SingleInstance instance(QStringLiteral("orvana"));
     RunningCopyDoor door(RunningCopyDoor::pathBeside(instance.lockPath()));
@@ -255,6 +256,19 @@ int main(int argc, char* argv[])
         QCoreApplication::exit(0);
     });
 
+    // Today's bells, read from the record on the record's thread (with the entries that wait
+    // for the file): a slow disk never holds the window, which says it is reading meanwhile.
+    trayWindow.mainWindow()->setTodayBells(std::make_unique<record::TodayBells>(
+        [&recordContext, &recordWriter](const QDateTime& since, bool, const record::TodayBells::Done& done) {
+            QMetaObject::invokeMethod(
+                &recordContext,
+                [&recordWriter, since, done] {
+                    if (recordWriter)
+                        done(record::fetchedOf(recordWriter->read(since, -1), recordWriter->file().path()));
+                },
+                Qt::QueuedConnection);
+        },
+        windowTimers.clock()));
     startBell(trayWindow, bell->core);
     // A shutdown that failed and a bell found late or missed also go to the log, as the window
     // says them.

@@ -71,6 +71,15 @@ QString shutdownNotAllowed(const QString& user)
         + askOrJoin(user);
 }
 
+QString recordNotAllowed(const QString& user)
+{
+    return QStringLiteral("อ่านประวัติออดไม่ได้: ผู้ใช้ %1 ไม่มีสิทธิ์อ่านประวัติออดของบริการ "
+                          "(ถ้าถูกถามรหัสผ่าน ต้องเป็นรหัสผ่านของผู้ดูแลระบบ) ให้ผู้ดูแลระบบเปิดดูให้ "
+                          "หรือขอให้ผู้ดูแลเพิ่มผู้ใช้ %1 เข้ากลุ่ม orvana (sudo adduser %1 orvana) "
+                          "แล้วออกจากระบบและเข้าใหม่")
+        .arg(user);
+}
+
 QString saveOutOfDate()
 {
     return QStringLiteral("ยังไม่ได้บันทึก: มีผู้บันทึกตารางเวลาจากที่อื่นหลังจากที่คุณเริ่มแก้ไข "
@@ -91,6 +100,11 @@ QString portNotTaken(const QString& why)
 QString serviceRefused(const QString& why)
 {
     return QStringLiteral("บริการออดไม่รับคำสั่งนี้ ลองอีกครั้ง: %1").arg(why);
+}
+
+QString recordNotSent(const QString& why)
+{
+    return QStringLiteral("บริการออดไม่ได้ส่งประวัติออดมา ลองเปิดรายการอีกครั้ง: %1").arg(why);
 }
 
 QString saveNotDelivered(const QString& why)

@@ -22,6 +22,7 @@ QString saveNotAllowed(const QString& user);
 QString portNotAllowed(const QString& user);
 QString ringNotAllowed(const QString& user);
 QString shutdownNotAllowed(const QString& user);
+QString recordNotAllowed(const QString& user);
 // A save made on a schedule that another has saved over since.
 QString saveOutOfDate();
 // A save or a port the service did not take, for a reason it gave (its words, Thai or not).
@@ -29,6 +30,8 @@ QString saveNotTaken(const QString& why);
 QString portNotTaken(const QString& why);
 // An action the service refused for a reason of its own (too busy, ...), in its words.
 QString serviceRefused(const QString& why);
+// The service's record of what rang, not sent, for a reason of its own.
+QString recordNotSent(const QString& why);
 // An action that did not reach the service (it is away, or did not answer).
 QString saveNotDelivered(const QString& why);
 QString actionNotDelivered(const QString& why);

@@ -5,9 +5,11 @@
 #include "ui/days_control.h"
 #include "ui/fonts.h"
 #include "ui/holidays_window.h"
+#include "ui/today_window.h"
 #include "ui/twips.h"
 
 #include "core/schedule/period_table.h"
+#include "record/today_bells.h"
 #include "texts/store_notice.h"
 
 #include <QCheckBox>
@@ -24,6 +26,8 @@
 #include <QSignalBlocker>
 #include <QSvgRenderer>
 
+#include <utility>
+
 namespace orvana {
 
 namespace Texts {
@@ -38,6 +42,7 @@ QString exitQuestion() { return QStringLiteral("คุณแน่ใจว่�
 QString exitTitle() { return QStringLiteral("ยืนยัน"); }
 QString programTitle() { return QStringLiteral("Orvana"); }
 QString trayMenuShowWindow() { return QStringLiteral("แสดงหน้าต่าง"); }
+QString trayMenuToday() { return QStringLiteral("ออดวันนี้"); }
 QString trayMenuExit() { return QStringLiteral("ออกจากโปรแกรม"); }
 } // namespace Texts
 
@@ -107,6 +112,10 @@ void MainWindow::connectHandlers()
     for (CaptionLabel* label : { clockLabel, titleLabel, contactLabel, wishLabel, dedicationLabel })
         connect(label, &CaptionLabel::clicked, this, &MainWindow::closeEditor);
     connect(editButton, &QPushButton::clicked, this, &MainWindow::openEditor);
+    connect(todayButton, &QPushButton::clicked, this, [this] {
+        openTodayList();
+        m_todayFromButton = true;
+    });
     connect(holidaysButton, &QPushButton::clicked, this, [this] {
         emit holidaysEditRequested();
         showHolidays(m_heldHolidays);
@@ -361,6 +370,39 @@ void MainWindow::showHolidays(const Holidays& holidays)
 void MainWindow::keepHolidays(const Holidays& holidays)
 {
     m_heldHolidays = holidays;
+}
+
+// ---------------------------------------------------------------- today's bells
+
+void MainWindow::setTodayBells(std::unique_ptr<record::TodayBells> bells)
+{
+    m_todayWindow.reset();
+    m_todayBells = std::move(bells);
+    todayButton->setVisible(m_todayBells != nullptr);
+}
+
+void MainWindow::openTodayList()
+{
+    if (!m_todayBells)
+        return;
+    if (!m_todayWindow) {
+        m_todayWindow = std::make_unique<TodayWindow>(*m_todayBells);
+        connect(m_todayWindow.get(), &TodayWindow::putAwayDone, this, [this] {
+            // Back to the button that opened it, where the window still stands in sight.
+            if (!std::exchange(m_todayFromButton, false) || !isVisible() || todayButton->focusPolicy() == Qt::NoFocus)
+                return;
+            activateWindow();
+            todayButton->setFocus(Qt::OtherFocusReason);
+        });
+    }
+    m_todayFromButton = false;
+    m_todayWindow->open();
+}
+
+void MainWindow::todayMayHaveChanged()
+{
+    if (m_todayBells)
+        m_todayBells->refresh();
 }
 
 void MainWindow::showBoardSlot(int p, const QString& text, bool inUse)

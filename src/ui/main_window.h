@@ -26,6 +26,11 @@ namespace orvana {
 
 class DaysButton;
 class HolidaysWindow;
+class TodayWindow;
+
+namespace record {
+class TodayBells;
+}
 
 // The main window: the bell board, the schedule editor, the device panel, the clock and the
 // buttons. It is a view: what it shows comes from the bell controller's signals (the clock, the
@@ -43,6 +48,7 @@ class HolidaysWindow;
 //   ui/wiring.cpp              the connections to the bell controller
 //   texts/store_notice.cpp     the Thai notice and line made of what the schedule reports
 //   ui/holidays_window.cpp     the days off, in a window of their own opened from the editor
+//   ui/today_window.cpp        today's bells, in a window of their own opened from the window
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
@@ -109,6 +115,20 @@ public:
     // The days off's window, once showHolidays has opened it.
     HolidaysWindow* holidaysWindow() const { return m_holidaysWindow.get(); }
 
+    // ---- today's bells
+    // The list that reads them (the desktop program's own record, or the service's): its
+    // button is in sight only once there is one.
+    void setTodayBells(std::unique_ptr<record::TodayBells> bells);
+    record::TodayBells* todayBells() const { return m_todayBells.get(); }
+    // Opens their window (TodayButton Click, the icon's menu), or brings it to the front. Put
+    // away, a window that the button opened gives the focus back to the button, where this
+    // window is in sight and the button within reach.
+    void openTodayList();
+    TodayWindow* todayWindow() const { return m_todayWindow.get(); }
+    // Today's bells may have changed (a bell or a press has ended, bells were found missed, the
+    // service came or went): the list, while open, is read again.
+    void todayMayHaveChanged();
+
     // Where the panels stand, in the window's scale units (16-bit, as in the design).
     qint16 EditorPanelTop = -95;
     qint16 DevicePanelTop = -100;
@@ -139,6 +159,7 @@ public:
     CaptionLabel* nextBellLine = nullptr;           // NextBellLine  the next bell that rings, days counted; above the title
     PictureButton* hideButton = nullptr;            // Command1      hide
     PictureButton* emergencyButton = nullptr;       // Command3      emergency bell
+    PictureButton* todayButton = nullptr;           // TodayButton   today's bells, in a window of their own
     PictureButton* editButton = nullptr;            // Command4      edit the schedule
     PictureButton* deviceButton = nullptr;          // Command6      the device panel
     PictureButton* exitButton = nullptr;            // Command8      exit
@@ -300,6 +321,9 @@ private:
     bool m_reachKnown = false;
     std::unique_ptr<HolidaysWindow> m_holidaysWindow; // a window of its own, not a child
     Holidays m_heldHolidays;
+    std::unique_ptr<record::TodayBells> m_todayBells;
+    std::unique_ptr<TodayWindow> m_todayWindow; // shows m_todayBells: goes first
+    bool m_todayFromButton = false; // the open window of today's bells was opened by its button
 };
 
 // Texts of the window, as shown.
@@ -311,6 +335,7 @@ QString exitQuestion();        // "คุณแน่ใจว่าต้อง
 QString exitTitle();           // "ยืนยัน"
 QString programTitle();        // the title of the single-instance box
 QString trayMenuShowWindow();  // "แสดงหน้าต่าง", the icon menu's entry that brings the window back
+QString trayMenuToday();       // "ออดวันนี้", the icon menu's entry for today's bells
 QString trayMenuExit();        // "ออกจากโปรแกรม", the icon menu's exit
 }
 

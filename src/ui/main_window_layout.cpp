@@ -173,6 +173,11 @@ void MainWindow::createControls()
     // ---- picture buttons
     emergencyButton = makePictureButton(this, "Command3", 4800, 5280, QStringLiteral(":/button_emergency.svg"),
                                  QStringLiteral(" ออดฉุกเฉิน "), kSystemColour14);
+    // Today's bells: in the free place between the emergency bell and the gear (the editor and
+    // the device panel cover it, as they cover both), shown once there is a list to open.
+    todayButton = makePictureButton(this, "TodayButton", 5700, 5280, QStringLiteral(":/button_today.svg"),
+                                    QStringLiteral(" ออดวันนี้ "), kSystemColour10);
+    todayButton->hide();
     editButton = makePictureButton(this, "Command4", 6600, 5280, QStringLiteral(":/button_gear.svg"),
                                  QStringLiteral(" แก้ไขเวลา "), kSystemColour11);
     deviceButton = makePictureButton(this, "Command6", 7440, 5280, QStringLiteral(":/button_circuit.svg"),

@@ -54,6 +54,9 @@ void TrayWindow::trayCallback(TrayIcon::Action action)
     case TrayIcon::Action::ShowWindowChosen:
         bringBack();
         break;
+    case TrayIcon::Action::TodayListChosen:
+        m_mainWindow->openTodayList(); // a window of its own: the main window stays as it is
+        break;
     case TrayIcon::Action::Clicked:
     case TrayIcon::Action::MiddleClicked:
         break;

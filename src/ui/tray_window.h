@@ -29,7 +29,7 @@ public:
     bool Load();
     // The icon's callback, with what the user did with the icon: a double click, the secondary
     // button (or a host's request for the menu), a host's activate request and the menu's
-    // "show the window" bring the window back.
+    // "show the window" bring the window back; the menu's "today's bells" opens their window.
     void trayCallback(orvana::TrayIcon::Action action);
     // Brings the main window into sight, popping up as at a bell time: what a double click on
     // the icon does, and a second start of the program.

@@ -58,6 +58,8 @@ void WindowFace::showRingCycle(const RingCycleState& cycle)
 {
     window().showRingSecond(QString::number(cycle.tick));
     window().showRingsDone(QString::number(cycle.done));
+    if (cycle.phase == RingCycleState::Phase::Ended)
+        window().todayMayHaveChanged();
 }
 
 void WindowFace::showRingStart(bool rang)
@@ -90,6 +92,8 @@ void WindowFace::showLineSwitch(const LineSwitch& change)
     case RingSource::LineTest:
         break; // the line test rings without the indicator
     }
+    if (!change.on && change.source != RingSource::Schedule)
+        window().todayMayHaveChanged(); // a press is recorded when it ends
 }
 
 // ---------------------------------------------------------------- the shutdown
@@ -137,6 +141,7 @@ void WindowFace::showShutdownFailure(const CommandOutcome& outcome, bool countdo
 void WindowFace::showUnseenSeconds(const UnseenSeconds& found)
 {
     window().showNotice(Texts::unseenNotice(found));
+    window().todayMayHaveChanged(); // the bells missed are recorded
 }
 
 void WindowFace::showNextBell(const NextBellInfo& next)

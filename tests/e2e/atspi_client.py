@@ -8,8 +8,8 @@ test_accessibility.sh, which runs it with a private session bus and a private ac
 It checks what a screen reader is told (the window's role and name, the panels' names, every
 picture button a push button with a Press action, a put-away panel not showing), walks the Tab
 chain (Tab sent with xdotool) with the panels put away and in their places, checking that no stop
-lies off the window, on a panel that is not showing, or under a panel, and uses Press on the two
-hold buttons. It prints one line per event, times in CLOCK_REALTIME seconds like the line log:
+lies off the window, on a panel that is not showing, or under a panel, uses Press on the two
+hold buttons, and opens the window of today's bells, which lists the emergency bell. It prints one line per event, times in CLOCK_REALTIME seconds like the line log:
 
     ok <what>
     stops <state> <count> in <seconds> s: <role name>; ...
@@ -33,7 +33,8 @@ CARD = "ส่วนควบคุม"
 EDITOR = "แก้ไขเวลาออด"
 DEVICE = "รายละเอียดอุปกรณ์ควบคุม"
 BOARD = "เวลาออด"
-PICTURE_BUTTONS = [EMERGENCY, GEAR, CARD, "ซ่อนตัว", "ออกจากโปรแกรม", "ปิดคอมพิวเตอร์ทันที",
+TODAY = "ออดวันนี้"
+PICTURE_BUTTONS = [EMERGENCY, TODAY, GEAR, CARD, "ซ่อนตัว", "ออกจากโปรแกรม", "ปิดคอมพิวเตอร์ทันที",
                    "ยกเลิกการปิดคอมพิวเตอร์", LINE_TEST, "บันทึก", "ยกเลิก"]
 
 
@@ -265,8 +266,8 @@ def main():
 
     # ---- the Tab chain, both panels away
     stops = tab_chain(window, "away")
-    check(sorted(stops) == sorted([EMERGENCY, GEAR, CARD, "ซ่อนตัว", "ออกจากโปรแกรม"]),
-          "with both panels away, Tab stops on the five buttons")
+    check(sorted(stops) == sorted([EMERGENCY, TODAY, GEAR, CARD, "ซ่อนตัว", "ออกจากโปรแกรม"]),
+          "with both panels away, Tab stops on the six buttons")
 
     # ---- Press on the emergency bell: 2 s; again, and again within them: 2 s from the last
     press(buttons[EMERGENCY], "emergency")
@@ -306,11 +307,34 @@ def main():
     check(GEAR not in stops and CARD not in stops and EMERGENCY not in stops and LINE_TEST not in stops
           and "บันทึก" in stops and "ยกเลิก" in stops,
           "with the editor in, Tab stops on its save and cancel, not on what it covers")
+    # The focus on a control of the editor (the walk may end on hide or exit, which stay in sight
+    # and keep it): put away, the editor gives it back to the gear.
+    obj = focused_object(window)
+    for _ in range(4):
+        if obj is not None and obj.name not in ("ซ่อนตัว", "ออกจากโปรแกรม"):
+            break
+        obj = tab(window)
     key("Escape")
     settle(window, EDITOR, False)
     pump(0.3)
     obj = focused_object(window)
     check(obj is not None and obj.name == GEAR, f"the editor put away gives the focus back to the gear ({obj.name if obj else None})")
+
+    # ---- today's bells: Press opens their window, which lists the emergency bell pressed above
+    press(buttons[TODAY], "today")
+    today = listed = None
+    end = time.time() + 15
+    while listed is None and time.time() < end:
+        pump(0.2)
+        for i in range(app.childCount):
+            child = app.getChildAtIndex(i)
+            if child is not None and child.name == TODAY and showing(child):
+                today = child
+                listed = next((o for o in walk(child) if EMERGENCY in (o.name or "")), None)
+    check(listed is not None, "the window of today's bells lists the emergency bell")
+    press(named(today, "ปิดรายการออดวันนี้"), "today-close")
+    pump(0.5)
+    check(not showing(today), "its close button puts it away")
 
 
 if __name__ == "__main__":

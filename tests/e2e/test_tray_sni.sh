@@ -2,9 +2,9 @@
 # The notification-area item on the session bus (StatusNotifierItem), with a panel's watcher that
 # comes after the program and later goes and comes back:
 #  - the item registers under a name carrying the program's process id, and says what a panel
-#    shows of it (its properties, its two-entry menu);
+#    shows of it (its properties, its three-entry menu);
 #  - Activate, ContextMenu and the menu's first entry bring the hidden window back, the
-#    secondary activation does not;
+#    secondary activation does not; its entry for today's bells opens their window alone;
 #  - while the watcher's host is there, the X11 notification area (trayer) gets no second icon;
 #    while no watcher is there, it does; the item registers again with a new watcher;
 #  - the menu's second entry asks before ending: No runs on, Yes ends the program and the item.
@@ -112,10 +112,11 @@ e2e_check "ToolTip of type (sa(iiay)ss), its pictures whole" \
 
 menu=$(client layout "$item") || e2e_die "the item's menu cannot be read"
 e2e_log "menu:"$'\n'"$menu"
-e2e_check "the menu: a root and two entries" test "$(wc -l <<<"$menu")" -eq 3
+e2e_check "the menu: a root and three entries" test "$(wc -l <<<"$menu")" -eq 4
 entries=(
     "0 children-display=submenu"
     "1 label=แสดงหน้าต่าง"
+    "3 label=ออดวันนี้"
     "2 label=ออกจากโปรแกรม"
 )
 for n in "${!entries[@]}"; do
@@ -137,6 +138,11 @@ for way in "call $item Activate" "call $item ContextMenu" "event $item 1"; do
     e2e_wait_for 10 "$way brings the window back" shown
     e2e_wait_popped_up "$win" 10 || e2e_die "the window came back after $way but did not pop up: $E2E_SEEN"
 done
+# Today's bells: a window of their own; the main window stays hidden.
+hide
+client event "$item" 3 || e2e_die "the menu's entry for today's bells failed"
+e2e_wait_window "$prog" '^ออดวันนี้$' 10 >/dev/null || e2e_die "the menu's entry for today's bells opens no window"
+e2e_check "and leaves the main window hidden" hidden
 
 # ---------------------------------------------------------------- beside an X11 notification area
 

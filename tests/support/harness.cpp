@@ -1,5 +1,6 @@
 #include "harness.h"
 
+#include "record/today_bells.h"
 #include "ui/wiring.h"
 
 namespace orvana::test {
@@ -17,6 +18,22 @@ bool Harness::start()
     trayWindow = std::make_unique<TrayWindow>(platform);
     if (!trayWindow->Load())
         return false;
+    // Answered at once; the list takes each answer on its own turn, as it takes the record
+    // thread's in the program.
+    trayWindow->mainWindow()->setTodayBells(std::make_unique<record::TodayBells>(
+        [this](const QDateTime& since, bool, const record::TodayBells::Done& done) {
+            ++recordFetches;
+            if (!recordProblem.isEmpty()) {
+                done({ {}, recordProblem });
+                return;
+            }
+            record::Fetched fetched;
+            for (const record::Entry& e : std::as_const(recorded))
+                if (e.at >= since)
+                    fetched.entries.append(e);
+            done(fetched);
+        },
+        clock));
     startBell(*trayWindow, core);
     return true;
 }

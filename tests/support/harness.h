@@ -5,6 +5,7 @@
 
 #include "core_harness.h"
 #include "fake_tray_icon.h"
+#include "record/record_keeper.h"
 #include "scripted_message_boxes.h"
 #include "ui/platform/platform.h"
 #include "ui/main_window.h"
@@ -20,8 +21,8 @@ struct Harness : CoreHarness, DesktopSession {
                      const QTimeZone& zone = QTimeZone::utc());
     ~Harness() override;
 
-    // Runs the program's start: the tray window's Load (icon, main window), then the bell
-    // controller's start (schedule, clock, pop-up).
+    // Runs the program's start: the tray window's Load (icon, main window; its list of today's
+    // bells reads `recorded`), then the bell controller's start (schedule, clock, pop-up).
     // False when the program refused to start (another copy).
     bool start();
 
@@ -44,6 +45,14 @@ struct Harness : CoreHarness, DesktopSession {
     QList<QPair<QString, QString>> announced;
     void announce(const QString& title, const QString& text) override { announced.append({ title, text }); }
     std::unique_ptr<TrayWindow> trayWindow;
+
+    // The record of what rang, as the program's keeper makes it, kept here in place of its file;
+    // the list of today's bells reads it (or, while `recordProblem` is set, is told it cannot be
+    // read, with that reason).
+    QList<record::Entry> recorded;
+    QString recordProblem;
+    int recordFetches = 0;
+    record::RecordKeeper keeper { core, [this](const record::Entry& e) { recorded.append(e); } };
 };
 
 } // namespace orvana::test

@@ -99,7 +99,7 @@ private slots:
         for (PictureButton* b : f.findChildren<PictureButton*>())
             buttons << b;
         buttons << f.savePicture << f.cancelPicture;
-        QCOMPARE(buttons.size(), 11); // the window's seven, the test, the days off, save and cancel
+        QCOMPARE(buttons.size(), 12); // the window's seven, today's bells, the test, the days off, save and cancel
         for (QWidget* b : buttons) {
             QAccessibleInterface* i = a11y(b);
             QCOMPARE(i->role(), QAccessible::Button);
@@ -109,6 +109,7 @@ private slots:
                      qPrintable(b->objectName()));
         }
         QCOMPARE(a11y(f.emergencyButton)->text(QAccessible::Name), QStringLiteral("ออดฉุกเฉิน"));
+        QCOMPARE(a11y(f.todayButton)->text(QAccessible::Name), QStringLiteral("ออดวันนี้"));
         QCOMPARE(a11y(f.lineTestButton)->text(QAccessible::Name), QStringLiteral("ทดสอบการเชื่อมต่อ"));
         QCOMPARE(a11y(f.wiringPicture)->role(), QAccessible::Graphic); // a picture only
     }

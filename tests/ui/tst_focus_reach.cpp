@@ -134,6 +134,7 @@ private slots:
         const auto has = [&](QWidget* w) { return stops.contains(w); };
         QVERIFY(has(f.hideButton) && has(f.exitButton));
         QCOMPARE(has(f.emergencyButton), !editor && !device); // under either panel
+        QCOMPARE(has(f.todayButton), !editor && !device);
         QCOMPARE(has(f.editButton), !editor);
         QCOMPARE(has(f.deviceButton), !editor);
         QCOMPARE(has(f.lineTestButton), device);
@@ -147,7 +148,7 @@ private slots:
             // week for every bell time, the days off, save, cancel
             QCOMPARE(stops.size(), 2 + 24 * 5 + 1 + 2 + 1 + 2);
         if (!editor && !device)
-            QCOMPARE(names(stops), QStringLiteral("Command1 Command8 Command3 Command4 Command6"));
+            QCOMPARE(names(stops), QStringLiteral("Command1 Command8 Command3 TodayButton Command4 Command6"));
         if (device && !editor)
             QCOMPARE(names(stops), QStringLiteral("Command1 Command8 PortChooser Command11 Command4 Command6"));
     }

@@ -4,14 +4,17 @@
 // leaving concerns this window alone. The window's own slides and pop-ups run on virtual time.
 #include "bell_service_standin.h"
 #include "harness.h"
+#include "record/today_bells.h"
 #include "service/face_state.h"
 #include "texts/face_texts.h"
 #include "ui/remote/remote_bell.h"
 #include "ui/remote/remote_face.h"
+#include "ui/today_window.h"
 #include "ui/twips.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <unistd.h>
@@ -237,6 +240,78 @@ private slots:
         QTRY_VERIFY(!f.lineFaultLine->isHidden());
         QCOMPARE(f.lineFaultLine->text(), Texts::lineFault(LineFault::of(PortFailure::Missing, QStringLiteral("/dev/ttyS0"))));
         QCOMPARE(m_h->announced.size(), 3);
+    }
+
+    // ---------------------------------------------------------------- today's bells
+
+    // The list asks the service for the record since the day's start (a password may be asked
+    // for when the user opens it, never when it is read again), and shows today's bells of what
+    // comes back, leaving out what is no entry and what is not today's; the service away, a
+    // user not allowed and an answer that is no record are said in the list.
+    void todaysBellsAreAskedOfTheService()
+    {
+        MainWindow& f = startFace();
+        QVERIFY(f.todayButton->isVisible());
+        QStringList lines {
+            QStringLiteral(R"({"at":"2026-03-01T23:59:58.000Z","kind":"bell","start":"2026-03-01T23:59:55.000Z","time":"23:59:55",)"
+                           R"("period":24,"count":1,"length":2,"rang":1,"result":"rang"})"),
+            QStringLiteral("not an entry"),
+            QStringLiteral(R"({"at":"2026-03-02T07:00:04.000Z","kind":"bell","start":"2026-03-02T07:00:00.200Z","time":"7:00:00",)"
+                           R"("period":1,"count":2,"length":1,"rang":2,"result":"rang"})"),
+            QStringLiteral(R"({"at":"2026-03-02T07:30:10.000Z","kind":"missed","time":"7:30:00","why":"not_seen"})"),
+        };
+        QString refusal; // the error GetRecord answers with; none: the lines
+        bool malformed = false;
+        m_service->answer = [&](const QDBusMessage& call) -> std::optional<QDBusMessage> {
+            if (call.member() != QStringLiteral("GetRecord"))
+                return std::nullopt;
+            if (!refusal.isEmpty())
+                return call.createErrorReply(refusal, QStringLiteral("not for you"));
+            if (malformed)
+                return call.createReply(QStringList { QStringLiteral("a") });
+            return call.createReply({ lines, false });
+        };
+        const auto shown = [&f] {
+            QStringList out;
+            for (int i = 0; f.todayWindow() && i < f.todayWindow()->list->topLevelItemCount(); ++i)
+                out << f.todayWindow()->list->topLevelItem(i)->text(0) + QLatin1Char(' ') + f.todayWindow()->list->topLevelItem(i)->text(2);
+            return out;
+        };
+
+        QTest::mouseClick(f.todayButton, Qt::LeftButton);
+        QTRY_COMPARE(f.todayBells()->state(), record::TodayBells::State::Read);
+        QCOMPARE(shown(), (QStringList { QStringLiteral("7:00:00 ดังครบ 2 ครั้ง ครั้งละ 1 วินาที"),
+                                         QStringLiteral("7:30:00 ไม่ได้ดัง: เครื่องไม่ได้ทำงานในเวลานั้น") }));
+        QList<QDBusMessage> asked = m_service->callsOf(QStringLiteral("GetRecord"));
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked[0].arguments().value(0).toLongLong(), QDateTime(QDate(2026, 3, 2), QTime(0, 0), QTimeZone::utc()).toSecsSinceEpoch());
+        QCOMPARE(asked[0].arguments().value(1).toUInt(), bus::kMaxRecordEntries);
+        QVERIFY(asked[0].isInteractiveAuthorizationAllowed());
+
+        // Away: said as the window says it; back: read again, with no password asked for.
+        m_service->disown();
+        QTRY_COMPARE(f.todayBells()->state(), record::TodayBells::State::Failed);
+        QCOMPARE(shown(), QStringList { Texts::serviceAway() + QLatin1Char(' ') });
+        QVERIFY(m_service->own());
+        QTRY_COMPARE(f.todayBells()->state(), record::TodayBells::State::Read);
+        QCOMPARE(shown().size(), 2);
+        asked = m_service->callsOf(QStringLiteral("GetRecord"));
+        QVERIFY(asked.size() >= 2);
+        QVERIFY(!asked.last().isInteractiveAuthorizationAllowed());
+
+        // Not allowed; an answer that is no record.
+        refusal = bus::Error::notAuthorized();
+        f.openTodayList();
+        QTRY_COMPARE(f.todayBells()->state(), record::TodayBells::State::Failed);
+        QCOMPARE(f.todayWindow()->status->text(), Texts::recordNotAllowed(m_bell->userName()));
+        refusal.clear();
+        malformed = true;
+        f.openTodayList();
+        QTRY_VERIFY(f.todayWindow()->status->text() != Texts::recordNotAllowed(m_bell->userName()));
+        QVERIFY2(f.todayWindow()->status->text().startsWith(Texts::recordNotSent({}).section(QLatin1Char(':'), 0, 0)),
+                 qPrintable(f.todayWindow()->status->text()));
+        QVERIFY(f.todayBells()->rows().isEmpty());
+        m_service->answer = nullptr; // it saw this test's own values
     }
 
     // ---------------------------------------------------------------- what is this window's own

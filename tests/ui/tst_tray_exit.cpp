@@ -5,6 +5,7 @@
 
 #include "ui/platform/desktop_tray_icon_unix.h"
 #include "ui/platform/qt_tray_icon.h"
+#include "ui/today_window.h"
 #include "ui/twips.h"
 
 #include <QtTest>
@@ -78,6 +79,7 @@ private slots:
         QTest::newRow("middle click") << A::MiddleClicked << false;
         QTest::newRow("a host's activate request") << A::Activated << true;
         QTest::newRow("menu: show the window") << A::ShowWindowChosen << true;
+        QTest::newRow("menu: today's bells") << A::TodayListChosen << false;
     }
     void whatBringsTheWindowBack()
     {
@@ -95,6 +97,8 @@ private slots:
         h.advanceMs(2000);
         QCOMPARE(windowHeight(h.core), popsUp ? 6165 : 0);
         QCOMPARE(f.isVisible(), popsUp);
+        // Today's bells come up in a window of their own.
+        QCOMPARE(f.todayWindow() && f.todayWindow()->isVisible(), action == TrayIcon::Action::TodayListChosen);
     }
 
     // A callback that arrives while one is being handled is dropped.
@@ -299,6 +303,7 @@ private slots:
         QTest::newRow("activate") << "activate" << QList<A> { A::Activated } << 0;
         QTest::newRow("context menu") << "context" << QList<A> { A::ContextMenuRequested } << 0;
         QTest::newRow("menu: show the window") << "show" << QList<A> { A::ShowWindowChosen } << 0;
+        QTest::newRow("menu: today's bells") << "today" << QList<A> { A::TodayListChosen } << 0;
         QTest::newRow("menu: exit") << "exit" << QList<A> {} << 1;
     }
     void desktopIconRequests()
@@ -306,7 +311,7 @@ private slots:
         QFETCH(QString, request);
         QFETCH(QList<TrayIcon::Action>, actions);
         QFETCH(int, exits);
-        DesktopTrayIcon tray(QStringLiteral("show"), QStringLiteral("exit"));
+        DesktopTrayIcon tray(QStringLiteral("show"), QStringLiteral("today"), QStringLiteral("exit"));
         QList<TrayIcon::Action> received;
         int exitRequests = 0;
         QObject::connect(&tray, &TrayIcon::acted, [&](TrayIcon::Action a) { received.append(a); });
@@ -318,6 +323,8 @@ private slots:
             emit item.contextMenuRequested();
         else if (request == QLatin1String("show"))
             emit item.showWindowChosen();
+        else if (request == QLatin1String("today"))
+            emit item.todayListChosen();
         else
             emit item.exitChosen();
         QCOMPARE(received, actions);

@@ -23,6 +23,7 @@ private slots:
         QTest::newRow("circuit") << ":/button_circuit.svg" << QSize(49, 41);
         QTest::newRow("hide") << ":/button_hide.svg" << QSize(49, 41);
         QTest::newRow("exit") << ":/button_exit.svg" << QSize(49, 41);
+        QTest::newRow("today") << ":/button_today.svg" << QSize(49, 41);
         QTest::newRow("save") << ":/save.svg" << QSize(49, 40);
         QTest::newRow("cancel") << ":/cancel.svg" << QSize(36, 38);
         QTest::newRow("wiring") << ":/wiring.svg" << QSize(435, 377);

@@ -17,13 +17,14 @@ bool onX11()
 
 } // namespace
 
-DesktopTrayIcon::DesktopTrayIcon(const QString& showLabel, const QString& exitLabel)
-    : m_item(QDBusConnection::sessionBus(), showLabel, exitLabel)
+DesktopTrayIcon::DesktopTrayIcon(const QString& showLabel, const QString& todayLabel, const QString& exitLabel)
+    : m_item(QDBusConnection::sessionBus(), showLabel, todayLabel, exitLabel)
 {
     // The host's activate request comes on a left or double click on the item, as the host
     // decides. Hosts without menus of their own ask for the context menu on a right click.
     connect(&m_item, &StatusNotifierItem::activated, this, [this] { emit acted(Action::Activated); });
     connect(&m_item, &StatusNotifierItem::showWindowChosen, this, [this] { emit acted(Action::ShowWindowChosen); });
+    connect(&m_item, &StatusNotifierItem::todayListChosen, this, [this] { emit acted(Action::TodayListChosen); });
     connect(&m_item, &StatusNotifierItem::contextMenuRequested, this, [this] { emit acted(Action::ContextMenuRequested); });
     connect(&m_item, &StatusNotifierItem::exitChosen, this, &TrayIcon::exitWanted);
     connect(&m_item, &StatusNotifierItem::hostPresenceChanged, this, &DesktopTrayIcon::place);

@@ -17,9 +17,9 @@ class QtTrayIcon;
 class DesktopTrayIcon final : public TrayIcon {
     Q_OBJECT
 public:
-    // The menu's entries read `showLabel` (the window back) and `exitLabel` (the exit, with its
-    // question).
-    DesktopTrayIcon(const QString& showLabel, const QString& exitLabel);
+    // The menu's entries read `showLabel` (the window back), `todayLabel` (today's bells) and
+    // `exitLabel` (the exit, with its question).
+    DesktopTrayIcon(const QString& showLabel, const QString& todayLabel, const QString& exitLabel);
     ~DesktopTrayIcon() override;
 
     void add(const QIcon& icon, const QString& tip) override;

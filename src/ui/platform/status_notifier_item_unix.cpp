@@ -14,6 +14,9 @@
 #include <QPixmap>
 #include <QtEndian>
 
+#include <algorithm>
+#include <iterator>
+
 namespace orvana {
 
 // ---------------------------------------------------------------- what goes over the bus
@@ -310,10 +313,11 @@ class TrayMenuAdaptor : public QDBusAbstractAdaptor {
     Q_PROPERTY(QStringList IconThemePath READ iconThemePath)
 
 public:
-    TrayMenuAdaptor(QObject* exported, StatusNotifierItem& item, QString showLabel, QString exitLabel)
+    TrayMenuAdaptor(QObject* exported, StatusNotifierItem& item, QString showLabel, QString todayLabel, QString exitLabel)
         : QDBusAbstractAdaptor(exported)
         , m_item(item)
         , m_showLabel(std::move(showLabel))
+        , m_todayLabel(std::move(todayLabel))
         , m_exitLabel(std::move(exitLabel))
     {
     }
@@ -328,7 +332,7 @@ public slots:
     {
         layout = TrayMenuLayout { parentId, properties(parentId, propertyNames), {} };
         if (parentId == 0 && recursionDepth != 0) {
-            for (const int id : { int(StatusNotifierItem::ShowWindowEntry), int(StatusNotifierItem::ExitEntry) })
+            for (const int id : kEntries)
                 layout.children.append(TrayMenuLayout { id, properties(id, propertyNames), {} });
         }
         return kRevision;
@@ -336,7 +340,7 @@ public slots:
     QList<orvana::TrayMenuItem> GetGroupProperties(const QList<int>& ids, const QStringList& propertyNames)
     {
         QList<TrayMenuItem> items;
-        const QList<int> all { 0, StatusNotifierItem::ShowWindowEntry, StatusNotifierItem::ExitEntry };
+        const QList<int> all { 0, kEntries[0], kEntries[1], kEntries[2] };
         for (const int id : ids.isEmpty() ? all : ids) {
             if (all.contains(id))
                 items.append(TrayMenuItem { id, properties(id, propertyNames) });
@@ -387,7 +391,10 @@ signals:
 private:
     static constexpr uint kRevision = 1;
 
-    static bool isEntry(int id) { return id == StatusNotifierItem::ShowWindowEntry || id == StatusNotifierItem::ExitEntry; }
+    // The entries in the menu's order.
+    static constexpr int kEntries[] = { StatusNotifierItem::ShowWindowEntry, StatusNotifierItem::TodayEntry,
+                                        StatusNotifierItem::ExitEntry };
+    static bool isEntry(int id) { return std::find(std::begin(kEntries), std::end(kEntries), id) != std::end(kEntries); }
 
     QVariantMap properties(int id, const QStringList& wanted) const
     {
@@ -395,7 +402,9 @@ private:
         if (id == 0) {
             all.insert(QStringLiteral("children-display"), QStringLiteral("submenu"));
         } else if (isEntry(id)) {
-            all.insert(QStringLiteral("label"), id == StatusNotifierItem::ShowWindowEntry ? m_showLabel : m_exitLabel);
+            all.insert(QStringLiteral("label"), id == StatusNotifierItem::ShowWindowEntry ? m_showLabel
+                                                    : id == StatusNotifierItem::TodayEntry    ? m_todayLabel
+                                                                                              : m_exitLabel);
             all.insert(QStringLiteral("enabled"), true);
             all.insert(QStringLiteral("visible"), true);
         }
@@ -411,20 +420,21 @@ private:
 
     StatusNotifierItem& m_item;
     const QString m_showLabel;
+    const QString m_todayLabel;
     const QString m_exitLabel;
 };
 
 // ---------------------------------------------------------------- registration
 
-StatusNotifierItem::StatusNotifierItem(const QDBusConnection& bus, const QString& showLabel, const QString& exitLabel,
-                                       QObject* parent)
+StatusNotifierItem::StatusNotifierItem(const QDBusConnection& bus, const QString& showLabel, const QString& todayLabel,
+                                       const QString& exitLabel, QObject* parent)
     : QObject(parent), m_bus(bus)
 {
     registerBusTypes();
     m_itemObject = new QObject(this);
     m_itemAdaptor = new StatusNotifierItemAdaptor(m_itemObject, *this);
     m_menuObject = new QObject(this);
-    new TrayMenuAdaptor(m_menuObject, *this, showLabel, exitLabel);
+    new TrayMenuAdaptor(m_menuObject, *this, showLabel, todayLabel, exitLabel);
     if (!m_bus.isConnected())
         return;
 
@@ -513,6 +523,8 @@ void StatusNotifierItem::chooseMenuEntry(int id)
 {
     if (id == ShowWindowEntry)
         QMetaObject::invokeMethod(this, &StatusNotifierItem::showWindowChosen, Qt::QueuedConnection);
+    else if (id == TodayEntry)
+        QMetaObject::invokeMethod(this, &StatusNotifierItem::todayListChosen, Qt::QueuedConnection);
     else if (id == ExitEntry)
         QMetaObject::invokeMethod(this, &StatusNotifierItem::exitChosen, Qt::QueuedConnection);
 }

@@ -20,11 +20,11 @@ class StatusNotifierItem : public QObject {
     Q_OBJECT
 public:
     // Menu entries, by their ids in the menu.
-    enum MenuEntry { ShowWindowEntry = 1, ExitEntry = 2 };
+    enum MenuEntry { ShowWindowEntry = 1, ExitEntry = 2, TodayEntry = 3 };
 
-    // The menu's two entries read `showLabel` and `exitLabel`.
-    StatusNotifierItem(const QDBusConnection& bus, const QString& showLabel, const QString& exitLabel,
-                       QObject* parent = nullptr);
+    // The menu's three entries, in this order, read `showLabel`, `todayLabel` and `exitLabel`.
+    StatusNotifierItem(const QDBusConnection& bus, const QString& showLabel, const QString& todayLabel,
+                       const QString& exitLabel, QObject* parent = nullptr);
     ~StatusNotifierItem() override;
 
     // Puts the item on the bus (and before the watcher, if there is one), or takes it off.
@@ -57,6 +57,7 @@ signals:
     void activated();            // a left or double click on the item
     void contextMenuRequested(); // a right click, on hosts that show no menus of their own
     void showWindowChosen();     // the menu's first entry
+    void todayListChosen();      // the menu's entry for today's bells
     void exitChosen();           // the menu's exit entry
     void hostPresenceChanged(bool present);
 

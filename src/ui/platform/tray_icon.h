@@ -20,6 +20,7 @@ public:
         ContextMenuRequested, // the secondary button released; a host asking for the icon's menu
         Activated,            // a host's request to activate the icon (a click on it, by the host's rules)
         ShowWindowChosen,     // the icon's menu: show the window
+        TodayListChosen,      // the icon's menu: today's bells
     };
     Q_ENUM(Action)
 

@@ -8,6 +8,8 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 
+#include <algorithm>
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -568,6 +570,35 @@ void RemoteBell::shutDownNow()
         if (reply.type() != QDBusMessage::ReplyMessage && reply.errorName() != bus::Error::noCountdown())
             sayFailure(reply, Texts::shutdownNotAllowed(m_user));
     });
+}
+
+void RemoteBell::readRecord(const QDateTime& since, bool userAsked, std::function<void(const RecordAnswer&)> answer)
+{
+    const qint64 from = since.isValid() ? std::clamp<qint64>(since.toSecsSinceEpoch(), 0, bus::kMaxRecordSince) : 0;
+    callService(QStringLiteral("GetRecord"), { QVariant::fromValue(qlonglong(from)), QVariant::fromValue(uint(bus::kMaxRecordEntries)) },
+                userAsked, [answer = std::move(answer)](const QDBusMessage& reply) {
+                    RecordAnswer got;
+                    const QString error = reply.errorName();
+                    if (reply.type() == QDBusMessage::ReplyMessage) {
+                        // Only what the call answers with is taken: entries, no more than asked for.
+                        const QStringList lines = reply.arguments().value(0).toStringList();
+                        if (reply.signature() != QStringLiteral("asb") || lines.size() > qsizetype(bus::kMaxRecordEntries)) {
+                            got.kind = RecordAnswer::Kind::Refused;
+                            got.why = QStringLiteral("the answer is not a record (%1)").arg(reply.signature());
+                        } else {
+                            got.lines = lines;
+                        }
+                    } else if (isNotAllowed(error)) {
+                        got.kind = RecordAnswer::Kind::NotAllowed;
+                    } else if (isUnreachable(error)) {
+                        got.kind = RecordAnswer::Kind::Unreachable;
+                    } else {
+                        got.kind = RecordAnswer::Kind::Refused;
+                    }
+                    if (got.kind != RecordAnswer::Kind::Read && got.why.isEmpty())
+                        got.why = reply.errorMessage().left(bus::kMaxFaceText);
+                    answer(got);
+                });
 }
 
 // ---------------------------------------------------------------- held presses

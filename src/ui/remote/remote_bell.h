@@ -8,6 +8,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -72,6 +73,14 @@ public:
     // How often a held press is renewed (kRenewEveryMs; well within the 3 s a press lives).
     void setRenewInterval(int ms) { m_renew.setInterval(ms); }
 
+    // What the service answered when asked for its record (GetRecord).
+    struct RecordAnswer {
+        enum class Kind { Read, NotAllowed, Unreachable, Refused };
+        Kind kind = Kind::Read;
+        QStringList lines; // Read: its entries, a JSON line each, as sent (each to be checked)
+        QString why;       // otherwise: the service's or the bus's words
+    };
+
     // Looks for the service and follows it from now on.
     void start();
     Reach reach() const { return m_reach; }
@@ -94,6 +103,9 @@ public:
     void pressUp(RingSource source);
     void cancelShutdown();
     void shutDownNow();
+    // The record's entries from `since` on, answered on this thread. `userAsked`: the user
+    // asked just now (an administrator's password may then be asked for, and waited for).
+    void readRecord(const QDateTime& since, bool userAsked, std::function<void(const RecordAnswer&)> answer);
 
 signals:
     // ---- the service's values, as the bell controller says them

@@ -1,5 +1,6 @@
 #include "ui/remote/remote_face.h"
 
+#include "record/today_bells.h"
 #include "service/schedule_call.h"
 #include "texts/face_texts.h"
 #include "texts/texts.h"
@@ -8,6 +9,36 @@
 #include "ui/window_face.h"
 
 namespace orvana {
+
+namespace {
+
+// What the service answered for the list of today's bells: its entries (what is no entry is
+// left out), or why there are none, in Thai; the service away as the rest of the window says it.
+record::Fetched recordFetched(const RemoteBell& bell, const RemoteBell::RecordAnswer& answer)
+{
+    using K = RemoteBell::RecordAnswer::Kind;
+    record::Fetched fetched;
+    switch (answer.kind) {
+    case K::Read:
+        for (const QString& line : answer.lines)
+            if (const std::optional<record::Entry> entry = record::fromLine(line.toUtf8()))
+                fetched.entries.append(*entry);
+        break;
+    case K::NotAllowed:
+        fetched.problem = Texts::recordNotAllowed(bell.userName());
+        break;
+    case K::Unreachable:
+        fetched.problem = bell.reach() == RemoteBell::Reach::Impostor ? Texts::serviceImpostor(QStringLiteral("orvanad"))
+                                                                      : Texts::serviceAway();
+        break;
+    case K::Refused:
+        fetched.problem = Texts::recordNotSent(answer.why);
+        break;
+    }
+    return fetched;
+}
+
+} // namespace
 
 RemoteFace::RemoteFace(TrayWindow& tray, RemoteBell& bell, QObject* parent)
     : QObject(parent)
@@ -22,7 +53,11 @@ RemoteFace::RemoteFace(TrayWindow& tray, RemoteBell& bell, QObject* parent)
     connectWindows();
 }
 
-RemoteFace::~RemoteFace() = default;
+RemoteFace::~RemoteFace()
+{
+    // Its list of today's bells asks this face's service.
+    window().setTodayBells(nullptr);
+}
 
 MainWindow& RemoteFace::window()
 {
@@ -58,6 +93,15 @@ void RemoteFace::connectWindows()
         showFaults();
     });
     connect(bell, &R::reachChanged, this, &RemoteFace::showFaults);
+    // Today's bells, asked of the service (a password may be asked for when the user opens the
+    // list, never when it is read again after a bell); the service away or back, read again.
+    window->setTodayBells(std::make_unique<record::TodayBells>(
+        [bell](const QDateTime& since, bool userAsked, const record::TodayBells::Done& done) {
+            bell->readRecord(since, userAsked,
+                             [bell, done](const RemoteBell::RecordAnswer& answer) { done(recordFetched(*bell, answer)); });
+        },
+        window->platform().timers.clock()));
+    connect(bell, &R::reachChanged, window, &MainWindow::todayMayHaveChanged);
     connect(bell, &R::scheduleChanged, this, &RemoteFace::takeSchedule);
     connect(bell, &R::saveAnswered, this, &RemoteFace::saveAnswered);
     connect(bell, &R::presenceStarted, this, [this](WindowPresence::Phase phase) {
