@@ -7,11 +7,11 @@ source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib.sh"
 
 # ---------------------------------------------------------------- a bell time on the clock
 
-# Period 3 at the next full minute (or the one after, so that the program has time to start),
-# two rings of one second; every other period is not in use.
+# Period 3 at the next full minute at least 30 s away (a busy machine has taken 19 s to show the
+# window and answer the checks below), two rings of one second; every other period is not in use.
 now=$(date +%s)
 bell=$(((now / 60 + 1) * 60))
-((bell - now >= 8)) || bell=$((bell + 60))
+((bell - now >= 30)) || bell=$((bell + 60))
 hour=$(date -d "@$bell" +%-H)
 minute=$(date -d "@$bell" +%M)
 e2e_write_store "3 $hour $minute 2 1"
@@ -21,6 +21,11 @@ e2e_start_realtime_broker --apply --max-priority 20
 e2e_start
 prog=$E2E_PID
 e2e_wait_window "$prog" "$E2E_MAIN_WINDOW" 20 >/dev/null || e2e_die "no main window"
+# The steps before the bell must end before it, or what follows would judge the test's delay.
+before_bell() {
+    (($(date +%s) < bell)) || e2e_die "$1 took until after the bell time ($hour:$minute:00): the test ran late, not the program"
+}
+before_bell "the start"
 e2e_check "the port stays closed before the bell time" test -z "$(events)"
 
 # The broker's record: "<pid> <thread> <priority> <verdict>".
@@ -36,6 +41,7 @@ e2e_check "the bell's thread runs at it ($(chrt -p "$thread" | tr '\n' ' '))" \
     bash -c 'chrt -p "$1" | grep -q "policy: SCHED_RR|SCHED_RESET_ON_FORK$" && chrt -p "$1" | grep -q "priority: $2$"' _ "$thread" "$priority"
 e2e_check "the window's thread stays at normal priority ($(chrt -p "$prog" | head -n1))" \
     bash -c 'chrt -p "$1" | grep -q "policy: SCHED_OTHER$"' _ "$prog"
+before_bell "the checks of the broker"
 
 # The cycle ends 4 s after the bell time; wait for its last close, at most 80 s in all.
 deadline=$((SECONDS + 80))
