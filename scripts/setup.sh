@@ -12,7 +12,7 @@ packages=(
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(xvfb xauth xdotool x11-utils trayer util-linux procps tzdata e2fsprogs clang libclang-rt-14-dev
     libx11-dev libxtst-dev weston qt6-wayland python3 python3-dbus python3-gi dbus-daemon
-    python3-pyatspi at-spi2-core systemd libxml2-utils duktape)
+    python3-pyatspi at-spi2-core systemd libxml2-utils duktape bash-builtins)
 fi
 
 missing=()

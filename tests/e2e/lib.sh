@@ -24,7 +24,10 @@ set -uo pipefail
 E2E_SCRIPT=$(readlink -f "${BASH_SOURCE[-1]}")
 E2E_NAME=$(basename "$E2E_SCRIPT" .sh)
 
-e2e_log() { printf '[%s %s] %s\n' "$E2E_NAME" "$(date +%T.%3N)" "$*" >&2; }
+e2e_log() {
+    local now=${EPOCHREALTIME/,/.}
+    printf '[%s %(%T)T.%s] %s\n' "$E2E_NAME" "${now%.*}" "${now:${#now}-6:3}" "$*" >&2
+}
 e2e_die() {
     e2e_log "FAIL: $*"
     exit 1
@@ -55,6 +58,10 @@ fi
 for tool in Xvfb xdpyinfo xdotool xwininfo xprop findmnt mountpoint timeout; do
     command -v "$tool" >/dev/null || e2e_die "$tool is missing (scripts/setup.sh --tests installs it)"
 done
+# The tests wait in short steps for what they look for; a sleep of the shell itself spares the
+# process each step would start (on a busy virtual machine, about a fifth of the tests' processor
+# time).
+enable -f /usr/lib/bash/sleep sleep 2>/dev/null || true
 
 E2E_TMP=$(mktemp -d /tmp/orvana-e2e.XXXXXX) || e2e_die "no temporary directory"
 E2E_COMMAND_LOG=$E2E_TMP/commands.log
@@ -268,7 +275,13 @@ e2e_open_gate() {
     E2E_PIDS+=("$!")
 }
 
-e2e_running() { kill -0 "$1" 2>/dev/null && [[ $(ps -o stat= -p "$1" 2>/dev/null) != Z* ]]; }
+# Process $1 exists and has not ended (a process that ended and is not yet waited for is a zombie:
+# state Z after its name in /proc/PID/stat). Read by the shell itself: it is asked many times a
+# second while the tests wait.
+e2e_running() {
+    local stat
+    kill -0 "$1" 2>/dev/null && read -r stat <"/proc/$1/stat" 2>/dev/null && [[ ${stat##*) } != Z* ]]
+}
 
 # Waits (at most $2 seconds) for process $1 to end; leaves its exit status in E2E_STATUS.
 e2e_wait_exit() {
@@ -599,6 +612,29 @@ e2e_line_events() {
         $2 == "open-failed" { print $1, "open-failed"; next }
         $2 == "lines-failed" { print $1, "failed-" substr($3, 4); next }
         { print $1, "unknown" }' "$log"
+}
+
+# Succeeds when the line log ($3, or the test's own) holds at least $2 events named $1 (named as
+# e2e_line_events names them). Read by the shell itself: the waits ask it many times a second.
+e2e_events_at_least() {
+    local log=${3:-$E2E_LINE_LOG} time what a b c event n=0
+    (($2 > 0)) || return 0
+    [[ -f "$log" ]] || return 1
+    while read -r time what a b c _; do
+        case $what in
+            open | open-failed) event=$what ;;
+            lines)
+                if [[ $a == rts=1 && $b == dtr=1 ]]; then event=on
+                elif [[ $a != rts=1 && $b != dtr=1 ]]; then event=off
+                elif [[ $a == rts=1 ]]; then event=rts-only
+                else event=dtr-only; fi ;;
+            close) [[ $b == rts=0 && $c == dtr=0 ]] && event=close-off || event=close-on ;;
+            lines-failed) event=failed-${a:3} ;;
+            *) event=unknown ;;
+        esac
+        [[ $event == "$1" ]] && ((++n >= $2)) && return 0
+    done <"$log"
+    return 1
 }
 
 # Shorter readings of a line log ($1 or $2 where shown; the test's own log when not given):

@@ -6,7 +6,7 @@ source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib.sh"
 
 has_event() { [[ -n $(times_of "$1" "${2:-}") ]]; }
 # Succeeds when the log holds at least $2 events named $1 (read anew at every call).
-at_least() { (($(times_of "$1" | wc -l) >= $2)); }
+at_least() { e2e_events_at_least "$1" "$2"; }
 # Succeeds when every time in the list $1 lies within [-0.2, +0.6] s of the instant of the
 # same rank in the list $2 (whitespace-separated seconds), and both lists are as long.
 on_time() {

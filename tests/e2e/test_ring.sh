@@ -45,7 +45,7 @@ before_bell "the checks of the broker"
 
 # The cycle ends 4 s after the bell time; wait for its last close, at most 80 s in all.
 deadline=$((SECONDS + 80))
-until [[ $(times_of close-off | wc -l) -ge 2 ]]; do
+until e2e_events_at_least close-off 2; do
     ((SECONDS < deadline)) || e2e_die "no two complete rings within 80 s; line log: $(events)"
     e2e_running "$prog" || e2e_die "the program ended while waiting for the bell"
     sleep 0.2

@@ -195,7 +195,7 @@ svc_pty() { awk '$2 == "open" { for (i = 3; i <= NF; ++i) if ($i ~ /^pty=/) p = 
 # Waits at most $2 seconds for $1 events of the kind $3 (on, off, close-off, ...) in the line log.
 svc_wait_events() {
     local count=$1 seconds=$2 kind=$3
-    e2e_wait_until "$seconds" eval '(( $(times_of '"$kind"' | wc -l) >= '"$count"' ))'
+    e2e_wait_until "$seconds" e2e_events_at_least "$kind" "$count"
 }
 
 # One call to the service as user $1 (bell_call.py): svc_py USER METHOD [SIGNATURE JSON-ARGS].
