@@ -77,6 +77,9 @@ struct Shown {
         , ports(&bell, &RemoteBell::portsShown)
         , schedule(&bell, &RemoteBell::scheduleChanged)
         , refused(&bell, &RemoteBell::refused)
+        , storeNotice(&bell, &RemoteBell::storeNoticeSaid)
+        , scheduleState(&bell, &RemoteBell::scheduleStateSaid)
+        , recordFault(&bell, &RemoteBell::recordFaultChanged)
     {
     }
     void clear()
@@ -94,7 +97,7 @@ struct Shown {
     QList<QSignalSpy*> all()
     {
         return { &clock, &ring, &line, &countdownStarted, &countdownTicked, &countdownCancelled, &shutdownStarted,
-                 &shutdownFailed, &unseen, &fault, &presence, &ports, &schedule };
+                 &shutdownFailed, &unseen, &fault, &presence, &ports, &schedule, &storeNotice, &scheduleState, &recordFault };
     }
     QList<Phase> phases() const
     {
@@ -104,7 +107,7 @@ struct Shown {
         return out;
     }
     QSignalSpy clock, ring, line, countdownStarted, countdownTicked, countdownCancelled, shutdownStarted, shutdownFailed,
-        unseen, fault, presence, ports, schedule, refused;
+        unseen, fault, presence, ports, schedule, refused, storeNotice, scheduleState, recordFault;
 };
 
 } // namespace
@@ -288,6 +291,12 @@ private slots:
         row("a clock that is a number", bus::FaceKey::clock(), QVariant(5));
         row("a clock of 3000 characters", bus::FaceKey::clock(), QString(3000, QLatin1Char('8')));
         row("300 ports", QStringLiteral("ports"), QStringList(300, QStringLiteral("/dev/ttyS9")));
+        row("a store notice of other types", bus::FaceKey::storeNotice(), wrongStructure());
+        row("a store notice of 20000 characters", bus::FaceKey::storeNotice(),
+            QVariant::fromValue(bus::StoreNoticeWire { 1, true, QString(20000, QLatin1Char('x')) }));
+        row("a schedule state no one knows", bus::FaceKey::scheduleState(), QStringLiteral("ringing_twice"));
+        row("a record fault of 3000 characters", QStringLiteral("record_fault"), QString(3000, QLatin1Char('x')));
+        row("a record fault that is a number", QStringLiteral("record_fault"), QVariant(3));
         bus::PeriodRows short23 = qdbus_cast<bus::PeriodRows>(wholeState().value(QStringLiteral("periods")));
         short23.removeLast();
         row("a schedule of 23 periods", QStringLiteral("periods"), QVariant::fromValue(short23));
