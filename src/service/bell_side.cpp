@@ -111,6 +111,13 @@ QString BellSide::choosePort(const QString& path)
     return Texts::portChoiceNotSavedInFull();
 }
 
+QPair<QStringList, QStringList> BellSide::listPorts()
+{
+    m_core.listPorts(); // the view takes them at once (the same thread)
+    m_view.refreshLater();
+    return { m_view.ports(), m_view.portDescriptions() };
+}
+
 bool BellSide::cancelShutdown()
 {
     if (!m_core.countdown().running)

@@ -64,6 +64,9 @@ public:
     void refreshLater();
     // The record's writer could not write (a text in Thai), or can again (empty).
     void setRecordFault(const QString& text);
+    // The ports as the core listed them last.
+    const QStringList& ports() const { return m_ports; }
+    const QStringList& portDescriptions() const { return m_portDescriptions; }
 
 signals:
     void stateChanged(const QVariantMap& changes);

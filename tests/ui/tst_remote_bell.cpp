@@ -443,6 +443,47 @@ private slots:
         QVERIFY(m_service->callsOf(QStringLiteral("ChoosePort")).first().isInteractiveAuthorizationAllowed());
     }
 
+    // ---------------------------------------------------------------- the ports looked for again
+
+    // Asked when the device panel opens; what comes back is shown only when it is a list of
+    // ports with a word for each (a second look, answered well, shows that one alone).
+    void thePortsAskedAgainAreShownOnlyWhenTheyAreAList_data()
+    {
+        QTest::addColumn<QList<QVariant>>("firstAnswer");
+        const QStringList two { QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyUSB0") };
+        QTest::newRow("a list") << QList<QVariant> { two, QStringList { QStringLiteral("a"), QStringLiteral("b") } };
+        QTest::newRow("nothing") << QList<QVariant> {};
+        QTest::newRow("ports without their words") << QList<QVariant> { two, QStringList { QStringLiteral("a") } };
+        QTest::newRow("no port") << QList<QVariant> { QStringList {}, QStringList {} };
+        QTest::newRow("300 ports") << QList<QVariant> { QStringList(300, QStringLiteral("/dev/ttyS1")), QStringList(300, QStringLiteral("a")) };
+        QTest::newRow("numbers") << QList<QVariant> { 1, 2 };
+    }
+
+    void thePortsAskedAgainAreShownOnlyWhenTheyAreAList()
+    {
+        QFETCH(QList<QVariant>, firstAnswer);
+        const QStringList good { QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyACM0") };
+        int asked = 0;
+        m_service->answer = [&](const QDBusMessage& call) -> std::optional<QDBusMessage> {
+            if (call.member() != QStringLiteral("ListPorts"))
+                return std::nullopt;
+            return ++asked == 1 ? call.createReply(firstAnswer)
+                                : call.createReply({ good, QStringList { QStringLiteral("c"), QStringLiteral("d") } });
+        };
+        RemoteBell& bell = reached();
+        Shown shown(bell);
+        bell.listPorts();
+        bell.listPorts();
+        const bool taken = firstAnswer.size() == 2 && firstAnswer.at(1).toStringList().size() == 2;
+        QTRY_COMPARE(shown.ports.size(), taken ? 2 : 1);
+        QCOMPARE(shown.ports.last().at(0).toStringList(), good);
+        QCOMPARE(shown.ports.last().at(2).toString(), QStringLiteral("/dev/ttyS0"));
+        if (taken)
+            QCOMPARE(shown.ports.first().at(0).toStringList(), firstAnswer.at(0).toStringList());
+        // Anyone may look: no password is asked for.
+        QVERIFY(!m_service->callsOf(QStringLiteral("ListPorts")).first().isInteractiveAuthorizationAllowed());
+    }
+
     // ---------------------------------------------------------------- a save
 
     void aSaveIsAnsweredAsTheServiceAnswers_data()

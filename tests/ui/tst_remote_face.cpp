@@ -322,6 +322,26 @@ private slots:
         QCOMPARE(m_h->messages.shown.size(), shown);
     }
 
+    // Opening the device panel looks for the ports again, as in the desktop program: an adapter
+    // plugged in since is offered, with the port in use still chosen.
+    void theDevicePanelAsksForThePortsAgain()
+    {
+        m_service->answer = [](const QDBusMessage& call) -> std::optional<QDBusMessage> {
+            if (call.member() != QStringLiteral("ListPorts"))
+                return std::nullopt;
+            return call.createReply({ QStringList { QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyUSB0") },
+                                      QStringList { QStringLiteral("serial port 1"), QStringLiteral("USB adapter") } });
+        };
+        MainWindow& f = startFace();
+        QCOMPARE(f.portChooser->count(), 1);
+        QCOMPARE(m_service->callsOf(QStringLiteral("ListPorts")).size(), 0);
+        f.openDevicePanel();
+        QTRY_COMPARE(f.portChooser->count(), 2);
+        QCOMPARE(f.portChooser->itemData(1).toString(), QStringLiteral("/dev/ttyUSB0"));
+        QCOMPARE(f.portChooser->currentData().toString(), QStringLiteral("/dev/ttyS0"));
+        QCOMPARE(m_service->callsOf(QStringLiteral("ListPorts")).size(), 1);
+    }
+
     // ---------------------------------------------------------------- today's bells
 
     // The list asks the service for the record since the day's start (a password may be asked

@@ -618,6 +618,27 @@ void RemoteBell::choosePort(const QString& path)
     });
 }
 
+void RemoteBell::listPorts()
+{
+    const quint64 generation = m_generation;
+    callService(QStringLiteral("ListPorts"), {}, false, [this, generation](const QDBusMessage& reply) {
+        if (reply.type() != QDBusMessage::ReplyMessage || generation != m_generation)
+            return; // the state's list stands (the service busy, away, or another one now)
+        const QList<QVariant> args = reply.arguments();
+        const std::optional<QStringList> ports = args.size() == 2 ? readTexts(args.at(0)) : std::nullopt;
+        const std::optional<QStringList> descriptions = args.size() == 2 ? readTexts(args.at(1)) : std::nullopt;
+        if (reply.signature() != QStringLiteral("asas") || !ports || !descriptions || ports->isEmpty()
+            || ports->size() != descriptions->size()) {
+            qWarning("the bell service's list of ports is not taken (%s)", qPrintable(reply.signature()));
+            return;
+        }
+        m_ports = ports;
+        m_portDescriptions = descriptions;
+        if (m_port)
+            emit portsShown(*m_ports, *m_portDescriptions, *m_port);
+    });
+}
+
 void RemoteBell::cancelShutdown()
 {
     callService(QStringLiteral("CancelShutdown"), {}, false, [this](const QDBusMessage& reply) {

@@ -99,6 +99,9 @@ public:
     void saveSchedule(quint64 revision, const bus::PeriodRows& periods, const bus::ShutdownRow& shutdown,
                       const bus::DayOffRows& holidays);
     void choosePort(const QString& path);
+    // The ports looked for again (the device panel opens): shown as portsShown when the answer
+    // is a list of ports; an answer that is not, or none, leaves the list as it was.
+    void listPorts();
     // `source`: RingSource::EmergencyBell or RingSource::LineTest.
     void pressDown(RingSource source);
     void pressUp(RingSource source);

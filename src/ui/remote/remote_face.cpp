@@ -159,6 +159,7 @@ void RemoteFace::connectWindows()
     connect(window, &MainWindow::shutDownNowRequested, bell, &RemoteBell::shutDownNow);
     connect(window, &MainWindow::cancelShutdownRequested, bell, &RemoteBell::cancelShutdown);
     connect(window, &MainWindow::portChosen, bell, &RemoteBell::choosePort);
+    connect(window, &MainWindow::portListWanted, bell, &RemoteBell::listPorts);
 }
 
 void RemoteFace::start()
