@@ -256,8 +256,7 @@ void BusFront::listPorts(const QDBusMessage& call)
         return;
     }
     if (m_lastPortLook.isValid() && m_lastPortLook.elapsed() < bus::kPortLookGapMs) {
-        finish(call, answer(call, m_state.value(QStringLiteral("ports")).toStringList(),
-                            m_state.value(QStringLiteral("port_descriptions")).toStringList()));
+        finish(call, answer(call, m_lastPorts.first, m_lastPorts.second));
         return;
     }
     if (m_closed) {
@@ -275,6 +274,7 @@ void BusFront::listPorts(const QDBusMessage& call)
                 [front, found, answer] {
                     front->m_portLookRunning = false;
                     front->m_lastPortLook.start();
+                    front->m_lastPorts = found;
                     for (const QDBusMessage& c : std::exchange(front->m_portLookCalls, {}))
                         front->finish(c, answer(c, found.first, found.second));
                 },

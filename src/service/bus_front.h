@@ -125,6 +125,7 @@ private:
     bool m_portLookRunning = false;
     QList<QDBusMessage> m_portLookCalls;
     QElapsedTimer m_lastPortLook;
+    QPair<QStringList, QStringList> m_lastPorts; // what it found
 };
 
 } // namespace orvana
