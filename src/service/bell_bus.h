@@ -10,6 +10,13 @@
 //   SaveSchedule(t revision, a(ssssy) periods, (ssby) shutdown, a(sss) holidays)
 //       -> (t revision, as notices)          the schedule saved as the editor's save saves it
 //   ChoosePort(s path)                       the bell port ("" is serial port 1)
+//   ListPorts() -> (as ports, as descriptions)
+//                                            the ports looked for again now, as the state's
+//                                            ports and port_descriptions (which change with
+//                                            them); anyone may ask: one look at a time (a
+//                                            caller asking while one runs gets its answer),
+//                                            and none within kPortLookGapMs of the last (the
+//                                            last look's answer)
 //   Press(s kind) -> u id                    "emergency" or "test": the line held on while the
 //   Renew(u id), Release(u id)               press lives (renewed within 3 s, caller connected)
 //   CancelShutdown()                         the countdown cancelled for today
@@ -53,6 +60,9 @@ inline QString noSuchPress() { return QStringLiteral("org.orvana.Bell1.Error.NoS
 inline QString busy() { return QStringLiteral("org.orvana.Bell1.Error.Busy"); }
 inline QString unreadable() { return QStringLiteral("org.orvana.Bell1.Error.Unreadable"); }
 } // namespace Error
+
+// The least time between two looks for the ports.
+constexpr int kPortLookGapMs = 2000;
 
 // How long a press lives after its last renewal.
 constexpr int kPressLifetimeMs = 3000;

@@ -111,6 +111,19 @@ QString BellSide::choosePort(const QString& path)
     return Texts::portChoiceNotSavedInFull();
 }
 
+QPair<QStringList, QStringList> BellSide::listPorts()
+{
+    // A look reads the system's device list on this thread: never while the bell rings or is
+    // held on, where it would come between a tick and its edge. The ports as last looked for
+    // stand until the ring has ended.
+    const bool ringing = m_core.ringCycle().phase != RingCycleState::Phase::Idle;
+    if (!ringing && !m_line.isOn()) {
+        m_core.listPorts(); // the view takes them at once (the same thread)
+        m_view.refreshLater();
+    }
+    return { m_view.ports(), m_view.portDescriptions() };
+}
+
 bool BellSide::cancelShutdown()
 {
     if (!m_core.countdown().running)

@@ -70,6 +70,9 @@ public:
                            const Holidays& holidays, const record::Who& by);
     // Empty when the port was chosen and stored; else why not (Thai), and the port stays.
     QString choosePort(const QString& path);
+    // The ports looked for again now (as last looked for while the bell rings or is held on):
+    // their paths, and what each is (Thai).
+    QPair<QStringList, QStringList> listPorts();
     // False when no countdown runs.
     bool cancelShutdown();
     bool shutDownNow();

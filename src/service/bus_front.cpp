@@ -35,6 +35,12 @@ void BellAdaptor::ChoosePort(const QString& path, const QDBusMessage& call)
     m_front.choosePort(call, path);
 }
 
+QStringList BellAdaptor::ListPorts(const QDBusMessage& call, QStringList&)
+{
+    m_front.listPorts(call);
+    return {}; // the reply is sent when the ports have been looked for
+}
+
 uint BellAdaptor::Press(const QString& kind, const QDBusMessage& call)
 {
     m_front.press(call, kind);
@@ -233,6 +239,48 @@ void BusFront::choosePort(const QDBusMessage& call, const QString& path)
         const QString refused = bell.choosePort(path);
         return refused.isEmpty() ? call.createReply() : call.createErrorReply(bus::Error::notSaved(), refused);
     });
+}
+
+// Anyone may ask (the ports are in the state anyone reads), so the looks are bounded: one at a
+// time, its answer for every caller that asked meanwhile, and none sooner than kPortLookGapMs
+// after the last, whose answer stands until then.
+void BusFront::listPorts(const QDBusMessage& call)
+{
+    if (!admit(call))
+        return;
+    const auto answer = [](const QDBusMessage& c, const QStringList& ports, const QStringList& descriptions) {
+        return c.createReply({ ports, descriptions });
+    };
+    if (m_portLookRunning) {
+        m_portLookCalls.append(call);
+        return;
+    }
+    if (m_lastPortLook.isValid() && m_lastPortLook.elapsed() < bus::kPortLookGapMs) {
+        finish(call, answer(call, m_lastPorts.first, m_lastPorts.second));
+        return;
+    }
+    if (m_closed) {
+        finish(call, call.createErrorReply(bus::Error::busy(), QStringLiteral("the bell service is ending")));
+        return;
+    }
+    m_portLookRunning = true;
+    m_portLookCalls = { call };
+    QMetaObject::invokeMethod(
+        m_bell,
+        [bell = m_bell, front = this, answer] {
+            const QPair<QStringList, QStringList> found = bell->listPorts();
+            QMetaObject::invokeMethod(
+                front,
+                [front, found, answer] {
+                    front->m_portLookRunning = false;
+                    front->m_lastPortLook.start();
+                    front->m_lastPorts = found;
+                    for (const QDBusMessage& c : std::exchange(front->m_portLookCalls, {}))
+                        front->finish(c, answer(c, found.first, found.second));
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
 }
 
 void BusFront::press(const QDBusMessage& call, const QString& kind)

@@ -37,6 +37,7 @@ public slots:
                             const orvana::bus::ShutdownRow& shutdown, const orvana::bus::DayOffRows& holidays,
                             const QDBusMessage& call, QStringList& notices);
     void ChoosePort(const QString& path, const QDBusMessage& call);
+    QStringList ListPorts(const QDBusMessage& call, QStringList& descriptions);
     uint Press(const QString& kind, const QDBusMessage& call);
     void Renew(uint id, const QDBusMessage& call);
     void Release(uint id, const QDBusMessage& call);
@@ -83,6 +84,7 @@ public:
     void saveSchedule(const QDBusMessage& call, quint64 revision, const bus::PeriodRows& periods,
                       const bus::ShutdownRow& shutdown, const bus::DayOffRows& holidays);
     void choosePort(const QDBusMessage& call, const QString& path);
+    void listPorts(const QDBusMessage& call);
     void press(const QDBusMessage& call, const QString& kind);
     void renew(const QDBusMessage& call, uint id);
     void release(const QDBusMessage& call, uint id);
@@ -119,6 +121,11 @@ private:
     int m_waiting = 0;
     QHash<QString, int> m_waitingBy;
     QSet<QString> m_gone;
+    // The look for the ports under way (its callers wait for it), and when the last ended.
+    bool m_portLookRunning = false;
+    QList<QDBusMessage> m_portLookCalls;
+    QElapsedTimer m_lastPortLook;
+    QPair<QStringList, QStringList> m_lastPorts; // what it found
 };
 
 } // namespace orvana

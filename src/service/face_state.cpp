@@ -152,6 +152,22 @@ const QDBusArgument& operator>>(const QDBusArgument& arg, LineFaultWire& v)
     return arg;
 }
 
+QDBusArgument& operator<<(QDBusArgument& arg, const StoreNoticeWire& v)
+{
+    arg.beginStructure();
+    arg << v.count << v.lasting << v.text;
+    arg.endStructure();
+    return arg;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& arg, StoreNoticeWire& v)
+{
+    arg.beginStructure();
+    arg >> v.count >> v.lasting >> v.text;
+    arg.endStructure();
+    return arg;
+}
+
 void registerFaceTypes()
 {
     qDBusRegisterMetaType<PresenceWire>();
@@ -164,6 +180,7 @@ void registerFaceTypes()
     qDBusRegisterMetaType<QList<LateWire>>();
     qDBusRegisterMetaType<UnseenWire>();
     qDBusRegisterMetaType<LineFaultWire>();
+    qDBusRegisterMetaType<StoreNoticeWire>();
 }
 
 // ---------------------------------------------------------------- the service's side
@@ -200,6 +217,11 @@ UnseenWire unseenWire(quint32 count, const UnseenSeconds& found)
 LineFaultWire lineFaultWire(const LineFault& fault)
 {
     return { uchar(fault.kind), fault.port, fault.group, fault.user, fault.memberNotYet };
+}
+
+StoreNoticeWire storeNoticeWire(quint32 count, bool lasting, const QString& text)
+{
+    return { count, lasting, text.left(kMaxStoreNoticeText) };
 }
 
 // ---------------------------------------------------------------- a face's side
@@ -323,6 +345,14 @@ std::optional<LineFault> readLineFault(const QVariant& value)
     fault.user = wire->user;
     fault.memberNotYet = wire->memberNotYet;
     return fault;
+}
+
+std::optional<StoreNoticeWire> readStoreNotice(const QVariant& value)
+{
+    const std::optional<StoreNoticeWire> wire = readWire<StoreNoticeWire>(value, "(ubs)");
+    if (!wire || wire->text.size() > kMaxStoreNoticeText)
+        return std::nullopt;
+    return wire;
 }
 
 CommandOutcome commandOutcomeOf(const ShutdownOutcomeWire& wire)

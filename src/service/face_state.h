@@ -27,6 +27,12 @@
 //   line_fault     (ysssb)      the line's fault: kind (0 none, 1 missing, 2 busy, 3 not
 //                               allowed, 4 control lines refused), port, group, user, added to
 //                               the group but not yet in effect
+//   store_notice   (ubs)        the last word of the service's own store, counted: whether it
+//                               lasts (a store not read, a value not taken: until mended) or was
+//                               said once (a damaged file copied aside), and its Thai words (the
+//                               empty text: a lasting one is over)
+//   schedule_state s            rings | nothing_in_use | cannot_be_read: whether the bell rings
+//                               by the service's store
 //
 // The counted keys count up at each event, so that a face tells an event from its repetition.
 
@@ -55,6 +61,8 @@ inline QString shutdownStarted() { return QStringLiteral("shutdown_started"); }
 inline QString shutdownOutcome() { return QStringLiteral("shutdown_outcome"); }
 inline QString unseen() { return QStringLiteral("unseen"); }
 inline QString lineFault() { return QStringLiteral("line_fault"); }
+inline QString storeNotice() { return QStringLiteral("store_notice"); }
+inline QString scheduleState() { return QStringLiteral("schedule_state"); }
 } // namespace FaceKey
 
 // The longest text a face takes in any of them (a clock text, a port, a command's words).
@@ -62,6 +70,8 @@ constexpr int kMaxFaceText = 2000;
 // The most clock texts in one notice of bells found late or missed (a day has 24 bell times;
 // the clock set back and on again finds them again).
 constexpr int kMaxUnseenTimes = 200;
+// The longest notice of the store a face takes (a paragraph for each value not taken).
+constexpr int kMaxStoreNoticeText = 16000;
 
 struct PresenceWire {
     uchar phase = 0;
@@ -138,6 +148,13 @@ struct LineFaultWire {
     bool operator==(const LineFaultWire&) const = default;
 };
 
+struct StoreNoticeWire {
+    quint32 count = 0;
+    bool lasting = false;
+    QString text;
+    bool operator==(const StoreNoticeWire&) const = default;
+};
+
 QDBusArgument& operator<<(QDBusArgument& arg, const PresenceWire& v);
 const QDBusArgument& operator>>(const QDBusArgument& arg, PresenceWire& v);
 QDBusArgument& operator<<(QDBusArgument& arg, const RingWire& v);
@@ -156,6 +173,8 @@ QDBusArgument& operator<<(QDBusArgument& arg, const UnseenWire& v);
 const QDBusArgument& operator>>(const QDBusArgument& arg, UnseenWire& v);
 QDBusArgument& operator<<(QDBusArgument& arg, const LineFaultWire& v);
 const QDBusArgument& operator>>(const QDBusArgument& arg, LineFaultWire& v);
+QDBusArgument& operator<<(QDBusArgument& arg, const StoreNoticeWire& v);
+const QDBusArgument& operator>>(const QDBusArgument& arg, StoreNoticeWire& v);
 
 // Registers the types above with Qt D-Bus (registerTypes() does it too).
 void registerFaceTypes();
@@ -167,6 +186,8 @@ CountdownWire countdownWire(CountdownWire::Said said, const CountdownState& coun
 ShutdownOutcomeWire shutdownOutcomeWire(quint32 count, const CommandOutcome& outcome, bool over);
 UnseenWire unseenWire(quint32 count, const UnseenSeconds& found);
 LineFaultWire lineFaultWire(const LineFault& fault);
+// The notice's words cut to what a face takes.
+StoreNoticeWire storeNoticeWire(quint32 count, bool lasting, const QString& text);
 
 // ---- a face's side: a value of the state read back, or nothing when it is not what it must be
 // (another signature, an enumeration out of range, a text too long, a count out of bounds).
@@ -179,6 +200,7 @@ std::optional<ShutdownStartWire> readShutdownStarted(const QVariant& value);
 std::optional<ShutdownOutcomeWire> readShutdownOutcome(const QVariant& value);
 std::optional<UnseenWire> readUnseen(const QVariant& value);
 std::optional<LineFault> readLineFault(const QVariant& value);
+std::optional<StoreNoticeWire> readStoreNotice(const QVariant& value);
 CommandOutcome commandOutcomeOf(const ShutdownOutcomeWire& wire);
 UnseenSeconds unseenSecondsOf(const UnseenWire& wire);
 
@@ -193,3 +215,4 @@ Q_DECLARE_METATYPE(orvana::bus::ShutdownOutcomeWire)
 Q_DECLARE_METATYPE(orvana::bus::LateWire)
 Q_DECLARE_METATYPE(orvana::bus::UnseenWire)
 Q_DECLARE_METATYPE(orvana::bus::LineFaultWire)
+Q_DECLARE_METATYPE(orvana::bus::StoreNoticeWire)

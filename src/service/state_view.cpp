@@ -29,6 +29,19 @@ QString syncName(ClockSync::State state)
     return QStringLiteral("unknown");
 }
 
+QString scheduleStateName(ScheduleState state)
+{
+    switch (state) {
+    case ScheduleState::Rings:
+        return QStringLiteral("rings");
+    case ScheduleState::NothingInUse:
+        return QStringLiteral("nothing_in_use");
+    case ScheduleState::CannotBeRead:
+        break;
+    }
+    return QStringLiteral("cannot_be_read");
+}
+
 } // namespace
 
 StateView::StateView(BellController& core, HeldLine& line, PressBoard& presses, LogindPowerOff& powerOff,
@@ -96,8 +109,10 @@ StateView::StateView(BellController& core, HeldLine& line, PressBoard& presses, 
     });
     connect(&m_core.schedule(), &Schedule::storeReported, this, [this](const ScheduleReport& report) {
         m_notice = Texts::storeNotice(report);
+        m_storeNotice = bus::storeNoticeWire(m_storeNotice.count + 1, report.isFault(), m_notice);
         refreshLater();
     });
+    connect(&m_core.schedule(), &Schedule::scheduleStateReported, this, later);
     connect(&m_core, &C::clockSyncChanged, this, [this](ClockSync::State state) {
         m_clockSync = state;
         refreshLater();
@@ -124,7 +139,7 @@ void StateView::refreshLater()
 
 void StateView::setRecordFault(const QString& text)
 {
-    m_recordFault = text;
+    m_recordFault = text.left(bus::kMaxFaceText);
     refreshLater();
 }
 
@@ -156,6 +171,8 @@ QVariantMap StateView::whole()
     state.insert(QStringLiteral("notice"), m_notice);
     state.insert(QStringLiteral("record_fault"), m_recordFault);
     state.insert(QStringLiteral("clock_synchronised"), syncName(m_clockSync));
+    state.insert(bus::FaceKey::storeNotice(), QVariant::fromValue(m_storeNotice));
+    state.insert(bus::FaceKey::scheduleState(), scheduleStateName(schedule.scheduleState()));
     m_faceNews.insertInto(state);
     return state;
 }

@@ -41,9 +41,11 @@ class PressBoard;
 //                       and message); empty otherwise
 //   notice    s         the last word of bells found late or missed, or of the store, in Thai
 //   record_fault s      why the record of what rang cannot be written, in Thai; empty otherwise
+//                       (at most kMaxFaceText characters)
 //   clock_synchronised s  yes | no | unknown
 //   and what the faces show besides (face_state.h): clock, shutdown_time, presence, ring_cycle,
-//   line_switch, countdown_said, shutdown_started, shutdown_outcome, unseen, line_fault
+//   line_switch, countdown_said, shutdown_started, shutdown_outcome, unseen, line_fault,
+//   store_notice, schedule_state
 //
 // It lives on the bell's thread and works only after the core's handler that changed something
 // has ended (never between a tick and its edge). What changed goes out as one map of the keys
@@ -62,6 +64,9 @@ public:
     void refreshLater();
     // The record's writer could not write (a text in Thai), or can again (empty).
     void setRecordFault(const QString& text);
+    // The ports as the core listed them last.
+    const QStringList& ports() const { return m_ports; }
+    const QStringList& portDescriptions() const { return m_portDescriptions; }
 
 signals:
     void stateChanged(const QVariantMap& changes);
@@ -84,6 +89,7 @@ private:
     QString m_shutdownFailureReason;
     QString m_notice;
     QString m_recordFault;
+    bus::StoreNoticeWire m_storeNotice;
     QStringList m_ports;
     QStringList m_portDescriptions;
     ClockSync::State m_clockSync = ClockSync::State::Unknown;

@@ -284,9 +284,21 @@ void MainWindow::showShutdownFailure(const QString& message, const QString& deta
 
 void MainWindow::showNotice(const QString& text)
 {
-    noticeLabel->setText(text);
-    noticeLabel->setToolTip(text);
-    noticeLabel->setVisible(!text.isEmpty());
+    m_bellNotice = text;
+    showRecordFault(m_recordFault);
+}
+
+void MainWindow::showRecordFault(const QString& text)
+{
+    m_recordFault = text;
+    QStringList lines;
+    for (const QString& line : { m_bellNotice, m_recordFault })
+        if (!line.isEmpty())
+            lines << line;
+    const QString shown = lines.join(QLatin1Char('\n'));
+    noticeLabel->setText(shown);
+    noticeLabel->setToolTip(shown);
+    noticeLabel->setVisible(!shown.isEmpty());
     placeMessages();
 }
 

@@ -219,6 +219,9 @@ public slots:
     void hideCountdown();
     void showShutdownFailure(const QString& message, const QString& detail);
     void showNotice(const QString& text);      // a bell or the shutdown found late or missed
+    // Why the record of what rang cannot be written (the empty text: it is written again), on
+    // the notice's line, under the notice of bells found late or missed.
+    void showRecordFault(const QString& text);
     // What the schedule reports of the store (what it refused or found), in a box.
     void showStoreReport(const orvana::ScheduleReport& report);
     // Any such word in the same box, which blocks nothing (the empty text closes it).
@@ -324,6 +327,8 @@ private:
     std::unique_ptr<record::TodayBells> m_todayBells;
     std::unique_ptr<TodayWindow> m_todayWindow; // shows m_todayBells: goes first
     bool m_todayFromButton = false; // the open window of today's bells was opened by its button
+    QString m_bellNotice;           // the notice's line: bells found late or missed
+    QString m_recordFault;          // and the record not written
 };
 
 // Texts of the window, as shown.

@@ -73,6 +73,15 @@ e2e_check "polkit was asked about each, by the caller's bus name, for the call's
 printf 'visitor * error\n* * no\n' >"$SVC_POLKIT_RULES"
 expect_error "a polkit that fails refuses" org.orvana.Bell1.Error.NotAuthorized visitor CancelShutdown
 
+# Anyone may have the ports looked for again: the state's list (asked again at once, the look
+# just made answers).
+looked=$(svc_py visitor ListPorts) || e2e_die "anyone may look for the ports: $looked"
+again=$(svc_py teacher ListPorts) || e2e_die "anyone may look for the ports: $again"
+e2e_check "a look asked again at once answers the same ($again)" test "$again" == "$looked"
+e2e_check "the ports looked for again are the state's, with a word for each ($looked)" \
+    /usr/bin/python3 -c 'import json, sys; p, d = json.loads(sys.argv[1]); assert p == json.loads(sys.argv[2]) and len(d) == len(p) > 0' \
+    "$looked" "$(svc_state ports)"
+
 # ---------------------------------------------------------------- malformed calls
 
 short=$(svc_save_args 'periods.pop()')

@@ -77,6 +77,9 @@ struct Shown {
         , ports(&bell, &RemoteBell::portsShown)
         , schedule(&bell, &RemoteBell::scheduleChanged)
         , refused(&bell, &RemoteBell::refused)
+        , storeNotice(&bell, &RemoteBell::storeNoticeSaid)
+        , scheduleState(&bell, &RemoteBell::scheduleStateSaid)
+        , recordFault(&bell, &RemoteBell::recordFaultChanged)
     {
     }
     void clear()
@@ -94,7 +97,7 @@ struct Shown {
     QList<QSignalSpy*> all()
     {
         return { &clock, &ring, &line, &countdownStarted, &countdownTicked, &countdownCancelled, &shutdownStarted,
-                 &shutdownFailed, &unseen, &fault, &presence, &ports, &schedule };
+                 &shutdownFailed, &unseen, &fault, &presence, &ports, &schedule, &storeNotice, &scheduleState, &recordFault };
     }
     QList<Phase> phases() const
     {
@@ -104,7 +107,7 @@ struct Shown {
         return out;
     }
     QSignalSpy clock, ring, line, countdownStarted, countdownTicked, countdownCancelled, shutdownStarted, shutdownFailed,
-        unseen, fault, presence, ports, schedule, refused;
+        unseen, fault, presence, ports, schedule, refused, storeNotice, scheduleState, recordFault;
 };
 
 } // namespace
@@ -288,6 +291,12 @@ private slots:
         row("a clock that is a number", bus::FaceKey::clock(), QVariant(5));
         row("a clock of 3000 characters", bus::FaceKey::clock(), QString(3000, QLatin1Char('8')));
         row("300 ports", QStringLiteral("ports"), QStringList(300, QStringLiteral("/dev/ttyS9")));
+        row("a store notice of other types", bus::FaceKey::storeNotice(), wrongStructure());
+        row("a store notice of 20000 characters", bus::FaceKey::storeNotice(),
+            QVariant::fromValue(bus::StoreNoticeWire { 1, true, QString(20000, QLatin1Char('x')) }));
+        row("a schedule state no one knows", bus::FaceKey::scheduleState(), QStringLiteral("ringing_twice"));
+        row("a record fault of 3000 characters", QStringLiteral("record_fault"), QString(3000, QLatin1Char('x')));
+        row("a record fault that is a number", QStringLiteral("record_fault"), QVariant(3));
         bus::PeriodRows short23 = qdbus_cast<bus::PeriodRows>(wholeState().value(QStringLiteral("periods")));
         short23.removeLast();
         row("a schedule of 23 periods", QStringLiteral("periods"), QVariant::fromValue(short23));
@@ -432,6 +441,47 @@ private slots:
         QCOMPARE(shown.ports.last().at(2).toString(), QStringLiteral("/dev/ttyS0"));
         // An administrator's password may be asked for.
         QVERIFY(m_service->callsOf(QStringLiteral("ChoosePort")).first().isInteractiveAuthorizationAllowed());
+    }
+
+    // ---------------------------------------------------------------- the ports looked for again
+
+    // Asked when the device panel opens; what comes back is shown only when it is a list of
+    // ports with a word for each (a second look, answered well, shows that one alone).
+    void thePortsAskedAgainAreShownOnlyWhenTheyAreAList_data()
+    {
+        QTest::addColumn<QList<QVariant>>("firstAnswer");
+        const QStringList two { QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyUSB0") };
+        QTest::newRow("a list") << QList<QVariant> { two, QStringList { QStringLiteral("a"), QStringLiteral("b") } };
+        QTest::newRow("nothing") << QList<QVariant> {};
+        QTest::newRow("ports without their words") << QList<QVariant> { two, QStringList { QStringLiteral("a") } };
+        QTest::newRow("no port") << QList<QVariant> { QStringList {}, QStringList {} };
+        QTest::newRow("300 ports") << QList<QVariant> { QStringList(300, QStringLiteral("/dev/ttyS1")), QStringList(300, QStringLiteral("a")) };
+        QTest::newRow("numbers") << QList<QVariant> { 1, 2 };
+    }
+
+    void thePortsAskedAgainAreShownOnlyWhenTheyAreAList()
+    {
+        QFETCH(QList<QVariant>, firstAnswer);
+        const QStringList good { QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyACM0") };
+        int asked = 0;
+        m_service->answer = [&](const QDBusMessage& call) -> std::optional<QDBusMessage> {
+            if (call.member() != QStringLiteral("ListPorts"))
+                return std::nullopt;
+            return ++asked == 1 ? call.createReply(firstAnswer)
+                                : call.createReply({ good, QStringList { QStringLiteral("c"), QStringLiteral("d") } });
+        };
+        RemoteBell& bell = reached();
+        Shown shown(bell);
+        bell.listPorts();
+        bell.listPorts();
+        const bool taken = firstAnswer.size() == 2 && firstAnswer.at(1).toStringList().size() == 2;
+        QTRY_COMPARE(shown.ports.size(), taken ? 2 : 1);
+        QCOMPARE(shown.ports.last().at(0).toStringList(), good);
+        QCOMPARE(shown.ports.last().at(2).toString(), QStringLiteral("/dev/ttyS0"));
+        if (taken)
+            QCOMPARE(shown.ports.first().at(0).toStringList(), firstAnswer.at(0).toStringList());
+        // Anyone may look: no password is asked for.
+        QVERIFY(!m_service->callsOf(QStringLiteral("ListPorts")).first().isInteractiveAuthorizationAllowed());
     }
 
     // ---------------------------------------------------------------- a save

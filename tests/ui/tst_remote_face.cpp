@@ -7,6 +7,8 @@
 #include "record/today_bells.h"
 #include "service/face_state.h"
 #include "texts/face_texts.h"
+#include "texts/store_notice.h"
+#include "texts/texts.h"
 #include "ui/remote/remote_bell.h"
 #include "ui/remote/remote_face.h"
 #include "ui/today_window.h"
@@ -240,6 +242,104 @@ private slots:
         QTRY_VERIFY(!f.lineFaultLine->isHidden());
         QCOMPARE(f.lineFaultLine->text(), Texts::lineFault(LineFault::of(PortFailure::Missing, QStringLiteral("/dev/ttyS0"))));
         QCOMPARE(m_h->announced.size(), 3);
+    }
+
+    // A window that starts after the service's store went wrong and after this countdown's
+    // request to switch the computer off was refused shows both, as a window that was there;
+    // what ends, goes. A request of an earlier countdown (this one has started since) is not
+    // shown over the countdown.
+    void aLateWindowShowsTheServicesProblems_data()
+    {
+        QTest::addColumn<QString>("request");
+        QTest::newRow("this countdown's request refused") << QStringLiteral("failed");
+        QTest::newRow("a countdown started since the refusal") << QStringLiteral("none");
+    }
+
+    void aLateWindowShowsTheServicesProblems()
+    {
+        QFETCH(QString, request);
+        const QString storeWords = QStringLiteral("store: a days value not taken");
+        const QString recordWords = QStringLiteral("record: disk full");
+        const QString reason = QStringLiteral("org.freedesktop.DBus.Error.AccessDenied: not allowed");
+        QVariantMap& s = m_service->state;
+        s.insert(bus::FaceKey::storeNotice(), QVariant::fromValue(bus::StoreNoticeWire { 3, true, storeWords }));
+        s.insert(bus::FaceKey::scheduleState(), QStringLiteral("cannot_be_read"));
+        s.insert(QStringLiteral("record_fault"), recordWords);
+        s.insert(bus::FaceKey::countdownSaid(), QVariant::fromValue(bus::CountdownWire { 2, true, 40, 2 }));
+        s.insert(bus::FaceKey::shutdownOutcome(), QVariant::fromValue(bus::ShutdownOutcomeWire { 1, 1, 0, reason, false }));
+        s.insert(QStringLiteral("shutdown_request"), request);
+        MainWindow& f = startFace();
+
+        QVERIFY(!notices().isEmpty());
+        QCOMPARE(notices().last().text, storeWords);
+        QCOMPARE(f.bellStateLine->caption(), Texts::scheduleStateLine(ScheduleState::CannotBeRead));
+        QVERIFY(!f.noticeLabel->isHidden());
+        QCOMPARE(f.noticeLabel->caption(), recordWords);
+        QCOMPARE(m_h->announced.size(), 1);
+        QCOMPARE(m_h->announced.last().second, recordWords);
+        QVERIFY(!f.countdownLabel->isHidden());
+        const CommandOutcome refused { CommandOutcome::Kind::NotStarted, 0, reason };
+        if (request == QStringLiteral("failed")) {
+            QCOMPARE(f.countdownLabel->caption(), Texts::shutdownFailed(refused));
+            QCOMPARE(f.countdownLabel->toolTip(), reason);
+        } else {
+            QCOMPARE(f.countdownLabel->caption(), Texts::countdown(40));
+        }
+
+        // The store read again, the record written again: their words go, on every line.
+        const int shownBefore = int(m_h->messages.shown.size());
+        m_service->say({ { bus::FaceKey::storeNotice(), QVariant::fromValue(bus::StoreNoticeWire { 4, false, QString() }) },
+                         { bus::FaceKey::scheduleState(), QStringLiteral("rings") },
+                         { QStringLiteral("record_fault"), QString() } });
+        QTRY_VERIFY(f.noticeLabel->isHidden());
+        QVERIFY(f.bellStateLine->isHidden());
+        QCOMPARE(m_h->messages.shown.size(), shownBefore + 1);
+        QCOMPARE(m_h->messages.shown.last().text, QString()); // the store's notice closed
+        QCOMPARE(m_h->announced.size(), 1);
+    }
+
+    // A window that was there is told each word of the store as it comes (a copy of a damaged
+    // file kept, once), and a notice of late bells keeps its line beside the record's fault.
+    void aWindowThereIsToldEachWordOfTheStore()
+    {
+        MainWindow& f = startFace();
+        const int before = int(notices().size());
+        m_service->say({ { bus::FaceKey::storeNotice(), QVariant::fromValue(bus::StoreNoticeWire { 1, false, QStringLiteral("copied aside") }) } });
+        QTRY_COMPARE(int(notices().size()), before + 1);
+        QCOMPARE(notices().last().text, QStringLiteral("copied aside"));
+        // A word said once is not closed by the next empty word (nothing lasting was shown).
+        const int shown = int(m_h->messages.shown.size());
+        m_service->say({ { bus::FaceKey::storeNotice(), QVariant::fromValue(bus::StoreNoticeWire { 2, false, QString() }) },
+                         { QStringLiteral("record_fault"), QStringLiteral("record: disk full") } });
+        QTRY_VERIFY(!f.noticeLabel->isHidden());
+        QCOMPARE(m_h->messages.shown.size(), shown);
+        f.showNotice(QStringLiteral("a bell late"));
+        QCOMPARE(f.noticeLabel->caption(), QStringLiteral("a bell late\nrecord: disk full"));
+        // A store word too long to be the service's is not taken.
+        m_service->say({ { bus::FaceKey::storeNotice(), QVariant::fromValue(bus::StoreNoticeWire { 3, true, QString(20000, QLatin1Char('x')) }) },
+                         { QStringLiteral("record_fault"), QString() } });
+        QTRY_COMPARE(f.noticeLabel->caption(), QStringLiteral("a bell late"));
+        QCOMPARE(m_h->messages.shown.size(), shown);
+    }
+
+    // Opening the device panel looks for the ports again, as in the desktop program: an adapter
+    // plugged in since is offered, with the port in use still chosen.
+    void theDevicePanelAsksForThePortsAgain()
+    {
+        m_service->answer = [](const QDBusMessage& call) -> std::optional<QDBusMessage> {
+            if (call.member() != QStringLiteral("ListPorts"))
+                return std::nullopt;
+            return call.createReply({ QStringList { QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyUSB0") },
+                                      QStringList { QStringLiteral("serial port 1"), QStringLiteral("USB adapter") } });
+        };
+        MainWindow& f = startFace();
+        QCOMPARE(f.portChooser->count(), 1);
+        QCOMPARE(m_service->callsOf(QStringLiteral("ListPorts")).size(), 0);
+        f.openDevicePanel();
+        QTRY_COMPARE(f.portChooser->count(), 2);
+        QCOMPARE(f.portChooser->itemData(1).toString(), QStringLiteral("/dev/ttyUSB0"));
+        QCOMPARE(f.portChooser->currentData().toString(), QStringLiteral("/dev/ttyS0"));
+        QCOMPARE(m_service->callsOf(QStringLiteral("ListPorts")).size(), 1);
     }
 
     // ---------------------------------------------------------------- today's bells

@@ -71,6 +71,31 @@ std::optional<ClockSync::State> readClockSync(const QVariant& value)
     return std::nullopt;
 }
 
+std::optional<ScheduleState> readScheduleState(const QVariant& value)
+{
+    const std::optional<QString> word = bus::readText(value);
+    if (!word)
+        return std::nullopt;
+    if (*word == QStringLiteral("rings"))
+        return ScheduleState::Rings;
+    if (*word == QStringLiteral("nothing_in_use"))
+        return ScheduleState::NothingInUse;
+    if (*word == QStringLiteral("cannot_be_read"))
+        return ScheduleState::CannotBeRead;
+    return std::nullopt;
+}
+
+// The last request of this countdown to switch the computer off, as one of its words.
+std::optional<QString> readShutdownRequest(const QVariant& value)
+{
+    const std::optional<QString> word = bus::readText(value);
+    static const QStringList words { QStringLiteral("none"), QStringLiteral("asked"), QStringLiteral("accepted"),
+                                     QStringLiteral("failed") };
+    if (!word || !words.contains(*word))
+        return std::nullopt;
+    return word;
+}
+
 CountdownState countdownOf(const bus::CountdownWire& wire)
 {
     CountdownState countdown;
@@ -97,6 +122,7 @@ RemoteBell::RemoteBell(QDBusConnection bus, uint serviceUid, QObject* parent)
     qRegisterMetaType<LineFault>();
     qRegisterMetaType<ClockSync::State>();
     qRegisterMetaType<WindowPresence::Phase>();
+    qRegisterMetaType<ScheduleState>();
     m_renew.setInterval(kRenewEveryMs);
     m_renew.setTimerType(Qt::PreciseTimer);
     connect(&m_renew, &QTimer::timeout, this, &RemoteBell::renewPresses);
@@ -262,6 +288,13 @@ void RemoteBell::goneAway(Reach reach)
     m_outcome.reset();
     m_unseen.reset();
     m_fault.reset();
+    m_storeNotice.reset();
+    m_scheduleState.reset();
+    m_shutdownRequest.reset();
+    // What the record's writer said held for the service that has gone.
+    if (m_recordFault && !m_recordFault->isEmpty())
+        emit recordFaultChanged(QString());
+    m_recordFault.reset();
     m_clockSync.reset();
     m_ports.reset();
     m_portDescriptions.reset();
@@ -307,6 +340,27 @@ void RemoteBell::apply(const QVariantMap& state, bool arriving)
         }
     applyPorts(state, arriving);
     applySchedule(state, arriving);
+    if (has(FaceKey::scheduleState()))
+        if (const auto v = readScheduleState(state.value(FaceKey::scheduleState())); v && v != m_scheduleState) {
+            m_scheduleState = v;
+            emit scheduleStateSaid(*v);
+        }
+    if (has(FaceKey::storeNotice()))
+        if (const auto v = readStoreNotice(state.value(FaceKey::storeNotice())); v && v != m_storeNotice) {
+            m_storeNotice = v;
+            // A window that was not there is told what still holds; one that was, each word.
+            if (arriving)
+                emit storeNoticeSaid(v->lasting ? v->text : QString(), v->lasting);
+            else
+                emit storeNoticeSaid(v->text, v->lasting);
+        }
+    if (has(QStringLiteral("record_fault")))
+        if (const auto v = readText(state.value(QStringLiteral("record_fault"))); v && v != m_recordFault) {
+            const bool said = m_recordFault.has_value() || !v->isEmpty();
+            m_recordFault = v;
+            if (said)
+                emit recordFaultChanged(*v);
+        }
 
     if (has(FaceKey::presence()))
         if (const auto v = readPresence(state.value(FaceKey::presence())); v && v != m_presence) {
@@ -374,6 +428,15 @@ void RemoteBell::apply(const QVariantMap& state, bool arriving)
             m_outcome = v;
             if (!arriving && v->count > 0)
                 emit shutdownFailed(commandOutcomeOf(*v), v->over);
+        }
+    if (has(QStringLiteral("shutdown_request")))
+        if (const auto v = readShutdownRequest(state.value(QStringLiteral("shutdown_request")))) {
+            // A window arriving after this countdown's request failed shows the failure, and
+            // why, as a window that was there shows it (until the countdown is cancelled or
+            // another one starts).
+            if (arriving && *v == QStringLiteral("failed") && m_outcome && m_outcome->count > 0)
+                emit shutdownFailed(commandOutcomeOf(*m_outcome), m_outcome->over);
+            m_shutdownRequest = v;
         }
     if (has(FaceKey::unseen()))
         if (const auto v = readUnseen(state.value(FaceKey::unseen())); v && v != m_unseen) {
@@ -552,6 +615,27 @@ void RemoteBell::choosePort(const QString& path)
             emit portNotSaved();
         else
             sayFailure(reply, Texts::portNotAllowed(m_user));
+    });
+}
+
+void RemoteBell::listPorts()
+{
+    const quint64 generation = m_generation;
+    callService(QStringLiteral("ListPorts"), {}, false, [this, generation](const QDBusMessage& reply) {
+        if (reply.type() != QDBusMessage::ReplyMessage || generation != m_generation)
+            return; // the state's list stands (the service busy, away, or another one now)
+        const QList<QVariant> args = reply.arguments();
+        const std::optional<QStringList> ports = args.size() == 2 ? readTexts(args.at(0)) : std::nullopt;
+        const std::optional<QStringList> descriptions = args.size() == 2 ? readTexts(args.at(1)) : std::nullopt;
+        if (reply.signature() != QStringLiteral("asas") || !ports || !descriptions || ports->isEmpty()
+            || ports->size() != descriptions->size()) {
+            qWarning("the bell service's list of ports is not taken (%s)", qPrintable(reply.signature()));
+            return;
+        }
+        m_ports = ports;
+        m_portDescriptions = descriptions;
+        if (m_port)
+            emit portsShown(*m_ports, *m_portDescriptions, *m_port);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "core/bell/bell_state.h"
 #include "core/bell/line_fault.h"
 #include "core/ports/clock_sync.h"
+#include "core/schedule/schedule_report.h"
 #include "service/bell_bus.h"
 #include "service/face_state.h"
 
@@ -98,6 +99,9 @@ public:
     void saveSchedule(quint64 revision, const bus::PeriodRows& periods, const bus::ShutdownRow& shutdown,
                       const bus::DayOffRows& holidays);
     void choosePort(const QString& path);
+    // The ports looked for again (the device panel opens): shown as portsShown when the answer
+    // is a list of ports; an answer that is not, or none, leaves the list as it was.
+    void listPorts();
     // `source`: RingSource::EmergencyBell or RingSource::LineTest.
     void pressDown(RingSource source);
     void pressUp(RingSource source);
@@ -126,6 +130,13 @@ signals:
     void presenceStarted(orvana::WindowPresence::Phase phase);
     void nextBellTextChanged(const QString& text);
     void portsShown(const QStringList& paths, const QStringList& descriptions, const QString& chosen);
+    // What the service's own store says: each word as it comes (the empty text: a lasting one
+    // is over); to a window arriving late, a lasting one (or the empty text: none lasts).
+    void storeNoticeSaid(const QString& text, bool lasting);
+    // Whether the bell rings by the service's store.
+    void scheduleStateSaid(orvana::ScheduleState state);
+    // Why the service's record of what rang cannot be written (the empty text: it is again).
+    void recordFaultChanged(const QString& text);
     // The saved schedule, checked as a save is checked.
     void scheduleChanged(quint64 revision, const orvana::bus::PeriodRows& periods,
                          const orvana::bus::ShutdownRow& shutdown, const orvana::bus::DayOffRows& holidays);
@@ -194,6 +205,10 @@ private:
     std::optional<bus::ShutdownOutcomeWire> m_outcome;
     std::optional<bus::UnseenWire> m_unseen;
     std::optional<LineFault> m_fault;
+    std::optional<bus::StoreNoticeWire> m_storeNotice;
+    std::optional<ScheduleState> m_scheduleState;
+    std::optional<QString> m_recordFault;
+    std::optional<QString> m_shutdownRequest;
     std::optional<ClockSync::State> m_clockSync;
     std::optional<QStringList> m_ports;
     std::optional<QStringList> m_portDescriptions;

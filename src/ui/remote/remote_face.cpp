@@ -93,6 +93,8 @@ void RemoteFace::connectWindows()
         showFaults();
     });
     connect(bell, &R::reachChanged, this, &RemoteFace::showFaults);
+    connect(bell, &R::storeNoticeSaid, this, &RemoteFace::showStoreNotice);
+    connect(bell, &R::recordFaultChanged, this, &RemoteFace::showRecordFault);
     // Today's bells, asked of the service (a password may be asked for when the user opens the
     // list, never when it is read again after a bell); the service away or back, read again.
     window->setTodayBells(std::make_unique<record::TodayBells>(
@@ -121,7 +123,14 @@ void RemoteFace::connectWindows()
     // The schedule: the board from the service's saved schedule, the editor with this user's edits.
     connect(&m_board, &Schedule::boardSlotShown, window, &MainWindow::showBoardSlot);
     connect(&m_board, &Schedule::boardDaysShown, window, &MainWindow::showBoardDays);
-    connect(&m_board, &Schedule::scheduleStateReported, window, &MainWindow::showScheduleState);
+    connect(&m_board, &Schedule::scheduleStateReported, this, [this](ScheduleState state) {
+        m_boardState = state;
+        showScheduleState();
+    });
+    connect(bell, &R::scheduleStateSaid, this, [this](ScheduleState state) {
+        m_serviceState = state;
+        showScheduleState();
+    });
     connect(&m_editor, &Schedule::rowShown, window, &MainWindow::showRow);
     connect(&m_editor, &Schedule::shutdownSwitchShown, window, &MainWindow::showShutdownSwitch);
     connect(&m_editor, &Schedule::daysShown, window, &MainWindow::showDays);
@@ -150,6 +159,7 @@ void RemoteFace::connectWindows()
     connect(window, &MainWindow::shutDownNowRequested, bell, &RemoteBell::shutDownNow);
     connect(window, &MainWindow::cancelShutdownRequested, bell, &RemoteBell::cancelShutdown);
     connect(window, &MainWindow::portChosen, bell, &RemoteBell::choosePort);
+    connect(window, &MainWindow::portListWanted, bell, &RemoteBell::listPorts);
 }
 
 void RemoteFace::start()
@@ -269,6 +279,40 @@ void RemoteFace::showFaults()
         m_wasAway = false;
         return;
     }
+}
+
+// The service's own store, as the desktop program shows its own: each word in the notice box;
+// a lasting one (a store not read, a value not taken) until it is over, when its box closes.
+void RemoteFace::showStoreNotice(const QString& text, bool lasting)
+{
+    if (!text.isEmpty()) {
+        window().showNoticeBox(text);
+        m_storeFaultShown = lasting;
+    } else if (m_storeFaultShown) {
+        window().showNoticeBox(QString());
+        m_storeFaultShown = false;
+    }
+}
+
+// The record not written: on the notice's line while it lasts, and announced once at its onset
+// (as the desktop program announces its own).
+void RemoteFace::showRecordFault(const QString& text)
+{
+    if (text == m_recordFault)
+        return;
+    const bool onset = m_recordFault.isEmpty();
+    m_recordFault = text;
+    window().showRecordFault(text);
+    if (onset && !text.isEmpty())
+        window().platform().session.announce(Texts::notificationTitle(), text);
+}
+
+// Why no bell rings: the board's own word, unless the service cannot read its store (the board
+// then shows what the service holds, and nothing of it rings by a store read).
+void RemoteFace::showScheduleState()
+{
+    const bool unreadable = m_serviceState == ScheduleState::CannotBeRead;
+    window().showScheduleState(unreadable ? ScheduleState::CannotBeRead : m_boardState);
 }
 
 } // namespace orvana

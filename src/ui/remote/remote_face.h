@@ -50,6 +50,9 @@ private:
     void save();
     void saveAnswered(const RemoteBell::SaveOutcome& outcome);
     void showFaults();
+    void showStoreNotice(const QString& text, bool lasting);
+    void showRecordFault(const QString& text);
+    void showScheduleState();
     MainWindow& window();
 
     TrayWindow& m_tray;
@@ -66,6 +69,10 @@ private:
     bus::PeriodRows m_sentPeriods; // what it sent
     std::optional<quint64> m_reloadEditorAt; // the editor is read again when the service says this revision
     LineFault m_lineFault;
+    bool m_storeFaultShown = false; // the notice box shows a lasting word of the service's store
+    QString m_recordFault;
+    ScheduleState m_boardState = ScheduleState::Rings;
+    std::optional<ScheduleState> m_serviceState;
     bool m_wasAway = false;
 };
 
