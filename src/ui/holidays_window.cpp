@@ -3,6 +3,7 @@
 
 #include "core/holidays/ical_calendar.h"
 #include "core/ports/clock.h"
+#include "ui/colours.h"
 #include "ui/fonts.h"
 
 #include <QCloseEvent>
@@ -29,12 +30,6 @@
 namespace orvana {
 
 namespace {
-
-// The schedule editor's colours: dark green, yellow writing; a refused date in light red, which
-// reads on the green.
-const QColor kDarkGreen(0x00, 0x40, 0x00);
-const QColor kYellow(0xFF, 0xFF, 0x00);
-const QColor kProblem(0xFF, 0xA0, 0xA0);
 
 // Lines of an import's report about what it left out, at most; a calendar of several
 // megabytes can leave thousands.

@@ -2,6 +2,7 @@
 #include "ui/main_window.h"
 
 #include "core/schedule/period_table.h"
+#include "ui/colours.h"
 #include "ui/days_control.h"
 #include "ui/fonts.h"
 #include "ui/twips.h"
@@ -22,8 +23,6 @@ namespace orvana {
 
 namespace {
 
-const QColor kDarkGreen(0x00, 0x40, 0x00);
-const QColor kYellow(0xFF, 0xFF, 0x00);
 const QColor kWhite(0xFF, 0xFF, 0xFF);
 
 // The platform's classic system colours standing in for the design's indices.

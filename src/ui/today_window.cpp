@@ -3,6 +3,7 @@
 #include "record/today_bells.h"
 #include "texts/texts.h"
 #include "texts/thai_date.h"
+#include "ui/colours.h"
 #include "ui/fonts.h"
 
 #include <QCloseEvent>
@@ -21,11 +22,6 @@ namespace orvana {
 
 namespace {
 
-// The schedule editor's colours, as the days off's window has them: dark green, yellow writing;
-// a record that cannot be read in light red, which reads on the green.
-const QColor kDarkGreen(0x00, 0x40, 0x00);
-const QColor kYellow(0xFF, 0xFF, 0x00);
-const QColor kProblem(0xFF, 0xA0, 0xA0);
 // In the list (dark writing on its light ground): a bell that did not ring in red, one late or
 // cut short in brown.
 const QColor kNotRung(0xC0, 0x00, 0x00);
