@@ -55,8 +55,13 @@ stage "build the programs"
 # The core's and the platform's tests are built once, with the sanitizers, below.
 # Clang (which the tests need for the fuzzers anyway): it loads the precompiled Qt headers lazily
 # and builds the programs and their tests in about two thirds of the processor time GCC takes.
+# Every build here is a unity build (a library's sources compiled a few at a time as one): the
+# headers they share are read and their templates made once per batch, about a third less
+# compiling than file by file. A name that two files of one library both define, each for itself,
+# fails it here; scripts/build.sh, unless given this setting, compiles file by file.
+unity=-DCMAKE_UNITY_BUILD=ON
 CC=clang CXX=clang++ bash scripts/build.sh --target orvana orvanad orvanactl orvana_fake_tty orvana_press_on_fold orvana_pixels \
-    orvana_hold_keys -- -DORVANA_TESTS=ON -DORVANA_CORE_TESTS=OFF -DORVANA_BENCH=ON \
+    orvana_hold_keys -- -DORVANA_TESTS=ON -DORVANA_CORE_TESTS=OFF -DORVANA_BENCH=ON $unity \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 end_stage
 
@@ -91,7 +96,7 @@ yield=(nice -n 10)
 # shutdown and the store, with the real file. The windows' tests run on the normal build only.
 stage "build with sanitizers (the core's and the platform's tests)"
 CC=clang CXX=clang++ "${yield[@]}" cmake -S . -B build-asan $(generator build-asan) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DORVANA_SANITIZE=ON -DORVANA_TESTS=ON \
-    -DORVANA_BENCH=OFF >/dev/null
+    -DORVANA_BENCH=OFF $unity >/dev/null
 "${yield[@]}" cmake --build build-asan -j"$jobs" --target core_tests
 
 stage "fuzzers, short run"
@@ -109,7 +114,7 @@ unset ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS
 # Qt is not built for ThreadSanitizer, so the window's tests and Qt's queued hand-offs stay out.
 stage "threads with ThreadSanitizer"
 "${yield[@]}" cmake -S . -B build-tsan $(generator build-tsan) -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" -DORVANA_TSAN=ON -DORVANA_TESTS=ON \
-    -DORVANA_BENCH=OFF >/dev/null
+    -DORVANA_BENCH=OFF $unity >/dev/null
 "${yield[@]}" cmake --build build-tsan -j"$jobs" --target threaded_tests
 # Qt's own libraries are not instrumented: what they do themselves (Qt Test's watchdog thread
 # handing over to the main thread at the end of a run) is not judged; every access of the
