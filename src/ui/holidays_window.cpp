@@ -3,7 +3,7 @@
 
 #include "core/holidays/ical_calendar.h"
 #include "core/ports/clock.h"
-#include "ui/colours.h"
+#include "ui/small_window.h"
 #include "ui/fonts.h"
 
 #include <QCloseEvent>
@@ -15,7 +15,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -118,17 +117,7 @@ HolidaysWindow::HolidaysWindow(const Clock& clock, QWidget* parent)
     , m_clock(clock)
     , m_files(fileDialogs())
 {
-    setObjectName(QStringLiteral("HolidaysWindow"));
-    setWindowTitle(QStringLiteral("วันหยุด"));
-    setWindowIcon(QIcon(QStringLiteral(":/icon.svg")));
-    setAccessibleName(QStringLiteral("วันหยุด"));
-    setAttribute(Qt::WA_QuitOnClose, false);
-    setFont(defaultControlFont());
-    setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, kDarkGreen);
-    colours.setColor(QPalette::WindowText, kYellow);
-    setPalette(colours);
+    setUpSmallWindow(*this, QStringLiteral("HolidaysWindow"), QStringLiteral("วันหยุด"));
 
     auto* heading = makeLabel(QStringLiteral("วันหยุด"), this, true);
     auto* about = makeLabel(QStringLiteral("ในวันหยุดออดไม่ดังตามเวลา ออดฉุกเฉินและการทดสอบใช้ได้ตามปกติ"), this);

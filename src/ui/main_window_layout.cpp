@@ -2,9 +2,9 @@
 #include "ui/main_window.h"
 
 #include "core/schedule/period_table.h"
-#include "ui/colours.h"
 #include "ui/days_control.h"
 #include "ui/fonts.h"
+#include "ui/small_window.h"
 #include "ui/twips.h"
 
 #include <QAbstractButton>

@@ -3,14 +3,13 @@
 #include "record/today_bells.h"
 #include "texts/texts.h"
 #include "texts/thai_date.h"
-#include "ui/colours.h"
+#include "ui/small_window.h"
 #include "ui/fonts.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -61,17 +60,7 @@ QString stateText(const TodayBells& bells)
 
 TodayWindow::TodayWindow(TodayBells& bells, QWidget* parent) : QWidget(parent, Qt::Dialog), m_bells(bells)
 {
-    setObjectName(QStringLiteral("TodayWindow"));
-    setWindowTitle(QStringLiteral("ออดวันนี้"));
-    setWindowIcon(QIcon(QStringLiteral(":/icon.svg")));
-    setAccessibleName(QStringLiteral("ออดวันนี้"));
-    setAttribute(Qt::WA_QuitOnClose, false);
-    setFont(defaultControlFont());
-    setAutoFillBackground(true);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, kDarkGreen);
-    colours.setColor(QPalette::WindowText, kYellow);
-    setPalette(colours);
+    setUpSmallWindow(*this, QStringLiteral("TodayWindow"), QStringLiteral("ออดวันนี้"));
 
     auto* heading = new QLabel(QStringLiteral("ออดวันนี้"), this);
     heading->setFont(designFont(QStringLiteral("MS Sans Serif"), 8.25, true));
