@@ -101,3 +101,25 @@ face_popped_up teacher 20 || e2e_die "the late face did not pop up: $E2E_SEEN"
 face_click teacher $AT_CANCEL_SHUTDOWN || e2e_die "could not press cancel"
 e2e_wait_for 5 "the late face's cancel reaches the service: no countdown" test "$(svc_state countdown)" == -1
 e2e_check "the administrator's face runs on" e2e_running "${FACE_PID[admin]}"
+
+# ---------------------------------------------------------------- the machine switched back and over again
+
+# `service off` stops the service, then writes the mode: the face becomes the desktop bell (its
+# user's own store), in the same process; switched over again, it lets go and is a face again.
+kill -TERM "$SVC_PID"
+e2e_wait_exit "$SVC_PID" 10 || e2e_die "the service did not end"
+printf '# switched by hand\ndesktop\n' >"$ORVANA_MODE_FILE"
+e2e_wait_for 10 "the administrator's face goes on as the desktop bell" face_said admin "switched back to the desktop program"
+e2e_wait_for 10 "which reads and writes its user's own store" \
+    test -s "$E2E_TMP/face-admin/config/kavro programmingqep/settings.ini"
+e2e_check "in the same process" e2e_running "${FACE_PID[admin]}"
+e2e_check "one copy for the user ($(pgrep -u bell-admin -x orvana | tr '\n' ' '))" test "$(pgrep -u bell-admin -x orvana)" == "${FACE_PID[admin]}"
+shows_service() { grep -c "หน้าต่างนี้แสดงออดของบริการออด" "$E2E_TMP/face-admin/out"; }
+said_before=$(shows_service)
+printf 'service\n' >"$ORVANA_MODE_FILE"
+svc_start
+e2e_wait_for 10 "switched over again, it lets go of the bell and shows the service's" \
+    face_said admin "switched to the bell service"
+said_again() { (($(shows_service) > said_before)); }
+e2e_wait_for 10 "and says again that its window shows the service's bell" said_again
+e2e_check "still in the same process, one copy" test "$(pgrep -u bell-admin -x orvana)" == "${FACE_PID[admin]}"

@@ -152,10 +152,12 @@ void RemoteFace::connectWindows()
     connect(window, &MainWindow::portChosen, bell, &RemoteBell::choosePort);
 }
 
-void RemoteFace::start()
+void RemoteFace::start(bool popUp)
 {
     window().showServiceLine(Texts::showsTheService());
     m_bell.start();
+    if (!popUp)
+        return;
     m_presence.popUp();
     // Shown at height 0; the pop-up grows it.
     window().show();
