@@ -260,7 +260,15 @@ int run(int argc, char* argv[], int handedLock, bool startHidden, NextRun& next)
         const std::optional<uint> serviceUid = RemoteBell::serviceUserId();
         if (!serviceUid)
             logLine(QStringLiteral("the bell service's user orvanad does not exist on this machine"));
-        RemoteBell bell(QDBusConnection::systemBus(), serviceUid.value_or(uint(-1)));
+        // A connection of its own each time: a system bus that goes (its daemon restarted) is
+        // connected to again when it is back.
+        int connections = 0;
+        RemoteBell bell(
+            [&connections] {
+                return QDBusConnection::connectToBus(QDBusConnection::SystemBus,
+                                                     QStringLiteral("orvana-face-%1").arg(++connections));
+            },
+            serviceUid.value_or(uint(-1)));
         RemoteFace face(trayWindow, bell);
         // A held button is let go on the way out, whatever the way.
         QObject::connect(&app, &QCoreApplication::aboutToQuit, [&] { trayWindow.mainWindow()->endHeldPresses(); });
