@@ -123,3 +123,28 @@ e2e_wait_for 10 "switched over again, it lets go of the bell and shows the servi
 said_again() { (($(shows_service) > said_before)); }
 e2e_wait_for 10 "and says again that its window shows the service's bell" said_again
 e2e_check "still in the same process, one copy" test "$(pgrep -u bell-admin -x orvana)" == "${FACE_PID[admin]}"
+
+# ---------------------------------------------------------------- the system bus gone and back under the faces
+
+# The bus daemon killed: the service ends (systemd would start it again), and every face says the
+# service is away; a bus started again, and the service on it, and the faces come back by themselves.
+said_count() { grep -c -- "$2" "$E2E_TMP/face-$1/out"; }
+declare -A away_before back_before
+for face in admin teacher; do
+    away_before[$face]=$(said_count "$face" "บริการออดไม่ทำงาน")
+    back_before[$face]=$(said_count "$face" "บริการออดกลับมาทำงานแล้ว")
+done
+said_more() { (($(said_count "$1" "$2") > $3)); }
+kill -KILL "$SVC_BUS_PID"
+e2e_wait_exit "$SVC_PID" 10 || e2e_die "the service did not end without its bus"
+for face in admin teacher; do
+    e2e_wait_for 5 "face $face says the service is away when the bus goes" \
+        said_more "$face" "บริการออดไม่ทำงาน" "${away_before[$face]}"
+done
+svc_start_bus
+svc_start
+for face in admin teacher; do
+    e2e_wait_for 10 "face $face comes back by itself on the new bus" \
+        said_more "$face" "บริการออดกลับมาทำงานแล้ว" "${back_before[$face]}"
+    e2e_check "face $face runs on" e2e_running "${FACE_PID[$face]}"
+done
