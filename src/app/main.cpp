@@ -138,6 +138,7 @@ struct NextRun {
 // Named to the image that follows, in its environment.
 const char kContinuesHidden[] = "ORVANA_CONTINUES_HIDDEN";
 
+#ifndef Q_OS_WIN
 // The switch said once, where the program's log goes, and the program's way out taken: the
 // caller's run() tears down what it runs, and main() starts the new image.
 void goOnInMode(NextRun& next, MachineMode mode, const QWidget* window)
@@ -153,6 +154,7 @@ void goOnInMode(NextRun& next, MachineMode mode, const QWidget* window)
     next.hidden = window && !window->isVisible();
     QCoreApplication::exit(0);
 }
+#endif
 
 int run(int argc, char* argv[], int handedLock, bool startHidden, NextRun& next);
 

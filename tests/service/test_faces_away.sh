@@ -106,6 +106,11 @@ e2e_check "the administrator's face runs on" e2e_running "${FACE_PID[admin]}"
 
 # `service off` stops the service, then writes the mode: the face becomes the desktop bell (its
 # user's own store), in the same process; switched over again, it lets go and is a face again.
+# Its window, hidden, stays hidden throughout.
+if face_shown admin; then
+    face_click admin $AT_HIDE || e2e_die "could not press hide"
+fi
+e2e_wait_for 10 "the administrator's face is hidden" face_hidden admin
 kill -TERM "$SVC_PID"
 e2e_wait_exit "$SVC_PID" 10 || e2e_die "the service did not end"
 printf '# switched by hand\ndesktop\n' >"$ORVANA_MODE_FILE"
@@ -114,6 +119,8 @@ e2e_wait_for 10 "which reads and writes its user's own store" \
     test -s "$E2E_TMP/face-admin/config/kavro programmingqep/settings.ini"
 e2e_check "in the same process" e2e_running "${FACE_PID[admin]}"
 e2e_check "one copy for the user ($(pgrep -u bell-admin -x orvana | tr '\n' ' '))" test "$(pgrep -u bell-admin -x orvana)" == "${FACE_PID[admin]}"
+sleep 1 # a start that pops up has begun by now
+e2e_check "its window stays hidden" face_hidden admin
 shows_service() { grep -c "หน้าต่างนี้แสดงออดของบริการออด" "$E2E_TMP/face-admin/out"; }
 said_before=$(shows_service)
 printf 'service\n' >"$ORVANA_MODE_FILE"
@@ -123,6 +130,8 @@ e2e_wait_for 10 "switched over again, it lets go of the bell and shows the servi
 said_again() { (($(shows_service) > said_before)); }
 e2e_wait_for 10 "and says again that its window shows the service's bell" said_again
 e2e_check "still in the same process, one copy" test "$(pgrep -u bell-admin -x orvana)" == "${FACE_PID[admin]}"
+sleep 1
+e2e_check "its window still hidden" face_hidden admin
 
 # ---------------------------------------------------------------- the system bus gone and back under the faces
 
