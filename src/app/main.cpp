@@ -4,6 +4,7 @@
 #include "core/bell/bell_controller.h"
 #include "platform/line_guard.h"
 #include "platform/machine_mode.h"
+#include "platform/machine_mode_watch.h"
 #include "platform/process_command_starter.h"
 #include "platform/qt_serial_line.h"
 #include "platform/realtime_thread.h"
@@ -37,15 +38,21 @@
 #include <QDBusConnection>
 #endif
 #include <QApplication>
-#include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QMessageBox>
 #include <QThread>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
 
 using namespace orvana;
 
@@ -119,11 +126,94 @@ void preferX11OnWayland(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "xcb;wayland");
 }
 
+// A program whose machine changes mode under it goes on in the new mode by starting itself
+// again in place: the same process, the same arguments, the one-copy lock handed over, and the
+// window kept out of sight if it was.
+struct NextRun {
+    bool again = false;
+    bool hidden = false;
+    int lock = -1;
+};
+
+// Named to the image that follows, in its environment.
+const char kContinuesHidden[] = "ORVANA_CONTINUES_HIDDEN";
+
+#ifndef Q_OS_WIN
+// The switch said once, where the program's log goes, and the program's way out taken: the
+// caller's run() tears down what it runs, and main() starts the new image.
+void goOnInMode(NextRun& next, MachineMode mode, const QWidget* window)
+{
+    if (next.again)
+        return;
+    logLine(mode == MachineMode::Service
+                ? QStringLiteral("the machine is switched to the bell service: this program lets go of the bell and "
+                                 "shows the service's")
+                : QStringLiteral("the machine is switched back to the desktop program: this program rings the "
+                                 "bell by its user's schedule"));
+    next.again = true;
+    next.hidden = window && !window->isVisible();
+    QCoreApplication::exit(0);
+}
+#endif
+
+int run(int argc, char* argv[], int handedLock, bool startHidden, NextRun& next);
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     LineGuard::install();
+    // What the image before this one handed over, taken out of the environment before any thread
+    // starts (a program this one starts inherits none of it).
+    const int handedLock = SingleInstance::takeHandedLock();
+    const bool startHidden = qEnvironmentVariableIsSet(kContinuesHidden);
+    qunsetenv(kContinuesHidden);
+    // The arguments as given (the application takes its own out of argv).
+    std::vector<char*> arguments(argv, argv + argc);
+    arguments.push_back(nullptr);
+
+    NextRun next;
+    const int status = run(argc, argv, handedLock, startHidden, next);
+    if (!next.again)
+        return status;
+#ifdef Q_OS_WIN
+    return status;
+#else
+    // Everything of the run before is taken apart (the bell off and its port closed, the window
+    // gone); the lock alone stays, named to the new image.
+    std::vector<std::string> names;
+    if (next.lock >= 0)
+        names.push_back(std::string(SingleInstance::kHandedLockVariable) + '=' + std::to_string(next.lock));
+    if (next.hidden)
+        names.push_back(std::string(kContinuesHidden) + "=1");
+    std::vector<char*> environment;
+    for (char** e = environ; *e; ++e)
+        environment.push_back(*e);
+    for (std::string& name : names)
+        environment.push_back(name.data());
+    environment.push_back(nullptr);
+    // The program's own file by its name (so that it keeps its name among the processes); after
+    // an upgrade that replaced it, the new one.
+    std::string self(4096, '\0');
+    const ssize_t length = ::readlink("/proc/self/exe", self.data(), self.size() - 1);
+    self.resize(length > 0 ? size_t(length) : 0);
+    if (const std::string deleted = " (deleted)"; self.size() > deleted.size() && self.ends_with(deleted))
+        self.resize(self.size() - deleted.size());
+    if (!self.empty())
+        ::execve(self.c_str(), arguments.data(), environment.data());
+    ::execve("/proc/self/exe", arguments.data(), environment.data());
+    const int failed = errno;
+    const QByteArray line = QByteArray("orvana: could not start again in the machine's new mode: ") + std::strerror(failed)
+        + " (start Orvana again from the menu)\n";
+    std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    return 1;
+#endif
+}
+
+namespace {
+
+int run(int argc, char* argv[], int handedLock, bool startHidden, NextRun& next)
+{
     preferX11OnWayland(argc, argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvana"));
@@ -155,6 +245,7 @@ int main(int argc, char* argv[])
     DesktopTrayIcon tray(Texts::trayMenuShowWindow(), Texts::trayMenuToday(), Texts::trayMenuExit());
 #endif
     SingleInstance instance(QStringLiteral("orvana"));
+    instance.adopt(handedLock); // started again in place: the lock stays this program's
     RunningCopyDoor door(RunningCopyDoor::pathBeside(instance.lockPath()));
     UserDesktop session(instance, door);
     Platform platform { windowTimers, messages, tray, session };
@@ -171,12 +262,49 @@ int main(int argc, char* argv[])
         const std::optional<uint> serviceUid = RemoteBell::serviceUserId();
         if (!serviceUid)
             logLine(QStringLiteral("the bell service's user orvanad does not exist on this machine"));
-        RemoteBell bell(QDBusConnection::systemBus(), serviceUid.value_or(uint(-1)));
+        // A connection of its own each time: a system bus that goes (its daemon restarted) is
+        // connected to again when it is back.
+        int connections = 0;
+        RemoteBell bell(
+            [&connections] {
+                return QDBusConnection::connectToBus(QDBusConnection::SystemBus,
+                                                     QStringLiteral("orvana-face-%1").arg(++connections));
+            },
+            serviceUid.value_or(uint(-1)));
         RemoteFace face(trayWindow, bell);
         // A held button is let go on the way out, whatever the way.
         QObject::connect(&app, &QCoreApplication::aboutToQuit, [&] { trayWindow.mainWindow()->endHeldPresses(); });
-        face.start();
-        return app.exec();
+
+        // Switched back to the desktop program: this window becomes the bell, but only once the
+        // service no longer answers (`service off` stops it before it writes the mode), so that
+        // the bell never rings from both. A mode that says the desktop beside a service that
+        // still runs is said once, and waited out.
+        MachineModeWatch modeWatch(MachineMode::Service, mode.path);
+        bool desktopWanted = false;
+        bool waitSaid = false;
+        const auto followMode = [&] {
+            if (!desktopWanted)
+                return;
+            const RemoteBell::Reach reach = bell.reach();
+            if (reach == RemoteBell::Reach::Away || reach == RemoteBell::Reach::Impostor) {
+                goOnInMode(next, MachineMode::Desktop, trayWindow.mainWindow());
+            } else if (!waitSaid && reach == RemoteBell::Reach::Reached) {
+                waitSaid = true;
+                logLine(QStringLiteral("the machine's mode file says desktop, but the bell service still runs: this "
+                                       "window shows it until it stops"));
+            }
+        };
+        QObject::connect(&modeWatch, &MachineModeWatch::settledOn, &app, [&](MachineMode settled) {
+            desktopWanted = settled == MachineMode::Desktop;
+            waitSaid = false;
+            followMode();
+        });
+        QObject::connect(&bell, &RemoteBell::reachChanged, &app, followMode);
+        face.start(!startHidden);
+        const int status = app.exec();
+        if (next.again)
+            next.lock = instance.keepAcrossExec();
+        return status;
     }
 #endif
 
@@ -242,18 +370,21 @@ int main(int argc, char* argv[])
         recordThread.wait();
     });
 
-    // Switched to the service while it runs: the bell is the service's from now on, and this
-    // program ends the usual way (its bell off), so that one bell never rings twice.
-    QFileSystemWatcher modeWatch;
-    const QString modeFolder = QFileInfo(mode.path).absolutePath();
-    if (QFileInfo(modeFolder).isDir())
-        modeWatch.addPath(modeFolder);
-    QObject::connect(&modeWatch, &QFileSystemWatcher::directoryChanged, &app, [&] {
-        if (readMachineMode(mode.path).mode != MachineMode::Service)
+    // Switched to the service while it runs: the bell is the service's from now on. This
+    // program lets go of it the usual way out (a held button let go, the line off, the port
+    // closed, the bell's thread ended) and goes on as the service's face; on Windows, where
+    // there is no face, it ends, saying why.
+    MachineModeWatch modeWatch(MachineMode::Desktop, mode.path);
+    QObject::connect(&modeWatch, &MachineModeWatch::settledOn, &app, [&](MachineMode settled) {
+        if (settled != MachineMode::Service)
             return;
+#ifdef Q_OS_WIN
         logLine(bellRunByServiceNotice());
         session.announce(QStringLiteral("Orvana"), bellRunByServiceNotice());
         QCoreApplication::exit(0);
+#else
+        goOnInMode(next, MachineMode::Service, trayWindow.mainWindow());
+#endif
     });
 
     // Today's bells, read from the record on the record's thread (with the entries that wait
@@ -269,7 +400,7 @@ int main(int argc, char* argv[])
                 Qt::QueuedConnection);
         },
         windowTimers.clock()));
-    startBell(trayWindow, bell->core);
+    startBell(trayWindow, bell->core, !startHidden);
     // A shutdown that failed and a bell found late or missed also go to the log, as the window
     // says them.
     QObject::connect(&bell->core, &BellController::shutdownFailed, &bellContext,
@@ -282,5 +413,10 @@ int main(int argc, char* argv[])
         for (const QString& line : Texts::unseenNotice(found).split(QLatin1Char('\n')))
             logLine(line);
     });
-    return app.exec();
+    const int status = app.exec();
+    if (next.again)
+        next.lock = instance.keepAcrossExec();
+    return status;
 }
+
+} // namespace

@@ -20,6 +20,17 @@ public:
     // Takes the lock if it is free. False when another copy holds it.
     bool tryAcquire();
     bool isHeld() const;
+
+    // Starting the program again in place (exec) without letting go of the lock in between, so
+    // that no other copy can start meanwhile: keepAcrossExec() leaves the lock's descriptor open
+    // across the exec and gives its number (-1: nothing held, or it could not be kept, and the
+    // lock is let go); the program names it to its new image in kHandedLockVariable. The new
+    // image takes the name out of its environment with takeHandedLock() before it starts any
+    // thread, and adopt() holds the lock from then on when the descriptor is this very lock.
+    static constexpr const char* kHandedLockVariable = "ORVANA_HANDED_LOCK_FD";
+    int keepAcrossExec();
+    static int takeHandedLock();
+    bool adopt(int handed);
     QString lockPath() const;
 
     struct Impl;

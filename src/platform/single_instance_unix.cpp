@@ -4,8 +4,11 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <cstdlib>
+
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvana {
@@ -51,6 +54,51 @@ bool SingleInstance::tryAcquire()
 bool SingleInstance::isHeld() const
 {
     return d->fd >= 0;
+}
+
+int SingleInstance::keepAcrossExec()
+{
+    const int fd = d->fd;
+    if (fd < 0)
+        return -1;
+    d->fd = -1; // open until the exec; the new image holds it from then on
+    if (::fcntl(fd, F_SETFD, 0) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int SingleInstance::takeHandedLock()
+{
+    const char* named = std::getenv(kHandedLockVariable);
+    if (!named)
+        return -1;
+    bool ok = false;
+    const int fd = QByteArray(named).toInt(&ok);
+    ::unsetenv(kHandedLockVariable); // a program this one starts inherits no such name
+    return ok && fd >= 0 ? fd : -1;
+}
+
+bool SingleInstance::adopt(int handed)
+{
+    if (handed < 0 || d->fd >= 0)
+        return false;
+    const QByteArray path = QFile::encodeName(d->path);
+    struct stat held { };
+    struct stat file { };
+    // Only a descriptor of this very file is taken; whatever else the number names is left alone.
+    if (::fstat(handed, &held) != 0 || ::stat(path.constData(), &file) != 0 || held.st_dev != file.st_dev
+        || held.st_ino != file.st_ino)
+        return false;
+    // The same open file description holds the lock already: asking again confirms it.
+    if (::flock(handed, LOCK_EX | LOCK_NB) != 0) {
+        ::close(handed);
+        return false;
+    }
+    ::fcntl(handed, F_SETFD, FD_CLOEXEC);
+    d->fd = handed;
+    return true;
 }
 
 QString SingleInstance::lockPath() const

@@ -36,6 +36,22 @@ bool SingleInstance::isHeld() const
     return d->lock != nullptr;
 }
 
+// The program is never started again in place on Windows.
+int SingleInstance::keepAcrossExec()
+{
+    return -1;
+}
+
+int SingleInstance::takeHandedLock()
+{
+    return -1;
+}
+
+bool SingleInstance::adopt(int)
+{
+    return false;
+}
+
 QString SingleInstance::lockPath() const
 {
     return d->path;

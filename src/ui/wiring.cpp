@@ -7,7 +7,7 @@
 
 namespace orvana {
 
-void startBell(TrayWindow& tray, BellController& core)
+void startBell(TrayWindow& tray, BellController& core, bool popUp)
 {
     MainWindow* window = tray.mainWindow();
     Schedule* schedule = &core.schedule();
@@ -53,6 +53,8 @@ void startBell(TrayWindow& tray, BellController& core)
     QObject::connect(&tray, &TrayWindow::popUpRequested, &core, &BellController::StartPopUp);
 
     QMetaObject::invokeMethod(&core, &BellController::Load);
+    if (!popUp)
+        return;
     QMetaObject::invokeMethod(&core, &BellController::StartPopUp);
     // Shown at height 0; the pop-up grows it.
     window->show();

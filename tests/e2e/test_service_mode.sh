@@ -2,7 +2,7 @@
 # On a machine switched to the bell service the desktop program never rings: started in the
 # service's mode it opens no port and shows the service's bell (here no service runs: it says so
 # as a fault, and rings nothing), and ends when told; one that runs when the machine is switched
-# ends (its bell off) before the next bell time.
+# lets go of its bell before the next bell time and goes on as the service's window.
 source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib.sh"
 
 # A zone in which the bell second is a whole minute: no wait for one (see tests/service).
@@ -40,7 +40,12 @@ e2e_wait_window "$prog" "$E2E_MAIN_WINDOW" 20 >/dev/null || e2e_die "no main win
 while (($(date +%s) < bell - 3)); do sleep 0.1; done
 # As orvanactl writes it: a new file renamed over the old one.
 printf 'service\n' >"$ORVANA_MODE_FILE.new" && mv "$ORVANA_MODE_FILE.new" "$ORVANA_MODE_FILE"
-e2e_wait_exit "$prog" 3 || e2e_die "the program still runs 3 s after the machine was switched to the service"
-e2e_check "it ended the usual way (status $E2E_STATUS)" test "$E2E_STATUS" -eq 0
+e2e_wait_for 3 "within 3 s of the switch it lets go of its bell" grep -q "switched to the bell service" "$E2E_OUT"
+e2e_wait_for 10 "and goes on as the service's window (no service here: it says the bell will not ring)" \
+    grep -q "บริการออดไม่ทำงาน: ออดจะไม่ดัง" "$E2E_OUT"
+e2e_check "in the same process" e2e_running "$prog"
 while (($(date +%s) < bell + 3)); do sleep 0.2; done
 e2e_check "its bell time went by without a ring ($(events))" test -z "$(events)"
+kill -TERM "$prog"
+e2e_wait_exit "$prog" 10 || e2e_die "the program did not end when told"
+e2e_check "it ends with status 0 ($E2E_STATUS)" test "$E2E_STATUS" -eq 0

@@ -11,9 +11,14 @@
 #include <QThread>
 #include <QtTest>
 
+#include <QTemporaryFile>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <string>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,6 +47,68 @@ int tryLockHelper(const char* lockDir, const char* goFile)
         return 0;
     for (;;)
         ::pause();
+}
+
+bool waitForFile(const char* path)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (::access(path, F_OK) != 0) {
+        if (waited.elapsed() > 20000)
+            return false;
+        ::usleep(200);
+    }
+    return true;
+}
+
+// Helper mode: --hand-over <lock dir> <go file>. Takes the lock, says "held", waits for the go
+// file, then starts itself again in place (--adopt), handing the lock over as the program does.
+int handOverHelper(char* self, const char* lockDir, const char* goFile)
+{
+    SingleInstance instance(QStringLiteral("orvana"), QString::fromLocal8Bit(lockDir));
+    if (!instance.tryAcquire())
+        return 2;
+    std::printf("held %d\n", int(::getpid()));
+    std::fflush(stdout);
+    if (!waitForFile(goFile))
+        return 2;
+    const int fd = instance.keepAcrossExec();
+    ::setenv(SingleInstance::kHandedLockVariable, std::to_string(fd).c_str(), 1);
+    char adopt[] = "--adopt";
+    char* args[] = { self, adopt, const_cast<char*>(lockDir), nullptr };
+    ::execv("/proc/self/exe", args);
+    return 3;
+}
+
+// Helper mode: --adopt <lock dir>, the image started by --hand-over: says "adopted <pid>" or
+// "not adopted", whether the name was left in its environment, and holds what it has until killed.
+int adoptHelper(const char* lockDir)
+{
+    const int handed = SingleInstance::takeHandedLock();
+    SingleInstance instance(QStringLiteral("orvana"), QString::fromLocal8Bit(lockDir));
+    const bool adopted = instance.adopt(handed) && instance.isHeld();
+    std::printf(adopted ? "adopted %d%s\n" : "not adopted%d%s\n", adopted ? int(::getpid()) : 0,
+                std::getenv(SingleInstance::kHandedLockVariable) ? " named" : "");
+    std::fflush(stdout);
+    for (;;)
+        ::pause();
+}
+
+// Helper mode: --hammer <lock dir> <stop file>. Asks for the lock again and again until the stop
+// file is there: "acquired" the first time it gets it, "never" if it never did.
+int hammerHelper(const char* lockDir, const char* stopFile)
+{
+    std::printf("ready\n");
+    std::fflush(stdout);
+    while (::access(stopFile, F_OK) != 0) {
+        SingleInstance instance(QStringLiteral("orvana"), QString::fromLocal8Bit(lockDir));
+        if (instance.tryAcquire()) {
+            std::printf("acquired\n");
+            return 0;
+        }
+    }
+    std::printf("never\n");
+    return 0;
 }
 
 } // namespace
@@ -116,6 +183,50 @@ private slots:
         QVERIFY(next->waitForFinished(10000));
     }
 
+    // The program starting itself again in place keeps the lock throughout: a copy asking for it
+    // again and again all the while never gets it, and the new image holds it.
+    void handedOverAcrossExecWithoutAGap()
+    {
+        QVERIFY(m_dir.isValid());
+        const QString go = m_dir.filePath(QStringLiteral("go-exec"));
+        const QString stop = m_dir.filePath(QStringLiteral("stop-hammer"));
+        auto* holder = new QProcess(this);
+        holder->setProgram(QCoreApplication::applicationFilePath());
+        holder->setArguments({ QStringLiteral("--hand-over"), m_dir.path(), go });
+        holder->start();
+        const QString held = readLine(holder);
+        QVERIFY2(held.startsWith(QLatin1String("held ")), qPrintable(held));
+        auto* hammer = new QProcess(this);
+        hammer->setProgram(QCoreApplication::applicationFilePath());
+        hammer->setArguments({ QStringLiteral("--hammer"), m_dir.path(), stop });
+        hammer->start();
+        QCOMPARE(readLine(hammer), QStringLiteral("ready"));
+        QFile(go).open(QIODevice::WriteOnly);
+        // The same process, now the new image, holds it; the name is out of its environment.
+        QCOMPARE(readLine(holder), QStringLiteral("adopted ") + held.mid(5));
+        QTest::qWait(100);
+        QFile(stop).open(QIODevice::WriteOnly);
+        QCOMPARE(readLine(hammer), QStringLiteral("never"));
+        QVERIFY(hammer->waitForFinished(10000));
+        ::kill(pid_t(holder->processId()), SIGKILL);
+        QVERIFY(holder->waitForFinished(10000));
+        SingleInstance next(QStringLiteral("orvana"), m_dir.path());
+        QVERIFY(next.tryAcquire());
+    }
+
+    // A number handed over that is not this lock's descriptor is not taken, nor closed.
+    void onlyTheLockItselfIsAdopted()
+    {
+        QTemporaryFile other;
+        QVERIFY(other.open());
+        SingleInstance instance(QStringLiteral("orvana"), m_dir.path());
+        QVERIFY(!instance.adopt(int(other.handle())));
+        QVERIFY(!instance.isHeld());
+        QVERIFY(::fcntl(int(other.handle()), F_GETFD) >= 0);
+        QVERIFY(!instance.adopt(-1));
+        QVERIFY(instance.tryAcquire());
+    }
+
     // Within one process: a held lock refuses a second holder, and letting go frees it.
     void releasedWhenTheHolderGoes()
     {
@@ -164,6 +275,12 @@ int main(int argc, char** argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "--try-lock") == 0)
         return tryLockHelper(argv[2], argv[3]);
+    if (argc == 4 && std::strcmp(argv[1], "--hand-over") == 0)
+        return handOverHelper(argv[0], argv[2], argv[3]);
+    if (argc == 3 && std::strcmp(argv[1], "--adopt") == 0)
+        return adoptHelper(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "--hammer") == 0)
+        return hammerHelper(argv[2], argv[3]);
     QCoreApplication app(argc, argv);
     SingleInstanceTest test;
     return QTest::qExec(&test, argc, argv);

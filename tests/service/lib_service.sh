@@ -87,11 +87,17 @@ cat >"$SVC_BUS_DIR/system.conf" <<EOF
   <include>$ORVANA_SOURCE_DIR/packaging/org.orvana.Bell1.conf</include>
 </busconfig>
 EOF
-dbus-daemon --config-file="$SVC_BUS_DIR/system.conf" --nofork --nopidfile --print-address=3 \
-    3>"$SVC_BUS_DIR/address" >"$SVC_BUS_DIR/log" 2>&1 &
-SVC_BUS_PID=$!
-E2E_PIDS+=("$SVC_BUS_PID")
-e2e_wait_until 10 test -s "$SVC_BUS_DIR/address" || e2e_die "the private system bus did not start: $(cat "$SVC_BUS_DIR/log")"
+# Starts the bus daemon (again, after a test killed it: at the same place); its id in SVC_BUS_PID.
+svc_start_bus() {
+    rm -f "$SVC_BUS_DIR/address"
+    dbus-daemon --config-file="$SVC_BUS_DIR/system.conf" --nofork --nopidfile --print-address=3 \
+        3>"$SVC_BUS_DIR/address" >>"$SVC_BUS_DIR/log" 2>&1 &
+    SVC_BUS_PID=$!
+    E2E_PIDS+=("$SVC_BUS_PID")
+    e2e_wait_until 10 test -s "$SVC_BUS_DIR/address" || e2e_die "the private system bus did not start: $(cat "$SVC_BUS_DIR/log")"
+}
+: >"$SVC_BUS_DIR/log"
+svc_start_bus
 export DBUS_SYSTEM_BUS_ADDRESS=unix:path=$SVC_BUS_DIR/socket
 unset DBUS_SESSION_BUS_ADDRESS
 

@@ -101,3 +101,59 @@ face_popped_up teacher 20 || e2e_die "the late face did not pop up: $E2E_SEEN"
 face_click teacher $AT_CANCEL_SHUTDOWN || e2e_die "could not press cancel"
 e2e_wait_for 5 "the late face's cancel reaches the service: no countdown" test "$(svc_state countdown)" == -1
 e2e_check "the administrator's face runs on" e2e_running "${FACE_PID[admin]}"
+
+# ---------------------------------------------------------------- the machine switched back and over again
+
+# `service off` stops the service, then writes the mode: the face becomes the desktop bell (its
+# user's own store), in the same process; switched over again, it lets go and is a face again.
+# Its window, hidden, stays hidden throughout.
+if face_shown admin; then
+    face_click admin $AT_HIDE || e2e_die "could not press hide"
+fi
+e2e_wait_for 10 "the administrator's face is hidden" face_hidden admin
+kill -TERM "$SVC_PID"
+e2e_wait_exit "$SVC_PID" 10 || e2e_die "the service did not end"
+printf '# switched by hand\ndesktop\n' >"$ORVANA_MODE_FILE"
+e2e_wait_for 10 "the administrator's face goes on as the desktop bell" face_said admin "switched back to the desktop program"
+e2e_wait_for 10 "which reads and writes its user's own store" \
+    test -s "$E2E_TMP/face-admin/config/kavro programmingqep/settings.ini"
+e2e_check "in the same process" e2e_running "${FACE_PID[admin]}"
+e2e_check "one copy for the user ($(pgrep -u bell-admin -x orvana | tr '\n' ' '))" test "$(pgrep -u bell-admin -x orvana)" == "${FACE_PID[admin]}"
+sleep 1 # a start that pops up has begun by now
+e2e_check "its window stays hidden" face_hidden admin
+shows_service() { grep -c "หน้าต่างนี้แสดงออดของบริการออด" "$E2E_TMP/face-admin/out"; }
+said_before=$(shows_service)
+printf 'service\n' >"$ORVANA_MODE_FILE"
+svc_start
+e2e_wait_for 10 "switched over again, it lets go of the bell and shows the service's" \
+    face_said admin "switched to the bell service"
+said_again() { (($(shows_service) > said_before)); }
+e2e_wait_for 10 "and says again that its window shows the service's bell" said_again
+e2e_check "still in the same process, one copy" test "$(pgrep -u bell-admin -x orvana)" == "${FACE_PID[admin]}"
+sleep 1
+e2e_check "its window still hidden" face_hidden admin
+
+# ---------------------------------------------------------------- the system bus gone and back under the faces
+
+# The bus daemon killed: the service ends (systemd would start it again), and every face says the
+# service is away; a bus started again, and the service on it, and the faces come back by themselves.
+said_count() { grep -c -- "$2" "$E2E_TMP/face-$1/out"; }
+declare -A away_before back_before
+for face in admin teacher; do
+    away_before[$face]=$(said_count "$face" "บริการออดไม่ทำงาน")
+    back_before[$face]=$(said_count "$face" "บริการออดกลับมาทำงานแล้ว")
+done
+said_more() { (($(said_count "$1" "$2") > $3)); }
+kill -KILL "$SVC_BUS_PID"
+e2e_wait_exit "$SVC_PID" 10 || e2e_die "the service did not end without its bus"
+for face in admin teacher; do
+    e2e_wait_for 5 "face $face says the service is away when the bus goes" \
+        said_more "$face" "บริการออดไม่ทำงาน" "${away_before[$face]}"
+done
+svc_start_bus
+svc_start
+for face in admin teacher; do
+    e2e_wait_for 10 "face $face comes back by itself on the new bus" \
+        said_more "$face" "บริการออดกลับมาทำงานแล้ว" "${back_before[$face]}"
+    e2e_check "face $face runs on" e2e_running "${FACE_PID[$face]}"
+done

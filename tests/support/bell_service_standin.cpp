@@ -7,11 +7,13 @@
 
 namespace orvana::test {
 
-PrivateBus::PrivateBus()
+PrivateBus::PrivateBus(const QString& listenAt)
 {
-    m_daemon.start(QStringLiteral("dbus-daemon"),
-                   { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
-                     QStringLiteral("--print-address=1") });
+    QStringList arguments { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--nopidfile"),
+                            QStringLiteral("--print-address=1") };
+    if (!listenAt.isEmpty())
+        arguments << QStringLiteral("--address=") + listenAt;
+    m_daemon.start(QStringLiteral("dbus-daemon"), arguments);
     if (!m_daemon.waitForStarted(5000))
         return;
     for (int i = 0; i < 100 && !m_daemon.canReadLine(); ++i)
@@ -23,6 +25,12 @@ PrivateBus::~PrivateBus()
 {
     for (const QString& name : m_names)
         QDBusConnection::disconnectFromBus(name);
+    m_daemon.kill();
+    m_daemon.waitForFinished(5000);
+}
+
+void PrivateBus::kill()
+{
     m_daemon.kill();
     m_daemon.waitForFinished(5000);
 }

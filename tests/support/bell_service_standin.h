@@ -22,8 +22,12 @@ namespace orvana::test {
 // A bus of the test's own: dbus-daemon with the session bus's configuration.
 class PrivateBus {
 public:
-    PrivateBus();
+    // `listenAt`: the address it listens at (a new one of its own when empty), so that a bus
+    // can be started again where another was.
+    explicit PrivateBus(const QString& listenAt = QString());
     ~PrivateBus();
+    // The daemon killed, as a bus that goes under its connections.
+    void kill();
     bool started() const { return !m_address.isEmpty(); }
     const QString& address() const { return m_address; }
     // A new connection to it, by a name of the test's choosing.

@@ -8,6 +8,7 @@
 
 #include <QDBusArgument>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <unistd.h>
@@ -219,6 +220,62 @@ private slots:
         QCOMPARE(shown.ports.size(), 1);
         QCOMPARE(shown.fault.size(), 1);
         QVERIFY(m_service->callsOf(QStringLiteral("Press")).isEmpty());
+    }
+
+    // The bus itself gone (its daemon killed): the service is away, what was shown of the bell
+    // goes and nothing is asked of it; a bus at the same place again is connected to by itself,
+    // and the service on it followed as at the start.
+    void followsTheBusAwayAndBack()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString address = QStringLiteral("unix:path=") + dir.filePath(QStringLiteral("bus"));
+        auto bus = std::make_unique<PrivateBus>(address);
+        QVERIFY(bus->started());
+        auto service = std::make_unique<BellServiceStandIn>(*bus, QStringLiteral("gone-service%1").arg(m_run));
+        service->state = wholeState();
+        service->state.insert(bus::FaceKey::lineSwitch(), QVariant::fromValue(bus::LineSwitchWire { 1, true, 0 }));
+        QVERIFY(service->own());
+        QStringList names;
+        auto bell = std::make_unique<RemoteBell>(
+            [&] {
+                names << QStringLiteral("gone-face%1-%2").arg(m_run).arg(names.size());
+                return QDBusConnection::connectToBus(address, names.last());
+            },
+            getuid());
+        bell->setBusCheckInterval(100);
+        Shown shown(*bell);
+        bell->start();
+        QTRY_COMPARE(bell->reach(), RemoteBell::Reach::Reached);
+        QCOMPARE(shown.line.size(), 1);
+
+        bus->kill();
+        QTRY_COMPARE(bell->reach(), RemoteBell::Reach::Away);
+        QCOMPARE(shown.line.last().at(0).value<LineSwitch>(), (LineSwitch { RingSource::EmergencyBell, false, PortFailure::None }));
+        bell->pressDown(RingSource::EmergencyBell);
+        QTRY_COMPARE(shown.refused.size(), 1);
+        // No bus, then a bus without the service: away all the while, trying again.
+        QTest::qWait(400);
+        service.reset();
+        bus = std::make_unique<PrivateBus>(address);
+        QVERIFY(bus->started());
+        QTest::qWait(400);
+        QCOMPARE(bell->reach(), RemoteBell::Reach::Away);
+        QVERIFY(names.size() >= 3);
+
+        shown.clear();
+        service = std::make_unique<BellServiceStandIn>(*bus, QStringLiteral("back-service%1").arg(m_run));
+        service->state = wholeState();
+        QVERIFY(service->own());
+        QTRY_COMPARE(bell->reach(), RemoteBell::Reach::Reached);
+        QCOMPARE(shown.clock.size(), 1);
+        QCOMPARE(shown.schedule.size(), 1);
+        service->say({ { bus::FaceKey::clock(), QStringLiteral("8:00:01") } });
+        QTRY_COMPARE(shown.clock.size(), 2);
+        QVERIFY(service->callsOf(QStringLiteral("Press")).isEmpty());
+        bell.reset();
+        for (const QString& name : names)
+            QDBusConnection::disconnectFromBus(name);
     }
 
     // ---------------------------------------------------------------- a window arriving late

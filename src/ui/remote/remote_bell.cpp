@@ -107,6 +107,13 @@ CountdownState countdownOf(const bus::CountdownWire& wire)
 
 } // namespace
 
+RemoteBell::RemoteBell(Connector connector, uint serviceUid, QObject* parent)
+    : RemoteBell(connector(), serviceUid, parent)
+{
+    m_connect = std::move(connector);
+    m_busMade = true;
+}
+
 RemoteBell::RemoteBell(QDBusConnection bus, uint serviceUid, QObject* parent)
     : QObject(parent), m_bus(bus), m_serviceUid(serviceUid), m_user(loginName())
 {
@@ -126,6 +133,8 @@ RemoteBell::RemoteBell(QDBusConnection bus, uint serviceUid, QObject* parent)
     m_renew.setInterval(kRenewEveryMs);
     m_renew.setTimerType(Qt::PreciseTimer);
     connect(&m_renew, &QTimer::timeout, this, &RemoteBell::renewPresses);
+    m_busCheck.setInterval(kBusCheckMs);
+    connect(&m_busCheck, &QTimer::timeout, this, &RemoteBell::checkBus);
 }
 
 RemoteBell::~RemoteBell()
@@ -152,8 +161,17 @@ std::optional<uint> RemoteBell::serviceUserId(const QString& name)
 
 void RemoteBell::start()
 {
-    if (m_watcher)
+    if (m_busCheck.isActive())
         return;
+    m_busCheck.start();
+    attach();
+}
+
+// The service followed on the connection there is now: the changes of its name's owner, its
+// signals, and who owns the name now.
+void RemoteBell::attach()
+{
+    delete m_watcher;
     m_watcher = new QDBusServiceWatcher(bus::serviceName(), m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &RemoteBell::ownerChanged);
     // Signals of the service's interface, whoever sends them: each is weighed here (by the
@@ -167,6 +185,34 @@ void RemoteBell::start()
         const QString owner = reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toString() : QString();
         ownerChanged(bus::serviceName(), QString(), owner);
     });
+}
+
+// A bus that has gone is the service away, whatever was said last; while a connector is there,
+// a new connection is tried, and once it is made the service is looked for on it.
+void RemoteBell::checkBus()
+{
+    if (m_bus.isConnected())
+        return;
+    if (m_reach != Reach::Away || !m_owner.isEmpty()) {
+        ++m_generation; // answers still to come on the old connection are no one's
+        qWarning("the system bus has gone: the bell service is away until it is back");
+        goneAway(Reach::Away);
+    }
+    if (!m_connect)
+        return;
+    QDBusConnection fresh = m_connect();
+    if (!fresh.isConnected()) {
+        QDBusConnection::disconnectFromBus(fresh.name());
+        return;
+    }
+    delete m_watcher;
+    m_watcher = nullptr;
+    if (m_busMade)
+        QDBusConnection::disconnectFromBus(m_bus.name());
+    m_bus = fresh;
+    m_busMade = true;
+    ++m_generation;
+    attach();
 }
 
 int RemoteBell::pressesHeld() const

@@ -37,6 +37,10 @@ namespace orvana {
 // running, or its name held by another user's program), it says so at once, lets go of all it
 // showed of the bell, and comes back by itself when the service does.
 //
+// The bus itself is followed too: a bus that goes (its daemon restarted or gone) is the service
+// away, and a new connection is tried every second until a bus is there again, when the
+// service is looked for as at the start.
+//
 // Every call is asynchronous: waiting for an administrator's password (polkit, at least two
 // minutes) never holds the window. A press of the emergency bell or the line test is renewed
 // every second while it is held and released at its end, whatever the order of the answers;
@@ -64,7 +68,16 @@ public:
     static constexpr int kAuthorisedCallTimeoutMs = 5 * 60 * 1000;
     static constexpr int kRenewEveryMs = 1000;
 
-    // `serviceUid`: the user the service must run as (serviceUserId()).
+    static constexpr int kBusCheckMs = 1000;
+
+    // A new connection to the bus, each time with a name of its own (a connection that could not
+    // be made is one that is not connected).
+    using Connector = std::function<QDBusConnection()>;
+
+    // `serviceUid`: the user the service must run as (serviceUserId()). With a connector, a bus
+    // that goes is connected to again when it is back; with a connection alone, a bus that goes
+    // leaves the service away.
+    RemoteBell(Connector connector, uint serviceUid, QObject* parent = nullptr);
     RemoteBell(QDBusConnection bus, uint serviceUid, QObject* parent = nullptr);
     ~RemoteBell() override;
 
@@ -73,6 +86,8 @@ public:
 
     // How often a held press is renewed (kRenewEveryMs; well within the 3 s a press lives).
     void setRenewInterval(int ms) { m_renew.setInterval(ms); }
+    // How often the bus is looked at, and connected to again while it is gone (kBusCheckMs).
+    void setBusCheckInterval(int ms) { m_busCheck.setInterval(ms); }
 
     // What the service answered when asked for its record (GetRecord).
     struct RecordAnswer {
@@ -168,6 +183,8 @@ private:
     void callBus(const QString& method, const QList<QVariant>& arguments, Answer answer);
     void watch(const QDBusPendingCall& call, Answer answer);
 
+    void attach();
+    void checkBus();
     void verify(const QString& owner);
     void askState();
     void apply(const QVariantMap& state, bool arriving);
@@ -183,6 +200,9 @@ private:
     static bool isUnreachable(const QString& error);
 
     QDBusConnection m_bus;
+    Connector m_connect;
+    bool m_busMade = false; // m_bus was made by m_connect (and is let go of when it goes)
+    QTimer m_busCheck;
     uint m_serviceUid;
     QString m_user; // the login name of this window's user, for what it says
     QDBusServiceWatcher* m_watcher = nullptr;

@@ -162,10 +162,12 @@ void RemoteFace::connectWindows()
     connect(window, &MainWindow::portListWanted, bell, &RemoteBell::listPorts);
 }
 
-void RemoteFace::start()
+void RemoteFace::start(bool popUp)
 {
     window().showServiceLine(Texts::showsTheService());
     m_bell.start();
+    if (!popUp)
+        return;
     m_presence.popUp();
     // Shown at height 0; the pop-up grows it.
     window().show();

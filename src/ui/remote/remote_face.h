@@ -35,7 +35,9 @@ public:
     ~RemoteFace() override;
 
     // The window pops up (as the program does at its start), and the service is looked for.
-    void start();
+    // `popUp` false: the window stays out of sight until the service's bell time or the tray
+    // brings it.
+    void start(bool popUp = true);
 
     FacePresence& presence() { return m_presence; }
     const Schedule& editorSchedule() const { return m_editor; }
