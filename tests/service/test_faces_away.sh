@@ -104,6 +104,17 @@ e2e_check "the administrator's face runs on" e2e_running "${FACE_PID[admin]}"
 
 # ---------------------------------------------------------------- the machine switched back and over again
 
+# The copies of Orvana in the administrator's session of this test: the user's processes named
+# orvana whose runtime folder is that face's (the tests beside this one have faces of the same
+# users, in sessions of their own).
+admin_copies() {
+    local pid
+    for pid in $(pgrep -u bell-admin -x orvana); do
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "XDG_RUNTIME_DIR=$E2E_TMP/face-admin/run" &&
+            printf '%s\n' "$pid"
+    done
+}
+
 # `service off` stops the service, then writes the mode: the face becomes the desktop bell (its
 # user's own store), in the same process; switched over again, it lets go and is a face again.
 # Its window, hidden, stays hidden throughout.
@@ -118,7 +129,7 @@ e2e_wait_for 10 "the administrator's face goes on as the desktop bell" face_said
 e2e_wait_for 10 "which reads and writes its user's own store" \
     test -s "$E2E_TMP/face-admin/config/kavro programmingqep/settings.ini"
 e2e_check "in the same process" e2e_running "${FACE_PID[admin]}"
-e2e_check "one copy for the user ($(pgrep -u bell-admin -x orvana | tr '\n' ' '))" test "$(pgrep -u bell-admin -x orvana)" == "${FACE_PID[admin]}"
+e2e_check "one copy in the user's session ($(admin_copies | tr '\n' ' '))" test "$(admin_copies)" == "${FACE_PID[admin]}"
 sleep 1 # a start that pops up has begun by now
 e2e_check "its window stays hidden" face_hidden admin
 shows_service() { grep -c "หน้าต่างนี้แสดงออดของบริการออด" "$E2E_TMP/face-admin/out"; }
@@ -129,7 +140,7 @@ e2e_wait_for 10 "switched over again, it lets go of the bell and shows the servi
     face_said admin "switched to the bell service"
 said_again() { (($(shows_service) > said_before)); }
 e2e_wait_for 10 "and says again that its window shows the service's bell" said_again
-e2e_check "still in the same process, one copy" test "$(pgrep -u bell-admin -x orvana)" == "${FACE_PID[admin]}"
+e2e_check "still in the same process, one copy ($(admin_copies | tr '\n' ' '))" test "$(admin_copies)" == "${FACE_PID[admin]}"
 sleep 1
 e2e_check "its window still hidden" face_hidden admin
 
