@@ -347,19 +347,14 @@ e2e_start_session_bus() {
     E2E_BUS=$(head -n1 "$E2E_TMP/bus.address")
 }
 
-# A private system bus with a stand-in for the machine's real-time broker on it
-# (realtimekit_standin.py, run as root as the broker is; its options are this function's
-# arguments, e.g. --apply). The bus's address replaces the missing one in DBUS_SYSTEM_BUS_ADDRESS
-# for the copies of the program started after it; each request to the broker is a line of
-# E2E_RTKIT_LOG. The bus denies what a machine's denies by default and lets anyone call the
-# broker, as the broker's own policy does.
-E2E_RTKIT_LOG=$E2E_TMP/rtkit.log
-e2e_start_realtime_broker() {
-    command -v dbus-daemon >/dev/null || e2e_die "dbus-daemon is missing (scripts/setup.sh --tests installs it)"
-    /usr/bin/python3 -c 'import dbus, dbus.mainloop.glib; from gi.repository import GLib' 2>/dev/null ||
-        e2e_die "python3-dbus or python3-gi is missing (scripts/setup.sh --tests installs them)"
-    local dir=$E2E_TMP/system-bus
-    mkdir -p "$dir"
+# Writes $1/system.conf: a private system bus listening at $1/socket that denies what a
+# machine's system bus denies by default. $2: the further rules for everyone (what the stand-ins'
+# own policies let anyone call), $3: the rules for root (the names the stand-ins own); further
+# arguments: policy files to include, as the machine's bus includes the packages' own.
+e2e_write_system_bus_config() {
+    local dir=$1 everyone=$2 root=$3 file includes=""
+    shift 3
+    for file in "$@"; do includes+="  <include>$file</include>"$'\n'; done
     cat >"$dir/system.conf" <<EOF
 <!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
  "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
@@ -379,14 +374,36 @@ e2e_start_realtime_broker() {
     <allow receive_type="error"/>
     <allow receive_type="signal"/>
     <allow send_destination="org.freedesktop.DBus" send_interface="org.freedesktop.DBus"/>
+    <allow send_destination="org.freedesktop.DBus" send_interface="org.freedesktop.DBus.Introspectable"/>
+    <allow send_destination="org.freedesktop.DBus" send_interface="org.freedesktop.DBus.Properties"/>
+    <allow send_destination="org.freedesktop.DBus" send_interface="org.freedesktop.DBus.Peer"/>
     <deny send_destination="org.freedesktop.DBus" send_interface="org.freedesktop.DBus" send_member="UpdateActivationEnvironment"/>
-    <allow send_destination="org.freedesktop.RealtimeKit1"/>
+    <deny send_destination="org.freedesktop.DBus" send_interface="org.freedesktop.DBus.Debug.Stats"/>
+$everyone
   </policy>
   <policy user="root">
-    <allow own="org.freedesktop.RealtimeKit1"/>
+$root
   </policy>
-</busconfig>
+${includes}</busconfig>
 EOF
+}
+
+# A private system bus with a stand-in for the machine's real-time broker on it
+# (realtimekit_standin.py, run as root as the broker is; its options are this function's
+# arguments, e.g. --apply). The bus's address replaces the missing one in DBUS_SYSTEM_BUS_ADDRESS
+# for the copies of the program started after it; each request to the broker is a line of
+# E2E_RTKIT_LOG. The bus denies what a machine's denies by default and lets anyone call the
+# broker, as the broker's own policy does.
+E2E_RTKIT_LOG=$E2E_TMP/rtkit.log
+e2e_start_realtime_broker() {
+    command -v dbus-daemon >/dev/null || e2e_die "dbus-daemon is missing (scripts/setup.sh --tests installs it)"
+    /usr/bin/python3 -c 'import dbus, dbus.mainloop.glib; from gi.repository import GLib' 2>/dev/null ||
+        e2e_die "python3-dbus or python3-gi is missing (scripts/setup.sh --tests installs them)"
+    local dir=$E2E_TMP/system-bus
+    mkdir -p "$dir"
+    e2e_write_system_bus_config "$dir" \
+        '    <allow send_destination="org.freedesktop.RealtimeKit1"/>' \
+        '    <allow own="org.freedesktop.RealtimeKit1"/>'
     dbus-daemon --config-file="$dir/system.conf" --nofork --nopidfile --print-address=3 \
         3>"$dir/address" >"$dir/log" 2>&1 &
     E2E_PIDS+=("$!")

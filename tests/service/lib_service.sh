@@ -53,40 +53,12 @@ SVC_BUS_DIR=$E2E_TMP/bus
 mkdir -p "$SVC_BUS_DIR"
 chmod 0755 "$SVC_BUS_DIR"
 # Deny by default, as the machine's system bus does; the package's policy file says the rest.
-cat >"$SVC_BUS_DIR/system.conf" <<EOF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>system</type>
-  <listen>unix:path=$SVC_BUS_DIR/socket</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow user="*"/>
-    <deny own="*"/>
-    <deny send_type="method_call"/>
-    <allow send_type="signal"/>
-    <allow send_requested_reply="true" send_type="method_return"/>
-    <allow send_requested_reply="true" send_type="error"/>
-    <allow receive_type="method_call"/>
-    <allow receive_type="method_return"/>
-    <allow receive_type="error"/>
-    <allow receive_type="signal"/>
-    <allow send_destination="org.freedesktop.DBus" send_interface="org.freedesktop.DBus"/>
-    <allow send_destination="org.freedesktop.DBus" send_interface="org.freedesktop.DBus.Introspectable"/>
-    <allow send_destination="org.freedesktop.DBus" send_interface="org.freedesktop.DBus.Properties"/>
-    <allow send_destination="org.freedesktop.DBus" send_interface="org.freedesktop.DBus.Peer"/>
-    <deny send_destination="org.freedesktop.DBus" send_interface="org.freedesktop.DBus" send_member="UpdateActivationEnvironment"/>
-    <deny send_destination="org.freedesktop.DBus" send_interface="org.freedesktop.DBus.Debug.Stats"/>
-    <allow send_destination="org.freedesktop.PolicyKit1"/>
-    <allow send_destination="org.freedesktop.login1" send_interface="org.freedesktop.login1.Manager"/>
-  </policy>
-  <policy user="root">
-    <allow own="org.freedesktop.PolicyKit1"/>
-    <allow own="org.freedesktop.login1"/>
-  </policy>
-  <include>$ORVANA_SOURCE_DIR/packaging/org.orvana.Bell1.conf</include>
-</busconfig>
-EOF
+e2e_write_system_bus_config "$SVC_BUS_DIR" \
+    '    <allow send_destination="org.freedesktop.PolicyKit1"/>
+    <allow send_destination="org.freedesktop.login1" send_interface="org.freedesktop.login1.Manager"/>' \
+    '    <allow own="org.freedesktop.PolicyKit1"/>
+    <allow own="org.freedesktop.login1"/>' \
+    "$ORVANA_SOURCE_DIR/packaging/org.orvana.Bell1.conf"
 # Starts the bus daemon (again, after a test killed it: at the same place); its id in SVC_BUS_PID.
 svc_start_bus() {
     rm -f "$SVC_BUS_DIR/address"
