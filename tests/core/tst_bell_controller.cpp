@@ -20,7 +20,6 @@ using namespace orvana::test;
 namespace {
 
 constexpr qint64 kS = 1'000'000'000;
-constexpr qint64 kLag = Timer::kAlignmentLagNs;
 const QDate kDay(2026, 3, 2);
 
 QDateTime utc(const QTime& t)
@@ -66,13 +65,13 @@ struct Core {
     BellController core { timers, serial, commands, store };
 };
 
-// A cycle of `count` rings of `length` s from the bell second, a clock-tick lag after each second.
+// A cycle of `count` rings of `length` s from the bell second, each edge on its whole second.
 QList<QPair<qint64, bool>> idealCycle(int count, int length)
 {
     QList<QPair<qint64, bool>> out;
     for (int i = 1; i <= count; ++i) {
-        out.append({ (qint64(i - 1) * (length + 1) + 1) * kS + kLag, true });
-        out.append({ qint64(i) * (length + 1) * kS + kLag, false });
+        out.append({ (qint64(i - 1) * (length + 1) + 1) * kS, true });
+        out.append({ qint64(i) * (length + 1) * kS, false });
     }
     return out;
 }

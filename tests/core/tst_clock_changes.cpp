@@ -90,7 +90,8 @@ struct Clockwork {
     }
 
     // Every cycle of a one-ring bell rang once, on time: on a second after its match, off two
-    // seconds later (valid when no clock change falls inside a cycle).
+    // seconds later (valid when no clock change falls inside a cycle). The match's tick runs a
+    // little after its half second, and the ring keeps the half second's own phase.
     void checkRingsOnTime() const
     {
         const auto edges = h.serial.edges();
@@ -100,8 +101,9 @@ struct Clockwork {
             QVERIFY(!edges[2 * i + 1].on);
             const qint64 on = edges[2 * i].atNs - cycleWallNs[i];
             const qint64 off = edges[2 * i + 1].atNs - cycleWallNs[i];
-            QVERIFY2(on >= 1000 * kMs && on <= 1001 * kMs, qPrintable(QString::number(on)));
-            QVERIFY2(off >= 3000 * kMs && off <= 3001 * kMs, qPrintable(QString::number(off)));
+            const qint64 early = Timer::kAlignmentLagNs;
+            QVERIFY2(on >= 1000 * kMs - early && on <= 1001 * kMs, qPrintable(QString::number(on)));
+            QVERIFY2(off >= 3000 * kMs - early && off <= 3001 * kMs, qPrintable(QString::number(off)));
         }
         QVERIFY(!h.serial.lineOn());
     }

@@ -13,7 +13,6 @@ using namespace orvana::test;
 namespace {
 
 const QDate kDay(2026, 3, 2);
-constexpr qint64 kLag = Timer::kAlignmentLagNs;
 constexpr qint64 kS = 1'000'000'000;
 
 QDateTime utc(const QTime& t)
@@ -42,7 +41,7 @@ private slots:
         QCOMPARE(h.shown.clock, QStringLiteral("8:00:00"));
 
         h.advanceTo(QTime(8, 0, 20, 100));
-        QCOMPARE(edgesAfter(h, utc(QTime(8, 0))), idealCycle(2, 3, kLag));
+        QCOMPARE(edgesAfter(h, utc(QTime(8, 0))), idealCycle(2, 3));
         // Periods 2 to 24 leave the clock running while the bell rings.
         QVERIFY(h.core.clockRunning());
         QCOMPARE(h.shown.clock, QStringLiteral("8:00:20"));
@@ -77,7 +76,7 @@ private slots:
         QCOMPARE(h.shown.clock, QStringLiteral("8:01:41"));
         h.advanceTo(QTime(8, 3, 0, 100));
         QCOMPARE(h.shown.clock, QStringLiteral("8:03:00"));
-        QCOMPARE(edgesAfter(h, utc(QTime(8, 0))), idealCycle(10, 9, kLag));
+        QCOMPARE(edgesAfter(h, utc(QTime(8, 0))), idealCycle(10, 9));
         QVERIFY(!h.core.countdown().running);
         QCOMPARE(h.core.countdown().seconds, qint16(0));
     }
@@ -127,7 +126,7 @@ private slots:
         QCOMPARE(h.core.ringCycle().length, qint16(6));
         QCOMPARE(h.core.clockRunning(), !clockHeld);
         h.advanceTo(QTime(8, 1, 0));
-        QCOMPARE(edgesAfter(h, utc(QTime(8, 0))), idealCycle(5, 6, kLag));
+        QCOMPARE(edgesAfter(h, utc(QTime(8, 0))), idealCycle(5, 6));
     }
 
     void onlyTheExactClockTextMatches_data()
@@ -235,9 +234,9 @@ private slots:
         QCOMPARE(h.core.countdown().seconds, qint16(120));
         h.advanceTo(QTime(8, 5, 1, 100));
         QCOMPARE(h.core.countdown().seconds, qint16(119));
-        h.advanceTo(QTime(8, 5, 10));
+        h.advanceTo(QTime(8, 5, 9, 500));
         QCOMPARE(h.core.countdown().seconds, qint16(111));
-        QCOMPARE(edgesAfter(h, utc(QTime(8, 5))), idealCycle(1, 3, kLag));
+        QCOMPARE(edgesAfter(h, utc(QTime(8, 5))), idealCycle(1, 3));
         h.core.cancelShutdown();
     }
 

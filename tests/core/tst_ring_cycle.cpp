@@ -12,7 +12,6 @@ using namespace orvana::test;
 namespace {
 
 const QDate kDay(2026, 3, 2);
-constexpr qint64 kLag = Timer::kAlignmentLagNs;
 constexpr qint64 kS = 1'000'000'000;
 constexpr qint64 kMs = 1'000'000;
 
@@ -21,12 +20,12 @@ QDateTime utc(const QTime& t)
     return QDateTime(kDay, t, QTimeZone::utc());
 }
 
-// Alternating on/off edges at whole seconds (plus a clock-tick lag) after `origin`.
+// Alternating on/off edges at whole seconds after `origin`.
 QList<EdgeAt> edgesAtSeconds(const QList<int>& seconds)
 {
     QList<EdgeAt> result;
     for (int i = 0; i < seconds.size(); ++i)
-        result.append({ seconds[i] * kS + kLag, i % 2 == 0 });
+        result.append({ seconds[i] * kS, i % 2 == 0 });
     return result;
 }
 
@@ -61,7 +60,7 @@ private slots:
         QVERIFY(h.core.ringCycle().running());
         h.timers.advanceToLocal(bell.addMSecs(endS * 1000 + 1));
         const QList<EdgeAt> edges = edgesAfter(h, bell);
-        QVERIFY2(edges == idealCycle(count, length, kLag), qPrintable(describe(edges.mid(0, 12))));
+        QVERIFY2(edges == idealCycle(count, length), qPrintable(describe(edges.mid(0, 12))));
         QVERIFY(!h.core.ringCycle().running());
         QVERIFY((h.core.presence().phase == WindowPresence::Phase::Sinking)); // the fold-away starts in the tick that ends the cycle
         QCOMPARE(h.core.ringCycle().tick, qint16(0));
@@ -125,7 +124,7 @@ private slots:
         QCOMPARE(h.shown.ringSecond, 1);
         QCOMPARE(h.shown.ringsDone, 0);
         h.advanceTo(QTime(8, 2, 0));
-        QCOMPARE(edgesAfter(h, utc(QTime(8, 0))), idealCycle(2, 3, kLag) + idealCycle(3, 2, kLag, 60));
+        QCOMPARE(edgesAfter(h, utc(QTime(8, 0))), idealCycle(2, 3) + idealCycle(3, 2, 60));
     }
 
     void numbersThatCannotRingEndTheCycleQuietly_data()
@@ -247,7 +246,7 @@ private slots:
         setPeriod(h, 3, QStringLiteral("8:01:00"), QStringLiteral("2"), QStringLiteral("3"));
         h.advanceTo(QTime(8, 2, 0));
         const QList<EdgeAt> edges = edgesAfter(h, utc(QTime(8, 0)));
-        const QList<EdgeAt> ideal = idealCycle(1, 59, kLag) + idealCycle(2, 3, kLag, 60);
+        const QList<EdgeAt> ideal = idealCycle(1, 59) + idealCycle(2, 3, 60);
         QVERIFY2(edges.size() == ideal.size(), qPrintable(describe(edges)));
         for (int i = 0; i < ideal.size(); ++i) {
             QCOMPARE(edges[i].on, ideal[i].on);
@@ -293,8 +292,8 @@ private slots:
 
         const qint64 ms = kMs;
         const QList<EdgeAt> expected {
-            { 1 * kS + kLag, true }, { 4400 * ms, false }, { 6200 * ms, true }, { 6700 * ms, false },
-            { 7 * kS + kLag, true }, { 12 * kS + kLag, false },
+            { 1 * kS, true }, { 4400 * ms, false }, { 6200 * ms, true }, { 6700 * ms, false },
+            { 7 * kS, true }, { 12 * kS, false },
         };
         const QList<EdgeAt> edges = edgesAfter(h, utc(QTime(8, 0)));
         QVERIFY2(edges == expected, qPrintable(describe(edges)));

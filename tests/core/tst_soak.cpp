@@ -131,7 +131,7 @@ private slots:
                 QVERIFY2(!h.core.ringCycle().running() && h.core.clockRunning() && !h.shown.windowVisible, qPrintable(where));
                 QVERIFY2(!h.serial.isOpen(), qPrintable(where));
                 QVERIFY2(h.shown.clock == timeText(after.time()), qPrintable(where + QStringLiteral(": clock ") + h.shown.clock));
-                ideal += idealCycle(b.count, b.length, Timer::kAlignmentLagNs, startS);
+                ideal += idealCycle(b.count, b.length, startS);
             }
         }
         h.timers.advanceToLocal(QDateTime(monday.addDays(kDays), QTime(0, 0), QTimeZone::utc()).addSecs(-1));

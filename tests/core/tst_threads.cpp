@@ -175,7 +175,7 @@ private slots:
         QList<EdgeAt> expected;
         for (int p = 1; p <= 17; ++p) {
             const DefaultPeriod period = defaultPeriod(p);
-            expected += idealCycle(period.count.toInt(), period.length.toInt(), Timer::kAlignmentLagNs, 10 + qint64(p - 1) * 3600);
+            expected += idealCycle(period.count.toInt(), period.length.toInt(), 10 + qint64(p - 1) * 3600);
         }
         QCOMPARE(edges[0].size(), expected.size());
         QCOMPARE(describe(edges[0]), describe(expected));

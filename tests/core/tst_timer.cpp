@@ -116,8 +116,9 @@ private slots:
 
     void periodicEnabledFromALateHandlerKeepsThatTicksPhase()
     {
-        // The clock's tick is delivered 3 ms late and enables a 1 s timer: that timer is due a
-        // whole second after the clock tick was due, not after its handler ran.
+        // The clock's tick is delivered 3 ms late and enables a 1 s timer: that timer is due
+        // whole seconds after the wall clock's boundary the tick marks (it is due itself a
+        // little after it), not after its handler ran.
         Bench b(500, Timer::Pacing::WallAligned);
         b.driver.setDeliveryLatencyNs(3 * kMs);
         Timer ring(b.driver, QStringLiteral("ring"), 1000, Timer::Pacing::Periodic);
@@ -131,7 +132,7 @@ private slots:
         b.driver.advanceMs(3100);
         QCOMPARE(ringTicks.size(), 2);
         for (int i = 0; i < 2; ++i)
-            QCOMPARE(ringTicks[i] - b.wallTicks[1], qint64(i + 1) * 1000 * kMs);
+            QCOMPARE(ringTicks[i] - (b.wallTicks[1] - Timer::kAlignmentLagNs), qint64(i + 1) * 1000 * kMs);
 
         // Enabled outside any handler: counted from that moment.
         ring.setEnabled(false);
@@ -140,6 +141,48 @@ private slots:
         b.driver.advanceMs(1100);
         QCOMPARE(ringTicks.size(), 3);
         QCOMPARE(ringTicks[2] - enabledAt, 1003 * kMs);
+    }
+
+    // A tick that came for the boundary it was armed for hands on the boundary's own phase; one
+    // that did not (the wall clock set in between, or the thread stalled past its next
+    // boundary) hands on its deadline's, as a Periodic tick would, never a boundary it never saw.
+    void periodicEnabledFromAWallTickAfterAStepOrAStall_data()
+    {
+        QTest::addColumn<qint64>("stepMs");  // the wall clock set on just before the tick
+        QTest::addColumn<qint64>("stallMs"); // the thread blocked this long just before the tick
+        QTest::addColumn<qint64>("ringAfterTickUs"); // the ring's tick, after the clock's tick ran
+        QTest::newRow("on time: the boundary 0.2 ms before") << qint64(0) << qint64(0) << qint64(999'800);
+        QTest::newRow("late 40 ms: the boundary 40 ms before") << qint64(0) << qint64(50) << qint64(960'000);
+        QTest::newRow("set on 200 ms") << qint64(200) << qint64(0) << qint64(1'000'000);
+        QTest::newRow("set back 100 ms") << qint64(-100) << qint64(0) << qint64(1'000'000);
+        QTest::newRow("stalled 1.7 s") << qint64(0) << qint64(1700) << qint64(1'000'000);
+    }
+    void periodicEnabledFromAWallTickAfterAStepOrAStall()
+    {
+        QFETCH(qint64, stepMs);
+        QFETCH(qint64, stallMs);
+        QFETCH(qint64, ringAfterTickUs);
+        Bench b(500, Timer::Pacing::WallAligned); // from 10:00:00.123
+        Timer ring(b.driver, QStringLiteral("ring"), 1000, Timer::Pacing::Periodic);
+        QList<qint64> ringTicks;
+        QObject::connect(&ring, &Timer::timeout, [&] { ringTicks.append(b.clock.monotonicNs()); });
+        qint64 tickRanAt = 0;
+        b.onTick = [&] {
+            if (b.ticks.size() == 2) {
+                tickRanAt = b.clock.monotonicNs();
+                ring.setEnabled(true);
+            }
+        };
+        b.timer.setEnabled(true);
+        b.driver.advanceMs(867); // to 10:00:00.990, past the tick of 10:00:00.5002
+        QCOMPARE(b.ticks.size(), 1);
+        b.clock.stepWall(stepMs);
+        b.clock.setMonotonicNs(b.clock.monotonicNs() + stallMs * kMs);
+        b.driver.advanceMs(20);
+        QCOMPARE(b.ticks.size(), 2);
+        b.driver.advanceMs(1100);
+        QVERIFY(!ringTicks.isEmpty());
+        QCOMPARE(ringTicks[0] - tickRanAt, ringAfterTickUs * 1000);
     }
 
     void periodicDoesNotDriftOverTheLongestCycle()

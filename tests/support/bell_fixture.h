@@ -75,13 +75,13 @@ inline QList<EdgeAt> edgesAfter(const CoreHarness& h, const QDateTime& origin)
 }
 
 // The edges a cycle of `count` rings of `length` seconds produces, counted from the bell time:
-// ring i on at second (i-1)(L+1)+1, off at i(L+1), each a clock-tick lag after the second.
-inline QList<EdgeAt> idealCycle(int count, int length, qint64 lagNs, qint64 startSecond = 0)
+// ring i on at second (i-1)(L+1)+1, off at i(L+1), each on its whole second.
+inline QList<EdgeAt> idealCycle(int count, int length, qint64 startSecond = 0)
 {
     QList<EdgeAt> result;
     for (int i = 1; i <= count; ++i) {
-        result.append({ (startSecond + qint64(i - 1) * (length + 1) + 1) * 1'000'000'000 + lagNs, true });
-        result.append({ (startSecond + qint64(i) * (length + 1)) * 1'000'000'000 + lagNs, false });
+        result.append({ (startSecond + qint64(i - 1) * (length + 1) + 1) * 1'000'000'000, true });
+        result.append({ (startSecond + qint64(i) * (length + 1)) * 1'000'000'000, false });
     }
     return result;
 }

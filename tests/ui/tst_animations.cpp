@@ -299,7 +299,7 @@ private slots:
         // Later bell times are recognised again.
         h.advanceTo(QTime(8, 1, 10));
         const QList<EdgeAt> edges = edgesAfter(h, utc(QTime(8, 0)));
-        QCOMPARE(edges, idealCycle(1, 1, Timer::kAlignmentLagNs) + idealCycle(1, 2, Timer::kAlignmentLagNs, 60));
+        QCOMPARE(edges, idealCycle(1, 1) + idealCycle(1, 2, 60));
     }
 
     void theClockLabelFitsItsTextWhenTheWindowComesBack()

@@ -114,7 +114,7 @@ private slots:
         QVERIFY(p.h.serial.events().isEmpty()); // nothing opened to choose or check
 
         p.inspector.checks.clear();
-        p.h.advanceTo(QTime(7, 59, 13));
+        p.h.advanceTo(QTime(7, 59, 12, 500)); // the first ring rung, the second not yet
         QCOMPARE(p.h.serial.portName, kAdapter);
         QCOMPARE(p.h.serial.edges().size(), 2);
         QVERIFY(p.form().lineFaultLine->isHidden());

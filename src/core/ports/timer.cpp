@@ -3,6 +3,7 @@
 #include "core/ports/clock.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace orvana {
 
@@ -41,7 +42,7 @@ void Timer::fire()
     // Arm the next tick before running the handler, so that a handler that disables the timer
     // (or disables and enables it) has the last word.
     const qint64 now = m_driver.clock().monotonicNs();
-    const qint64 due = std::min(m_deadlineNs, now);
+    const qint64 due = m_pacing == Pacing::WallAligned ? wallBoundaryOfTick(now) : std::min(m_deadlineNs, now);
     m_deadlineNs = nextDeadline(now);
     m_driver.arm(this, m_deadlineNs);
     // The handler's context is the driver's own, and so its thread's: a timer of another
@@ -96,6 +97,24 @@ qint64 Timer::nextDeadline(qint64 nowNs) const
         return wallAlignedDeadline(nowNs);
     }
     return nowNs + m_intervalMs * kNsPerMs;
+}
+
+qint64 Timer::wallBoundaryOfTick(qint64 nowNs) const
+{
+    // The tick is due a little after its boundary, so that it reads the new second; a timer it
+    // starts counts from the boundary itself. That holds only for a tick that came for the
+    // boundary it was armed for: after a step of the wall clock, or a tick that comes a whole
+    // interval or more late (the thread stalled, the machine asleep), the boundary just passed
+    // is not the one the tick was due at, and it counts from its deadline as any other would.
+    const qint64 period = m_intervalMs * kNsPerMs;
+    const Clock& clock = m_driver.clock();
+    const qint64 wallNs = clock.wallNs();
+    const qint64 monoNow = clock.monotonicNs();
+    const qint64 boundary = monoNow - ((wallNs % period) + period) % period;
+    const qint64 armedFor = m_deadlineNs - kAlignmentLagNs;
+    if (std::abs(boundary - armedFor) < kAlignmentLagNs / 2 && boundary <= nowNs)
+        return boundary;
+    return std::min(m_deadlineNs, nowNs);
 }
 
 qint64 Timer::wallAlignedDeadline(qint64 nowNs) const

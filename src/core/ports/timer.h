@@ -45,8 +45,9 @@ private:
 //  - Periodic: due at whole intervals after the moment it was enabled, measured from that
 //    moment, so no drift builds up however long it runs; missed ticks are not made up. When
 //    it is enabled from another timer's handler, that moment is the instant the other tick
-//    was due, not the (slightly later) moment its handler got to run: a ring timer started by
-//    the clock's tick keeps the clock tick's phase.
+//    was due, not the (slightly later) moment its handler got to run; for a WallAligned tick,
+//    the wall clock's boundary itself: a ring timer started by the clock's tick falls on the
+//    clock's whole seconds.
 //  - Frame: one tick per interval, but no closer together than the driver's frame period
 //    (animations keep their tick counts; only their speed is set by the frame rate).
 //  - WallAligned: due a little after each whole multiple of the interval on the wall clock,
@@ -89,6 +90,7 @@ signals:
 private:
     qint64 firstDeadline(qint64 nowNs) const;
     qint64 wallAlignedDeadline(qint64 nowNs) const;
+    qint64 wallBoundaryOfTick(qint64 nowNs) const;
 
     TimerDriver& m_driver;
     QString m_name;
