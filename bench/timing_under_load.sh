@@ -22,7 +22,8 @@
 #   sudo bench/timing_under_load.sh [edges per case] [case...]   (default 40 edges, all cases)
 #
 # 40 edges a case take about 7.5 minutes in all; 100 (`... 100`, three bell times a case) about 16.
-# It prints figures and the goals beside them; it passes or fails nothing. Expects a build in
+# It prints figures and the goals beside them, and each case the on and off edges apart; it passes
+# or fails nothing. TIMING_KEEP=prefix keeps each case's line log and edge errors. Expects a build in
 # build/ (or ORVANA_BUILD_DIR).
 here=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
 build=$(readlink -f "${ORVANA_BUILD_DIR:-$here/../build}")
@@ -173,14 +174,18 @@ e2e_log "load average at the end $(cut -d' ' -f1-3 /proc/loadavg), highest seen 
 # Each edge against its ideal instant, in ms (actual - ideal).
 e2e_line_events | awk -v sched="$schedule" '
     BEGIN { while ((getline line < sched) > 0) { split(line, f, " "); b[++nb] = f[1]; c[nb] = f[2] } }
+    $2 == "open" { opened = $1; next }
     $2 != "on" && $2 != "off" { next }
     {
         k = 0; for (i = 1; i <= nb; i++) if ($1 >= b[i]) k = i
         if (!k) next
         r = ($2 == "on") ? ++on[k] : ++off[k]
         ideal = b[k] + 1 + (r - 1) * 2 + ($2 == "off")
-        printf "%.3f %s\n", ($1 - ideal) * 1000, $2
+        # An on edge also says when the port had been opened for it, against the same instant.
+        printf "%.3f %s %s\n", ($1 - ideal) * 1000, $2, ($2 == "on" && opened) ? sprintf("%.3f", (opened - ideal) * 1000) : "-"
+        opened = 0
     }' >"$E2E_TMP/errors"
+[[ -z "${TIMING_KEEP:-}" ]] || { cp "$E2E_LINE_LOG" "$TIMING_KEEP.line.log"; cp "$E2E_TMP/errors" "$TIMING_KEEP.errors"; }
 got=$(wc -l <"$E2E_TMP/errors")
 ((got == 2 * rings)) || e2e_log "$got edges recorded, not $((2 * rings)): $(events | head -c 300)"
 sort -g "$E2E_TMP/errors" | awk '
@@ -191,3 +196,12 @@ sort -g "$E2E_TMP/errors" | awk '
         r = 0.99 * n; i = int(r); if (i < r) i++
         printf "figures: edges %3d  median %+7.3f ms  p99 %+7.3f ms  max %+7.3f ms\n", n, med, v[i], v[n]
     }'
+# The two kinds of edge apart: an on edge opens the port first (its lock file, its settings).
+for kind in on off; do
+    awk -v k="$kind" '$2 == k { print $1 }' "$E2E_TMP/errors" | sort -g | awk -v k="$kind" '
+        { v[++n] = $1 }
+        END { if (n) printf "%-3s edges %3d: median %+7.3f ms, min %+7.3f, max %+7.3f\n", k, n, v[int((n + 1) / 2)], v[1], v[n] }' >&2
+done
+awk '$2 == "on" && $3 != "-" { print $1 - $3 }' "$E2E_TMP/errors" | sort -g | awk '
+    { v[++n] = $1 }
+    END { if (n) printf "from the port opened to its on edge: median %.3f ms, max %.3f\n", v[int((n + 1) / 2)], v[n] }' >&2

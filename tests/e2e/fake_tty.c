@@ -1,8 +1,11 @@
 /* A stand-in for serial port 1, preloaded into the program under test.
  *
  * Every open of "/dev/ttyS0", and of the path named by $FAKE_TTY_PORT (a bell port chosen by a
- * test, never a real device), is answered with the slave side of a fresh pseudo-terminal, so
- * the termios calls of the serial library succeed and nothing ever reaches the real device.
+ * test, never a real device), is answered with the slave side of a pseudo-terminal, so the
+ * termios calls of the serial library succeed and nothing ever reaches the real device. The
+ * pseudo-terminal is made at the first open and kept for the next ones, as a device is there
+ * before it is opened: making one costs the kernel some 0.3 ms, which the timing of the line's
+ * edges would otherwise count as the program's.
  * A pseudo-terminal has no modem control lines, so RTS and DTR are kept here: TIOCMGET,
  * TIOCMSET, TIOCMBIS and TIOCMBIC on such a descriptor work on that record, and every change
  * is written to the file named by $FAKE_TTY_LOG, one line per event:
@@ -65,9 +68,10 @@ static enum Mode mode(void)
 enum { kSlots = 16 };
 static struct {
     int fd;     /* slave side handed to the program, -1 when free */
-    int master; /* kept open so reads on the slave do not fail */
+    int master; /* kept open so reads on the slave do not fail, and the port kept for the next open */
     int bits;   /* TIOCM_RTS | TIOCM_DTR as set by the program */
-} g_ports[kSlots] = { [0 ... kSlots - 1] = { -1, -1, 0 } };
+    char name[64]; /* the slave's path */
+} g_ports[kSlots] = { [0 ... kSlots - 1] = { -1, -1, 0, "" } };
 
 typedef int (*open_fn)(const char*, int, ...);
 typedef int (*openat_fn)(int, const char*, int, ...);
@@ -193,33 +197,30 @@ static int open_standin(int flags)
     default:
         break;
     }
+    /* A free port, one made before first. */
     int slot = -1;
     for (int i = 0; i < kSlots; ++i)
-        if (g_ports[i].fd < 0) {
+        if (g_ports[i].fd < 0 && (slot < 0 || (g_ports[slot].master < 0 && g_ports[i].master >= 0)))
             slot = i;
-            break;
-        }
     if (slot < 0) {
         errno = EBUSY;
         return -1;
     }
-    int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
-        if (master >= 0)
-            real_close(master);
-        errno = EIO;
-        return -1;
+    if (g_ports[slot].master < 0) {
+        int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0
+            || ptsname_r(master, g_ports[slot].name, sizeof g_ports[slot].name) != 0) {
+            if (master >= 0)
+                real_close(master);
+            errno = EIO;
+            return -1;
+        }
+        g_ports[slot].master = master;
     }
-    char name[64];
-    if (ptsname_r(master, name, sizeof name) != 0) {
-        real_close(master);
-        errno = EIO;
-        return -1;
-    }
+    const char* name = g_ports[slot].name;
     int keep = flags & (O_NONBLOCK | O_CLOEXEC | O_ACCMODE);
     int fd = real_open(name, keep | O_NOCTTY, 0);
     if (fd < 0) {
-        real_close(master);
         errno = EIO;
         return -1;
     }
@@ -235,7 +236,6 @@ static int open_standin(int flags)
         (void)tcsetattr(fd, TCSANOW, &tio);
     }
     g_ports[slot].fd = fd;
-    g_ports[slot].master = master;
     g_ports[slot].bits = 0;
     char extra[72] = " pty=";
     if (strlen(name) < sizeof extra - 6)
@@ -315,9 +315,7 @@ int close(int fd)
     int slot = slot_of(fd);
     if (slot >= 0) {
         log_event("close", fd, 1, g_ports[slot].bits, 1);
-        real_close(g_ports[slot].master);
-        g_ports[slot].fd = -1;
-        g_ports[slot].master = -1;
+        g_ports[slot].fd = -1; /* the pseudo-terminal is kept for the next open */
     }
     return real_close(fd);
 }
