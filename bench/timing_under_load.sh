@@ -23,8 +23,8 @@
 #
 # 40 edges a case take about 7.5 minutes in all; 100 (`... 100`, three bell times a case) about 16.
 # It prints figures and the goals beside them, and each case the on and off edges apart; it passes
-# or fails nothing. TIMING_KEEP=prefix keeps each case's line log and edge errors. Expects a build in
-# build/ (or ORVANA_BUILD_DIR).
+# or fails nothing. TIMING_KEEP=prefix keeps each case's line log and edge errors (prefix.case.*).
+# Expects a build in build/ (or ORVANA_BUILD_DIR).
 here=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
 build=$(readlink -f "${ORVANA_BUILD_DIR:-$here/../build}")
 export ORVANA_SOURCE_DIR=${ORVANA_SOURCE_DIR:-$(readlink -f "$here/..")}
@@ -185,7 +185,7 @@ e2e_line_events | awk -v sched="$schedule" '
         printf "%.3f %s %s\n", ($1 - ideal) * 1000, $2, ($2 == "on" && opened) ? sprintf("%.3f", (opened - ideal) * 1000) : "-"
         opened = 0
     }' >"$E2E_TMP/errors"
-[[ -z "${TIMING_KEEP:-}" ]] || { cp "$E2E_LINE_LOG" "$TIMING_KEEP.line.log"; cp "$E2E_TMP/errors" "$TIMING_KEEP.errors"; }
+[[ -z "${TIMING_KEEP:-}" ]] || { cp "$E2E_LINE_LOG" "$TIMING_KEEP.$TIMING_CASE.line.log"; cp "$E2E_TMP/errors" "$TIMING_KEEP.$TIMING_CASE.errors"; }
 got=$(wc -l <"$E2E_TMP/errors")
 ((got == 2 * rings)) || e2e_log "$got edges recorded, not $((2 * rings)): $(events | head -c 300)"
 sort -g "$E2E_TMP/errors" | awk '
