@@ -154,7 +154,7 @@ private slots:
         QTest::newRow("on time: the boundary 0.2 ms before") << qint64(0) << qint64(0) << qint64(999'800);
         QTest::newRow("late 40 ms: the boundary 40 ms before") << qint64(0) << qint64(50) << qint64(960'000);
         QTest::newRow("set on 200 ms") << qint64(200) << qint64(0) << qint64(1'000'000);
-        QTest::newRow("set back 100 ms") << qint64(-100) << qint64(0) << qint64(1'000'000);
+        QTest::newRow("set back 400 ms") << qint64(-400) << qint64(0) << qint64(1'000'000);
         QTest::newRow("stalled 1.7 s") << qint64(0) << qint64(1700) << qint64(1'000'000);
     }
     void periodicEnabledFromAWallTickAfterAStepOrAStall()
